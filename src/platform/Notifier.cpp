@@ -1,0 +1,20 @@
+#include "platform/Notifier.h"
+
+#include <QDebug>
+
+namespace {
+
+class LoggingNotifier : public Notifier {
+public:
+    void beep() override {}
+    void message(const QString& text) override { qWarning().noquote() << text; }
+};
+
+LoggingNotifier defaultNotifier;
+Notifier* installed = nullptr;
+
+}  // namespace
+
+Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
+
+void Notifier::install(Notifier* n) { installed = n; }

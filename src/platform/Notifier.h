@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The beep and the modal message box, behind one seam: the UI installs a
+// notifier that shows real message boxes; tests install one that records.
+class Notifier {
+public:
+    virtual ~Notifier() = default;
+    virtual void beep() = 0;
+    virtual void message(const QString& text) = 0;
+
+    // The installed notifier (never null: a quiet default that logs).
+    static Notifier& instance();
+    // Installs n (not owned); nullptr restores the default.
+    static void install(Notifier* n);
+};
+
+// Convenience: a beep, then the message, as the program reports problems.
+inline void beepAndMessage(const QString& text)
+{
+    Notifier::instance().beep();
+    Notifier::instance().message(text);
+}
+
+// Records what would have been shown; for tests.
+class RecordingNotifier : public Notifier {
+public:
+    void beep() override { ++beeps; }
+    void message(const QString& text) override { messages << text; }
+    int beeps = 0;
+    QStringList messages;
+};

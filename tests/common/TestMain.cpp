@@ -1,0 +1,50 @@
+#include "common/TestRegistry.h"
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QStringList>
+#include <QTest>
+#include <memory>
+
+std::vector<TestRegistry::Entry>& TestRegistry::entries()
+{
+    static std::vector<Entry> list;
+    return list;
+}
+
+bool TestRegistry::add(const char* name, std::function<QObject*()> make)
+{
+    entries().push_back({name, std::move(make)});
+    return true;
+}
+
+// Usage: tst_area [ClassName ...] [-- qtest options]
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+
+    QStringList only;
+    QStringList qtestArgs{QString::fromLocal8Bit(argv[0])};
+    bool passThrough = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (passThrough)
+            qtestArgs << arg;
+        else if (arg == QLatin1String("--"))
+            passThrough = true;
+        else
+            only << arg;
+    }
+
+    int failures = 0;
+    for (const auto& entry : TestRegistry::entries()) {
+        if (!only.isEmpty() && !only.contains(QLatin1String(entry.name)))
+            continue;
+        std::unique_ptr<QObject> test(entry.make());
+        failures += QTest::qExec(test.get(), qtestArgs);
+    }
+    return failures == 0 ? 0 : 1;
+}
