@@ -1,0 +1,51 @@
+#pragma once
+
+#include "records/Geocache.h"
+
+#include <QString>
+#include <functional>
+
+// Every cache that enters the library from a file or the Add dialog passes
+// through addCache: it looks the GC code up, applies the duplicate policy
+// (asking once, the first time a stored code is met while the policy is
+// "ask") and hands back the cache to fill and store. It writes nothing.
+//
+// Duplicate policy: -1 ask, 0 Ignore, 1 Replace, 2 Update.
+// Outcome (importOption): -1 new code, 0 ignored, 1 replaced, 2 updated.
+class CacheIntake {
+public:
+    enum Policy { Ask = -1, Ignore = 0, Replace = 1, Update = 2 };
+    enum Outcome { New = -1 };
+
+    // The duplicate question: returns 0 "Ignore", 1 "Replace" or 2 "Update"
+    // (anything else counts as "Ignore").
+    using Question = std::function<int()>;
+    // Called with every cache addCache returns (the main window appends it
+    // to its geocaches).
+    using Taken = std::function<void(const GeocacheRef&)>;
+
+    // duplicatesOption and importOption are the caller's (the main window's)
+    // and must outlive the intake.
+    CacheIntake(int& duplicatesOption, int& importOption, Question question, Taken taken = {});
+
+    // The cache to fill and store, or null when the waypoint is ignored (or
+    // the library could not be read: then the database's error is set and
+    // importOption is 0).
+    GeocacheRef addCache(const QString& name, const QString& gccode, int size, double difficulty,
+                         double terrain);
+
+    // The policy an import starts with (stored in duplicatesOption).
+    void setPolicy(int duplicates) { m_duplicatesOption = duplicates; }
+    int policy() const { return m_duplicatesOption; }
+    // The outcome of the latest addCache.
+    int outcome() const { return m_importOption; }
+
+    // The form in which a code is stored: "GC" in front unless it begins so.
+    static QString storedCode(const QString& gccode);
+
+private:
+    int& m_duplicatesOption;
+    int& m_importOption;
+    Question m_question;
+    Taken m_taken;
+};

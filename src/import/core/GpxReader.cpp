@@ -1,0 +1,224 @@
+#include "import/core/GpxReader.h"
+
+#include "platform/TextPrimitives.h"
+#include "records/Geocache.h"
+#include "text/XML_Methods.h"
+
+#include <QDateTime>
+#include <array>
+
+namespace GpxReader {
+
+namespace {
+
+using TagScan::Bytes;
+
+// The elements of a waypoint the reader looks at, in lower case.
+enum Tag : std::size_t {
+    Name,
+    Desc,
+    Url,
+    Type,
+    Sym,
+    Time,
+    GsCache,
+    GsName,
+    GsPlacedBy,
+    GsOwner,
+    GsType,
+    GsContainer,
+    GsDifficulty,
+    GsTerrain,
+    GsState,
+    GsCountry,
+    GsShortDescription,
+    GsLongDescription,
+    GsEncodedHints,
+    GsLogs,
+    GsTravelbugs,
+    TagCount
+};
+
+constexpr std::array<const char*, TagCount> kTags = {
+    "name",
+    "desc",
+    "url",
+    "type",
+    "sym",
+    "time",
+    "groundspeak:cache",
+    "groundspeak:name",
+    "groundspeak:placed_by",
+    "groundspeak:owner",
+    "groundspeak:type",
+    "groundspeak:container",
+    "groundspeak:difficulty",
+    "groundspeak:terrain",
+    "groundspeak:state",
+    "groundspeak:country",
+    "groundspeak:short_description",
+    "groundspeak:long_description",
+    "groundspeak:encoded_hints",
+    "groundspeak:logs",
+    "groundspeak:travelbugs",
+};
+
+using Fields = TagScan::FirstTags<TagCount>;
+
+QString firstCommaToPoint(QString s)
+{
+    const qsizetype comma = s.indexOf(u',');
+    if (comma >= 0)
+        s[comma] = u'.';
+    return s;
+}
+
+bool isTrue(const QString& s)
+{
+    return s.compare(u"True", Qt::CaseInsensitive) == 0;
+}
+
+void readLogs(Geocache& cache, Bytes logs)
+{
+    qsizetype pos = 1;
+    for (;;) {
+        const Bytes log = TagScan::getEntireTag(pos, logs, "groundspeak:log");
+        if (pos == 0)
+            break;
+        UserLog entry;
+        entry.id = Text::ValInt(TagScan::attribute(log, "groundspeak:log", "id"));
+        const QString date = TagScan::text(log, "groundspeak:date");
+        entry.theDate = QDateTime::currentDateTimeUtc();
+        // A log without a date keeps the moment it was read rather than the
+        // nonsense date the number fallback would make of an empty text.
+        if (!date.isEmpty())
+            XML_Methods::ParseDate2(date, entry.theDate);
+        entry.type = TagScan::text(log, "groundspeak:type");
+        entry.finderid = Text::ValInt(TagScan::attribute(log, "groundspeak:finder", "id"));
+        entry.name = TagScan::text(log, "groundspeak:finder");
+        entry.comment = TagScan::text(log, "groundspeak:text");
+        cache.logs.append(entry);
+    }
+}
+
+void readTravelBug(Geocache& cache, Bytes bugs)
+{
+    if (bugs.isEmpty())
+        return;
+    // The first bug's attributes are found from character 24 on: the text
+    // holds the bugs without the start tag of "groundspeak:travelbugs".
+    qsizetype pos = 1;
+    TravelBug bug;
+    bug.id = Text::ValInt(TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "id").toString());
+    bug.reference = TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "ref").toString();
+    bug.name = TagScan::getTag(pos, bugs, "groundspeak:name").toString();
+    if (bug.name.isEmpty())
+        cache.theTravelBug.reset();
+    else
+        cache.theTravelBug = bug;
+}
+
+}  // namespace
+
+bool Scanner::next(Waypoint& wp)
+{
+    if (m_pos == 0)
+        return false;
+    const Bytes element = TagScan::getEntireTag(m_pos, m_text, "wpt");
+    if (m_pos == 0)
+        return false;
+    wp.lat = firstCommaToPoint(TagScan::attribute(element, "wpt", "lat"));
+    wp.lon = firstCommaToPoint(TagScan::attribute(element, "wpt", "lon"));
+    qsizetype pos = 1;
+    wp.content = TagScan::getTag(pos, element, "wpt");
+    return true;
+}
+
+QString codeFromName(const QString& nameText)
+{
+    // The text is trimmed first so that a name written on lines of its own
+    // still gives its code rather than a line break.
+    const QString trimmed = nameText.trimmed();
+    const qsizetype blank = trimmed.indexOf(u' ');
+    const QString word = blank < 0 ? trimmed : trimmed.left(blank);
+    if (word.left(2).compare(u"GC", Qt::CaseInsensitive) == 0)
+        return word;
+    return QStringLiteral("GC") + word;
+}
+
+QString code(const Waypoint& wp)
+{
+    return codeFromName(TagScan::text(wp.content, "name"));
+}
+
+int sizeCode(const QString& container)
+{
+    static const char* const words[] = {"Micro", "Small", "Regular", "Large", "Other"};
+    for (int i = 0; i < 5; ++i)
+        if (container.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0)
+            return i + 1;
+    return 0;
+}
+
+QString cacheType(const QString& typeText, const QString& extensionType)
+{
+    const QStringList pieces = typeText.split(u'|');
+    const QString second = pieces.size() > 1 ? pieces.at(1).trimmed() : QString();
+    return second.isEmpty() ? extensionType : second;
+}
+
+void fill(Geocache& cache, const Waypoint& wp, int answer)
+{
+    const Fields f(wp.content, kTags);
+    const bool fresh = answer != Update;  // a new cache, or a replaced one
+
+    if (fresh) {
+        cache.URL = f.text(Url);
+        cache.type = cacheType(f.text(Type), f.text(GsType));
+    }
+    if (answer != Replace) {
+        const QString sym = f.text(Sym);
+        if (!sym.isEmpty())
+            cache.setFound(sym.compare(u"Geocache Found", Qt::CaseInsensitive) == 0);
+    }
+    if (fresh) {
+        const QString time = f.text(Time);
+        QDateTime created = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+        if (!time.isEmpty())
+            XML_Methods::ParseDate2(time, created);
+        if (created.isValid() && created.toSecsSinceEpoch() != 0)
+            cache.created = created;
+        cache.id = Text::ValInt(f.attribute(GsCache, "id"));
+        cache.available = isTrue(f.attribute(GsCache, "available"));
+        cache.archived = isTrue(f.attribute(GsCache, "archived"));
+        cache.name = f.text(GsName);
+        if (cache.name.isEmpty())
+            cache.name = f.text(Desc);
+        cache.placedby = f.text(GsPlacedBy);
+        cache.owner = f.text(GsOwner);
+        cache.ownerid = Text::ValInt(f.attribute(GsOwner, "id"));
+    }
+    cache.latitude = Text::Val(wp.lat);
+    cache.longitude = Text::Val(wp.lon);
+    if (fresh) {
+        cache.size = sizeCode(f.text(GsContainer));
+        cache.difficulty = Text::Val(f.text(GsDifficulty));
+        cache.terrain = Text::Val(f.text(GsTerrain));
+        cache.state = f.text(GsState);
+        cache.country = f.text(GsCountry);
+        QString shortDescription = f.text(GsShortDescription).trimmed();
+        if (shortDescription.size() == 1)
+            shortDescription.clear();
+        cache.shortdescription = shortDescription;
+        cache.longdescription = XML_Methods::cleanText(f.text(GsLongDescription));
+        cache.hint = f.text(GsEncodedHints);
+    }
+    if (!(answer == Update && !cache.logs.isEmpty()))
+        readLogs(cache, f.textBytes(GsLogs));
+    readTravelBug(cache, f.textBytes(GsTravelbugs));
+
+    if (cache.difficulty != 0 || cache.terrain != 0)
+        cache.infoLoaded = true;
+}
+
+}  // namespace GpxReader

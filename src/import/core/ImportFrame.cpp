@@ -1,0 +1,192 @@
+#include "import/core/ImportFrame.h"
+
+#include "import/core/CacheIntake.h"
+#include "import/core/GpxReader.h"
+#include "import/core/ImportGuard.h"
+#include "import/core/ImportText.h"
+#include "import/core/ListMembership.h"
+#include "import/core/LocReader.h"
+#include "platform/Database.h"
+#include "platform/Notifier.h"
+#include "records/CacheHost.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+#include "storage/CacheRows.h"
+
+#include <QFile>
+#include <cstring>
+#include <type_traits>
+
+namespace ImportFrame {
+
+namespace {
+
+const QString kLastImport = QStringLiteral("0");
+
+// The first failed statement of the loop: the engine's error state holds
+// only the latest statement's, and a later success would hide it.
+class ErrorWatch {
+public:
+    explicit ErrorWatch(Database& db) : m_db(db) {}
+    void check()
+    {
+        if (m_text.isEmpty() && m_db.error())
+            m_text = m_db.errorText();
+    }
+    const QString& text() const { return m_text; }
+
+private:
+    Database& m_db;
+    QString m_text;
+};
+
+void queueForDetails(const GeocacheRef& cache)
+{
+    if (CacheHost* host = CacheHost::current())
+        host->queueForDetails(cache);
+}
+
+// Lists, then the insert or the write-back of a filled cache.
+void store(Database& db, const GeocacheRef& cache, int answer, const QString& listId, Result& result)
+{
+    if (!listId.isEmpty())
+        ListMembership::addToList(*cache, listId);
+    ListMembership::addToList(*cache, kLastImport);
+    if (answer == CacheIntake::New) {
+        if (db.insertRecord(QStringLiteral("geocaches"), cache->write()))
+            ++result.inserted;
+    } else if (updateCache(cache)) {
+        ++result.rewritten;
+    }
+}
+
+// Runs the waypoint loop; returns the end of the last waypoint read.
+template <typename Scanner, typename ReadOne>
+qsizetype runLoop(Scanner& scanner, View& view, Result& result, ReadOne readOne)
+{
+    typename std::decay_t<decltype(scanner)>::WaypointType wp;
+    qsizetype lastEnd = 1;
+    while (scanner.next(wp)) {
+        lastEnd = scanner.position();
+        ++result.waypoints;
+        readOne(wp);
+        if (view.waypointDone(scanner.position(), scanner.length())) {
+            result.status = Result::Cancelled;
+            return lastEnd;
+        }
+    }
+    result.status = Result::Imported;
+    return lastEnd;
+}
+
+}  // namespace
+
+QString locProgressText()
+{
+    return QStringLiteral("Importing .loc File");
+}
+
+Result importFile(Format format, const QString& path, const QString& listId,
+                  const QString& progressText, int duplicates, CacheIntake& intake, View& view)
+{
+    Result result;
+    if (path.isEmpty())
+        return result;
+    if (ImportGuard::active()) {
+        result.status = Result::Busy;
+        return result;
+    }
+    QFile file(path);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    intake.setPolicy(duplicates);
+    if (!opened) {
+        result.status = Result::Unreadable;
+        return result;
+    }
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        result.status = Result::Unreadable;
+        return result;
+    }
+    file.close();
+    return importText(format, std::move(text), listId, progressText, duplicates, intake, view);
+}
+
+Result importText(Format format, QByteArray text, const QString& listId, const QString& progressText,
+                  int duplicates, CacheIntake& intake, View& view)
+{
+    Result result;
+    if (ImportGuard::active()) {
+        result.status = Result::Busy;
+        return result;
+    }
+    const ImportGuard::Scope guard;
+    intake.setPolicy(duplicates);
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (!db || !db->isConnected()) {
+        result.status = Result::NoLibrary;
+        return result;
+    }
+
+    ImportText::prepare(text);
+    ListMembership::emptyList(*db, kLastImport);
+    view.showProgress(format == Format::Loc ? locProgressText() : progressText);
+
+    const TagScan::Bytes all(text);
+    ErrorWatch errors(*db);
+    db->begin();
+    errors.check();
+
+    qsizetype lastEnd = 1;
+    if (format == Format::Gpx) {
+        GpxReader::Scanner scanner(all);
+        lastEnd = runLoop(scanner, view, result, [&](const GpxReader::Waypoint& wp) {
+            const GeocacheRef cache = intake.addCache(QString(), GpxReader::code(wp), 0, 0.0, 0.0);
+            errors.check();
+            if (!cache) {
+                ++result.ignored;
+                return;
+            }
+            const int answer = intake.outcome();
+            GpxReader::fill(*cache, wp, answer);
+            if (!cache->infoLoaded)
+                queueForDetails(cache);
+            store(*db, cache, answer, listId, result);
+            errors.check();
+        });
+    } else {
+        LocReader::Scanner scanner(all);
+        lastEnd = runLoop(scanner, view, result, [&](const LocReader::Waypoint& wp) {
+            const GeocacheRef cache =
+                intake.addCache(LocReader::nameText(wp), LocReader::code(wp), 0, 0.0, 0.0);
+            errors.check();
+            if (!cache) {
+                ++result.ignored;
+                return;
+            }
+            const int answer = intake.outcome();
+            LocReader::fill(*cache, wp, answer);
+            if (answer != CacheIntake::Update)
+                queueForDetails(cache);
+            store(*db, cache, answer, listId, result);
+            errors.check();
+        });
+    }
+    if (result.status == Result::Imported) {
+        const char* open = format == Format::Gpx ? "<wpt" : "<waypoint";
+        result.truncated = TagScan::find(all, lastEnd, open, qsizetype(strlen(open))) != 0;
+    }
+
+    if (!errors.text().isEmpty()) {
+        result.errorText = errors.text();
+        beepAndMessage(result.errorText);
+    }
+    if (!db->commit() && result.errorText.isEmpty()) {
+        result.errorText = db->errorText();
+        beepAndMessage(result.errorText);
+    }
+    view.closeProgress();
+    return result;
+}
+
+}  // namespace ImportFrame

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The text of an import file, prepared once as a whole before any waypoint is
+// searched for, and the decoding of the pieces taken out of it.
+//
+// The text stays in its file bytes (UTF-8) for the whole import: every marker
+// the readers search for is ASCII, so a byte search finds exactly what a
+// character search would, and the file is never held twice.
+namespace ImportText {
+
+// Makes the file's bytes ready for scanning, in place and in linear time:
+// - a UTF-16 file (byte order mark FF FE or FE FF) is converted to UTF-8;
+//   a UTF-8 byte order mark is dropped;
+// - the five XML entities are decoded: "&amp;" first, then "&lt;", "&gt;",
+//   "&quot;" and "&apos;" over the result, without regard to case (so
+//   "&amp;lt;" ends as "<");
+// - then, each over the whole result of the one before: two blanks by one,
+//   again two blanks by one, "< " by "<", " >" by ">", "= \"" by "=\"" and
+//   " =\"" by "=\"".
+void prepare(QByteArray& text);
+
+// The same two passes on their own, for tests that compare them with the
+// step-by-step definition.
+void decodeEntities(QByteArray& text);
+void squeezeBlanks(QByteArray& text);
+
+// True when [data, data + size) is well-formed UTF-8.
+bool isValidUtf8(const char* data, qsizetype size);
+
+// A piece of the prepared text as a string: UTF-8 when it is well-formed,
+// else ISO-8859-1 (a file saved in Latin-1 keeps its accented letters instead
+// of losing them), then repaired with XML_Methods::fixSpecialCharacters.
+QString decode(const char* data, qsizetype size);
+
+}  // namespace ImportText

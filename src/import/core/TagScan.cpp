@@ -1,0 +1,194 @@
+#include "import/core/TagScan.h"
+
+#include "import/core/ImportText.h"
+#include "text/XML_Methods.h"
+
+#include <cstring>
+
+namespace TagScan {
+
+namespace {
+
+inline char lower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline bool isLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Builds a + b (+ c) in buf; returns its length. Names are short.
+qsizetype join(char* buf, qsizetype cap, const char* a, const char* b, const char* c = "")
+{
+    qsizetype n = 0;
+    for (const char* part : {a, b, c})
+        for (const char* p = part; *p && n < cap - 1; ++p)
+            buf[n++] = *p;
+    buf[n] = 0;
+    return n;
+}
+
+constexpr qsizetype kNameCap = 128;
+
+// Whether the start tag that ends at g (1-based, its ">") closes itself
+// ("<groundspeak:logs />"): such an element is empty, and its text must not
+// run on to the end tag of a later element of the same name.
+inline bool selfClosing(Bytes s, qsizetype g)
+{
+    return g >= 2 && s.data[g - 2] == '/';
+}
+
+}  // namespace
+
+QString Bytes::toString() const
+{
+    return ImportText::decode(data, size);
+}
+
+qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize)
+{
+    if (from < 1)
+        from = 1;
+    if (needleSize <= 0 || s.size - (from - 1) < needleSize)
+        return 0;
+    const char* const begin = s.data;
+    const char* const last = s.data + s.size - needleSize;  // last possible start
+    const char first = needle[0];
+    const char firstLower = lower(first);
+    const bool letter = isLetter(first);
+    for (const char* p = begin + from - 1; p <= last; ++p) {
+        if (letter) {
+            while (p <= last && lower(*p) != firstLower)
+                ++p;
+            if (p > last)
+                return 0;
+        } else {
+            p = static_cast<const char*>(memchr(p, first, size_t(last - p + 1)));
+            if (!p)
+                return 0;
+        }
+        qsizetype k = 1;
+        while (k < needleSize && lower(p[k]) == lower(needle[k]))
+            ++k;
+        if (k == needleSize)
+            return (p - begin) + 1;
+    }
+    return 0;
+}
+
+Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
+{
+    char close[kNameCap];
+    const qsizetype tagSize = qsizetype(strlen(tag));
+    const qsizetype g = find(s, a + 1 + tagSize, ">", 1);
+    if (g == 0) {
+        pos = 0;
+        return Bytes();
+    }
+    const qsizetype start = g + 1;
+    if (selfClosing(s, g)) {
+        pos = g;
+        return Bytes(s.data + g, 0);
+    }
+    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype c = find(s, start, close, closeSize);
+    if (c == 0) {
+        pos = 0;
+        return Bytes();
+    }
+    const qsizetype end = c - 1;
+    pos = end;
+    return s.span(start, end);
+}
+
+Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const char* attribute,
+                    qsizetype& newPos)
+{
+    const qsizetype tagSize = qsizetype(strlen(tag));
+    // Without the start tag the search begins at character tag + 2: the
+    // readers hand in an element's inner text with that element's name to
+    // reach its first child's attribute.
+    const qsizetype from = a ? a + tagSize + 2 : tagSize + 2;
+    char needle[kNameCap];
+    const qsizetype needleSize = join(needle, kNameCap, attribute, "=\"");
+    const qsizetype b = find(s, from, needle, needleSize);
+    if (b == 0) {
+        newPos = 0;
+        return Bytes();
+    }
+    const qsizetype start = b + needleSize;
+    const qsizetype q = find(s, start, "\"", 1);
+    if (q == 0) {
+        newPos = 0;
+        return Bytes();
+    }
+    const qsizetype end = q - 1;
+    if (end <= pos) {
+        newPos = 0;
+        return Bytes();
+    }
+    newPos = end;
+    return s.span(start, end);
+}
+
+Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribute)
+{
+    char open[kNameCap];
+    if (!attribute || !*attribute) {
+        const qsizetype openSize = join(open, kNameCap, "<", tag);
+        const qsizetype a = find(source, pos, open, openSize);
+        if (a == 0) {
+            pos = 0;
+            return Bytes();
+        }
+        return textFrom(source, a, tag, pos);
+    }
+    const qsizetype openSize = join(open, kNameCap, "<", tag, " ");
+    const qsizetype a = find(source, pos, open, openSize);
+    qsizetype newPos = 0;
+    const Bytes value = attributeFrom(source, a, pos, tag, attribute, newPos);
+    pos = newPos;
+    return value;
+}
+
+Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
+{
+    char open[kNameCap];
+    char close[kNameCap];
+    const qsizetype openSize = join(open, kNameCap, "<", tag);
+    const qsizetype a = find(source, pos, open, openSize);
+    if (a == 0) {
+        pos = 0;
+        return Bytes();
+    }
+    const qsizetype g = find(source, a + openSize, ">", 1);
+    if (g != 0 && selfClosing(source, g)) {
+        pos = g;
+        return source.span(a, g);
+    }
+    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype b = find(source, a, close, closeSize);
+    if (b == 0) {
+        pos = 0;
+        return Bytes();
+    }
+    const qsizetype end = b + closeSize - 1;
+    pos = end;
+    return source.span(a, end);
+}
+
+QString text(Bytes source, const char* tag)
+{
+    qsizetype pos = 1;
+    return getTag(pos, source, tag).toString();
+}
+
+QString attribute(Bytes source, const char* tag, const char* attr)
+{
+    qsizetype pos = 1;
+    return getTag(pos, source, tag, attr).toString();
+}
+
+}  // namespace TagScan

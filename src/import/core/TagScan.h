@@ -1,0 +1,163 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string>
+
+// The element and attribute search of XML_Methods::GetTag and GetEntireTag,
+// on the prepared bytes of an import file instead of a string: the same
+// rules (a start tag found by its beginning, case-insensitive, the end tag
+// exactly, an attribute searched unbounded after the start tag), the same
+// positions (counting from 1, 0 for none), so a reader written against the
+// text helpers reads the same values. Tag and attribute names are ASCII.
+// One difference: an element whose start tag closes itself ("<x/>") is an
+// empty element here, where the text helpers would run on to the end tag of
+// a later element of that name.
+namespace TagScan {
+
+// A range of bytes of the prepared text; never owns them.
+struct Bytes {
+    const char* data = nullptr;
+    qsizetype size = 0;
+
+    Bytes() = default;
+    Bytes(const char* d, qsizetype n) : data(d), size(n) {}
+    explicit Bytes(const QByteArray& a) : data(a.constData()), size(a.size()) {}
+
+    bool isEmpty() const { return size <= 0; }
+    // The characters from start to end, 1-based and inclusive.
+    Bytes span(qsizetype start, qsizetype end) const
+    {
+        return Bytes(data + start - 1, end - start + 1);
+    }
+    QString toString() const;  // ImportText::decode
+};
+
+// Position (1-based) of the first occurrence of needle at or after from,
+// compared without regard to case (ASCII letters); 0 when there is none.
+qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize);
+
+// GetTag with a position: attribute empty gives the text of the next element
+// whose start tag begins with "<" + tag; otherwise the value of attribute.
+// pos moves to the last byte of what was found, or becomes 0.
+Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribute = "");
+
+// GetEntireTag: the next whole element "<tag ... </tag>".
+Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag);
+
+// The text or attribute from position 1, as a repaired string (the three
+// argument GetTag).
+QString text(Bytes source, const char* tag);
+QString attribute(Bytes source, const char* tag, const char* attribute);
+
+// The first start tags of a fixed set of element names in one waypoint,
+// found in one pass over it: looking a field up then costs no search from
+// the waypoint's start. Gives exactly what text() and attribute() give.
+// The names are given in lower case.
+template <std::size_t N>
+class FirstTags {
+public:
+    FirstTags(Bytes content, const std::array<const char*, N>& tags);
+
+    // The text of element tags[i], as text(content, tags[i]).
+    QString text(std::size_t i) const;
+    Bytes textBytes(std::size_t i) const;
+    // attribute of element tags[i], as attribute(content, tags[i], attr).
+    QString attribute(std::size_t i, const char* attr) const;
+
+private:
+    Bytes m_content;
+    std::array<const char*, N> m_tags;
+    std::array<qsizetype, N> m_open{};        // first "<tag" (1-based), 0 none
+    std::array<qsizetype, N> m_openBlank{};   // first "<tag " (1-based), 0 none
+};
+
+// The text of an element whose start tag is at a (1-based), as getTag gives
+// it from there.
+Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos);
+// The attribute search of getTag with the start tag "<tag " at a (0: none).
+Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const char* attribute,
+                    qsizetype& newPos);
+
+template <std::size_t N>
+FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
+    : m_content(content), m_tags(tags)
+{
+    static_assert(N <= 64, "one bit per tag");
+    std::array<qsizetype, N> lengths{};
+    std::array<quint64, 256> byFirst{};  // tags by their first (lower-case) letter
+    for (std::size_t i = 0; i < N; ++i) {
+        lengths[i] = qsizetype(std::char_traits<char>::length(tags[i]));
+        const auto first = uchar(tags[i][0]);
+        byFirst[first] |= quint64(1) << i;
+        if (first >= 'a' && first <= 'z')
+            byFirst[first - ('a' - 'A')] |= quint64(1) << i;
+    }
+    quint64 done = 0;  // tags whose "<tag " has been found
+    const quint64 all = N == 64 ? ~quint64(0) : (quint64(1) << N) - 1;
+    const char* const begin = content.data;
+    const char* const end = begin + content.size;
+    const char* p = begin;
+    while (done != all && p < end) {
+        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!p || p + 1 >= end)
+            break;
+        const char* name = p + 1;
+        quint64 candidates = byFirst[uchar(*name)] & ~done;
+        const qsizetype left = end - name;
+        while (candidates) {
+            const auto i = std::size_t(__builtin_ctzll(candidates));
+            candidates &= candidates - 1;
+            const qsizetype n = lengths[i];
+            if (left < n)
+                continue;
+            bool same = true;
+            for (qsizetype k = 1; k < n; ++k) {
+                char c = name[k];
+                if (c >= 'A' && c <= 'Z')
+                    c = char(c + ('a' - 'A'));
+                if (c != tags[i][k]) {
+                    same = false;
+                    break;
+                }
+            }
+            if (!same)
+                continue;
+            const qsizetype at = (p - begin) + 1;
+            if (!m_open[i])
+                m_open[i] = at;
+            if (left > n && name[n] == ' ') {
+                m_openBlank[i] = at;
+                done |= quint64(1) << i;
+            }
+        }
+        ++p;
+    }
+}
+
+template <std::size_t N>
+Bytes FirstTags<N>::textBytes(std::size_t i) const
+{
+    if (!m_open[i])
+        return Bytes();
+    qsizetype pos = 0;
+    return textFrom(m_content, m_open[i], m_tags[i], pos);
+}
+
+template <std::size_t N>
+QString FirstTags<N>::text(std::size_t i) const
+{
+    return textBytes(i).toString();
+}
+
+template <std::size_t N>
+QString FirstTags<N>::attribute(std::size_t i, const char* attr) const
+{
+    qsizetype newPos = 0;
+    return attributeFrom(m_content, m_openBlank[i], 1, m_tags[i], attr, newPos).toString();
+}
+
+}  // namespace TagScan

@@ -1,0 +1,383 @@
+#include "ImportTestSupport.h"
+#include "common/TestRegistry.h"
+#include "import/core/GpxReader.h"
+#include "import/core/ImportGuard.h"
+#include "import/core/ListMembership.h"
+
+#include <QTest>
+
+using namespace ImportTest;
+using Format = ImportFrame::Format;
+
+// GPX files into a real library: every field of a pocket query and of the
+// plain GPX of a GPS download, the duplicate answers, lists, cancelling, the
+// error report and the single commit.
+class GpxImportTest : public QObject {
+    Q_OBJECT
+
+    static QDateTime utc(int y, int mo, int d, int h, int mi)
+    {
+        return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    }
+
+private slots:
+    void pocketQueryFields()
+    {
+        Library lib;
+        const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+        QCOMPARE(result.status, ImportFrame::Result::Imported);
+        QCOMPARE(result.waypoints, 4);
+        QCOMPARE(result.inserted, 4);
+        QVERIFY(result.errorText.isEmpty());
+        QVERIFY(lib.notifier.messages.isEmpty());
+        QCOMPARE(lib.questions, 0);
+        QCOMPARE(lib.rows(), 4);
+
+        const GeocacheRef c = lib.stored(QStringLiteral("GC1A2B3"));
+        QVERIFY(c);
+        QCOMPARE(c->gccode, QStringLiteral("GC1A2B3"));
+        QCOMPARE(c->name, QString::fromUtf8("Schöne Aussicht"));
+        QCOMPARE(c->owner, QString::fromUtf8("Anna Müller"));
+        QCOMPARE(c->ownerid, 4242);
+        QCOMPARE(c->placedby, QStringLiteral("Anna & Bert"));
+        QCOMPARE(c->type, QStringLiteral("Traditional Cache"));
+        QCOMPARE(c->size, 2);
+        QCOMPARE(c->difficulty, 1.5);
+        QCOMPARE(c->terrain, 3.5);
+        QCOMPARE(c->latitude, 47.3769);
+        QCOMPARE(c->longitude, 8.5417);
+        QCOMPARE(c->id, 123456);
+        QVERIFY(c->available);
+        QVERIFY(!c->archived);
+        QCOMPARE(c->state, QString::fromUtf8("Zürich"));
+        QCOMPARE(c->country, QStringLiteral("Switzerland"));
+        QCOMPARE(c->URL, QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?guid=aaaa-1111"));
+        QCOMPARE(c->created.toUTC(), utc(2004, 5, 17, 7, 0));
+        QVERIFY(!c->getFound());
+        QVERIFY(!c->foundDate.isValid());
+        // The whole file is decoded once, the long description twice.
+        QCOMPARE(c->shortdescription, QStringLiteral("<p>A view over the lake &amp; the Alps.</p>"));
+        QCOMPARE(c->longdescription,
+                 QString::fromUtf8("<p>Walk up the hill.<br />\nLook for the <b>bench</b> – 東京 is far away.</p>\n"
+                                   "<a href=\"http://example.org/x?a=1&b=2\">more</a>"));
+        QCOMPARE(c->hint, QStringLiteral("Haqre gur [big] ebpx"));
+        QCOMPARE(c->cacheList, QStringList{QStringLiteral("0")});
+
+        QCOMPARE(c->logs.size(), 3);
+        QCOMPARE(c->logs[0].id, 11);
+        QCOMPARE(c->logs[1].id, 12);
+        QCOMPARE(c->logs[2].id, 13);
+        QCOMPARE(c->logs[0].theDate.toUTC(), utc(2008, 3, 15, 8, 30));
+        QCOMPARE(c->logs[0].type, QStringLiteral("Found it"));
+        QCOMPARE(c->logs[0].finderid, 501);
+        QCOMPARE(c->logs[0].name, QStringLiteral("Walker One"));
+        QCOMPARE(c->logs[0].comment, QString::fromUtf8("TFTC! Schön."));
+        QCOMPARE(c->logs[1].type, QStringLiteral("Didn't find it"));
+        QCOMPARE(c->logs[1].name, QStringLiteral("Second & Co"));
+        QCOMPARE(c->logs[1].comment, QStringLiteral("No luck <sigh>."));
+        QCOMPARE(c->logs[2].theDate.toUTC(), utc(2007, 12, 24, 12, 5));
+
+        QVERIFY(c->theTravelBug.has_value());
+        QCOMPARE(c->theTravelBug->id, 9001);
+        QCOMPARE(c->theTravelBug->reference, QStringLiteral("TB1AB2"));
+        QCOMPARE(c->theTravelBug->name, QStringLiteral("Rubber Duck"));
+
+        // Found, a decimal comma, a lower-case container, self-closing logs
+        // and travel bugs, a one-character short description.
+        const GeocacheRef m = lib.stored(QStringLiteral("GC2B3C4"));
+        QVERIFY(m);
+        QCOMPARE(m->name, QStringLiteral("Mill Creek"));
+        QVERIFY(m->getFound());
+        QVERIFY(m->foundDate.isValid());
+        QCOMPARE(m->latitude, 47.1);
+        QCOMPARE(m->size, 1);
+        QCOMPARE(m->type, QStringLiteral("Multi-cache"));
+        QVERIFY(!m->available);
+        QVERIFY(m->archived);
+        QCOMPARE(m->shortdescription, QString());
+        QCOMPARE(m->longdescription, QStringLiteral("Plain text."));
+        QVERIFY(m->logs.isEmpty());
+        QVERIFY(!m->theTravelBug.has_value());
+
+        // No cache name: the description; no "|" in the type: the cache
+        // extension's type; an unknown container; a travel bug without name.
+        const GeocacheRef n = lib.stored(QStringLiteral("GC3C4D5"));
+        QVERIFY(n);
+        QCOMPARE(n->name, QStringLiteral("Nameless one"));
+        QCOMPARE(n->owner, QStringLiteral("Dora"));
+        QCOMPARE(n->type, QStringLiteral("Letterbox Hybrid"));
+        QCOMPARE(n->size, 0);
+        QVERIFY(!n->theTravelBug.has_value());
+        QVERIFY(n->created.isValid());  // the moment it was made
+
+        // An extra waypoint is a cache too.
+        const GeocacheRef p = lib.stored(QStringLiteral("GCPK1A2B3"));
+        QVERIFY(p);
+        QCOMPARE(p->type, QStringLiteral("Parking Area"));
+        QCOMPARE(p->name, QStringLiteral("Parking Area"));
+
+        // Only the caches without difficulty and terrain wait for a lookup.
+        QCOMPARE(lib.host.queued.size(), 2);
+        QCOMPARE(lib.host.count(QStringLiteral("GC3C4D5")), 1);
+        QCOMPARE(lib.host.count(QStringLiteral("GCPK1A2B3")), 1);
+        QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
+    }
+
+    void gpsDownload()
+    {
+        Library lib;
+        const auto result = lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
+        QCOMPARE(result.inserted, 3);
+        const GeocacheRef a = lib.stored(QStringLiteral("GC1A2B3"));
+        QVERIFY(a);
+        QCOMPARE(a->name, QString::fromUtf8("Schöne Aussicht by Anna & Bert"));
+        QVERIFY(a->getFound());
+        QCOMPARE(a->latitude, 47.3769);
+        QVERIFY(a->logs.isEmpty());
+        QCOMPARE(a->type, QString());
+        QVERIFY(!lib.stored(QStringLiteral("GC77"))->getFound());
+        QVERIFY(lib.stored(QStringLiteral("GCWPT01")));
+        QCOMPARE(lib.host.queued.size(), 3);
+    }
+
+    // A GPS download answered "Update" takes only the found flag and the
+    // position of the stored caches.
+    void gpsDownloadUpdatesFoundFlag()
+    {
+        Library lib;
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+        lib.importFile(Format::Gpx, dataFile("gps_download.gpx"), CacheIntake::Update);
+        QCOMPARE(lib.questions, 1);
+        const GeocacheRef a = lib.stored(QStringLiteral("GC1A2B3"));
+        QVERIFY(a->getFound());
+        QVERIFY(a->foundDate.isValid());
+        QCOMPARE(a->name, QString::fromUtf8("Schöne Aussicht"));
+        QCOMPARE(a->logs.size(), 3);
+        QCOMPARE(a->difficulty, 1.5);
+        QCOMPARE(lib.rows(QStringLiteral("GC1A2B3")), 1);
+    }
+
+    void codeFromName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("code") << "GC12AB" << "GC12AB";
+        QTest::newRow("words after it") << "GC12AB Old Mill R 2/3" << "GC12AB";
+        QTest::newRow("no prefix") << "12AB" << "GC12AB";
+        QTest::newRow("lower case prefix") << "gc12ab" << "gc12ab";
+        QTest::newRow("empty") << "" << "GC";
+        QTest::newRow("on lines of its own") << "\n  GC12AB\n" << "GC12AB";
+    }
+    void codeFromName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, code);
+        QCOMPARE(GpxReader::codeFromName(name), code);
+    }
+
+    void cacheTypeRule_data()
+    {
+        QTest::addColumn<QString>("typeText");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("piece after bar") << "Geocache|Traditional Cache" << "Traditional Cache";
+        QTest::newRow("no bar") << "Geocache" << "Extension Type";
+        QTest::newRow("two bars") << "a| Middle |c" << "Middle";
+        QTest::newRow("nothing after bar") << "Geocache|" << "Extension Type";
+    }
+    void cacheTypeRule()
+    {
+        QFETCH(QString, typeText);
+        QFETCH(QString, type);
+        QCOMPARE(GpxReader::cacheType(typeText, QStringLiteral("Extension Type")), type);
+    }
+
+    void duplicates_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ignore") << int(CacheIntake::Ignore);
+        QTest::newRow("Replace") << int(CacheIntake::Replace);
+        QTest::newRow("Update") << int(CacheIntake::Update);
+    }
+    // The same file twice: one question, and the answer for every cache.
+    void duplicates()
+    {
+        QFETCH(int, answer);
+        Library lib;
+        lib.db().execute(QStringLiteral("INSERT INTO cachelist(id, name) VALUES (3, 'TGlzdA==')"));
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+
+        // The user's own values on a stored cache.
+        GeocacheRef mine = lib.stored(QStringLiteral("GC1A2B3"));
+        mine->setFound(true);
+        const QDateTime foundAt(QDate(2009, 9, 9), QTime(9, 9), Qt::UTC);
+        mine->foundDate = foundAt;
+        mine->notes = QStringLiteral("bring a torch");
+        mine->name = QStringLiteral("renamed by hand");
+        mine->cacheList = {QStringLiteral("3"), QStringLiteral("0")};
+        mine->logs.removeLast();
+        QVERIFY(updateCache(mine));
+        lib.db().commit();
+        const QString before = lib.snapshot();
+
+        ScriptedView view;
+        const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), answer, QString(), &view);
+        QCOMPARE(lib.questions, 1);
+        QCOMPARE(lib.duplicatesOption, answer);
+        QCOMPARE(view.steps, 4);
+        QCOMPARE(lib.rows(), 4);
+        QCOMPARE(lib.rows(QStringLiteral("GC1A2B3")), 1);
+
+        const GeocacheRef c = lib.stored(QStringLiteral("GC1A2B3"));
+        switch (answer) {
+        case CacheIntake::Ignore:
+            QCOMPARE(result.ignored, 4);
+            QCOMPARE(c->name, QStringLiteral("renamed by hand"));
+            QCOMPARE(c->cacheList, QStringList{QStringLiteral("3")});  // "Last Import" was emptied
+            QVERIFY(lib.members(QStringLiteral("0")).isEmpty());
+            break;
+        case CacheIntake::Replace:
+            QCOMPARE(result.rewritten, 4);
+            QCOMPARE(c->name, QString::fromUtf8("Schöne Aussicht"));
+            QCOMPARE(c->logs.size(), 3);
+            QVERIFY(c->getFound());
+            QCOMPARE(c->foundDate, foundAt);
+            QCOMPARE(c->notes, QStringLiteral("bring a torch"));
+            QCOMPARE(c->cacheList, (QStringList{QStringLiteral("3"), QStringLiteral("0")}));
+            // Replace keeps the stored flag whatever "sym" says.
+            QVERIFY(lib.stored(QStringLiteral("GC2B3C4"))->getFound());
+            QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
+            break;
+        case CacheIntake::Update:
+            QCOMPARE(result.rewritten, 4);
+            QCOMPARE(c->name, QStringLiteral("renamed by hand"));
+            QCOMPARE(c->logs.size(), 2);  // it had logs: they stay
+            // "sym" says "Geocache": the flag and the found date go.
+            QVERIFY(!c->getFound());
+            QVERIFY(!c->foundDate.isValid());
+            QCOMPARE(c->notes, QStringLiteral("bring a torch"));
+            QCOMPARE(c->cacheList, (QStringList{QStringLiteral("3"), QStringLiteral("0")}));
+            QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
+            break;
+        }
+        Q_UNUSED(before);
+    }
+
+    // The stored copy that "Replace" reads is never queued for a lookup (its
+    // lookup would write the old row back); "Update" queues the stored cache
+    // when it reads it and again after filling it.
+    void replacedCopyIsNotQueued()
+    {
+        for (const int answer : {int(CacheIntake::Replace), int(CacheIntake::Update)}) {
+            Library lib;
+            lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+            ListMembership::emptyList(lib.db(), QStringLiteral("0"));
+            lib.host.queued.clear();
+            lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), answer);
+            const int expected = answer == CacheIntake::Replace ? 1 : 2;
+            QCOMPARE(lib.host.count(QStringLiteral("GC3C4D5")), expected);
+            for (const GeocacheRef& queued : lib.host.queued)
+                QCOMPARE(queued->cacheList.contains(QStringLiteral("0")), true);
+        }
+    }
+
+    void intoUserList()
+    {
+        Library lib;
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QStringLiteral("3"));
+        QCOMPARE(lib.stored(QStringLiteral("GC1A2B3"))->cacheList,
+                 (QStringList{QStringLiteral("3"), QStringLiteral("0")}));
+        QCOMPARE(lib.members(QStringLiteral("3")).size(), 4);
+    }
+
+    // A cancel keeps and commits what was read; "Last Import" is exactly that.
+    void cancelKeepsWhatWasRead()
+    {
+        Library lib;
+        ScriptedView view;
+        view.cancelAfter = 2;
+        const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QString(), &view);
+        QCOMPARE(result.status, ImportFrame::Result::Cancelled);
+        QCOMPARE(view.closed, 1);
+        QVERIFY(!lib.db().inTransaction());
+
+        // Another connection sees the committed rows.
+        Database other(lib.dir.filePath(QStringLiteral("Library.rsd")));
+        QVERIFY(other.connect());
+        const RecordSet rs = other.select(QStringLiteral("SELECT gccode FROM geocaches ORDER BY rowid"));
+        QCOMPARE(rs.rowCount(), 2);
+        QCOMPARE(rs.asText(0, 0), QStringLiteral("GC1A2B3"));
+        QCOMPARE(rs.asText(1, 0), QStringLiteral("GC2B3C4"));
+        other.close();
+        QCOMPARE(lib.members(QStringLiteral("0")), (QStringList{QStringLiteral("GC1A2B3"), QStringLiteral("GC2B3C4")}));
+
+        // The next import empties "Last Import" first.
+        lib.importFile(Format::Gpx, dataFile("gps_download.gpx"), CacheIntake::Ignore);
+        QCOMPARE(lib.members(QStringLiteral("0")), (QStringList{QStringLiteral("GC77"), QStringLiteral("GCWPT01")}));
+    }
+
+    void progress()
+    {
+        Library lib;
+        ScriptedView view;
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QString(), &view);
+        QCOMPARE(view.shown, 1);
+        QCOMPARE(view.shownText, QStringLiteral("Importing GPX File"));
+        QCOMPARE(view.steps, 4);
+        QVERIFY(view.lastPercent > 90 && view.lastPercent < 100);  // "</gpx>" follows the last waypoint
+        QCOMPARE(view.closed, 1);
+    }
+
+    // Two failing inserts in the middle, and the last one succeeds: one
+    // report after the loop, naming the first failure; the other caches are
+    // stored and committed.
+    void errorReportedOnceAfterLoop()
+    {
+        Library lib;
+        QVERIFY(lib.db().execute(QStringLiteral(
+            "CREATE TRIGGER refuse1 BEFORE INSERT ON geocaches WHEN NEW.gccode = 'GC2B3C4' "
+            "BEGIN SELECT RAISE(ABORT, 'refused GC2B3C4'); END")));
+        QVERIFY(lib.db().execute(QStringLiteral(
+            "CREATE TRIGGER refuse2 BEFORE INSERT ON geocaches WHEN NEW.gccode = 'GC3C4D5' "
+            "BEGIN SELECT RAISE(ABORT, 'refused GC3C4D5'); END")));
+        const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+        QCOMPARE(lib.notifier.messages.size(), 1);
+        QCOMPARE(lib.notifier.beeps, 1);
+        QVERIFY2(lib.notifier.messages.first().startsWith(QStringLiteral("Error ")), qPrintable(lib.notifier.messages.first()));
+        QVERIFY(lib.notifier.messages.first().endsWith(QStringLiteral(":refused GC2B3C4")));
+        QCOMPARE(result.errorText, lib.notifier.messages.first());
+        QCOMPARE(result.inserted, 2);
+        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(lib.rows(), 2);
+    }
+
+    // An import never starts inside another (nor from its question).
+    void noReentry()
+    {
+        Library lib;
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+        const QString before = lib.snapshot();
+        {
+            const ImportGuard::Scope running;
+            const auto busy = lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
+            QCOMPARE(busy.status, ImportFrame::Result::Busy);
+        }
+        QCOMPARE(lib.snapshot(), before);
+
+        ImportFrame::Result inner;
+        CacheIntake intake(lib.duplicatesOption, lib.importOption, [&] {
+            ScriptedView view;
+            CacheIntake nested(lib.duplicatesOption, lib.importOption, [] { return 1; });
+            inner = ImportFrame::importFile(Format::Gpx, dataFile("gps_download.gpx"), QString(), QString(), -1,
+                                            nested, view);
+            return 0;
+        });
+        ScriptedView view;
+        ImportFrame::importFile(Format::Gpx, dataFile("pocketquery.gpx"), QString(), QString(), -1, intake, view);
+        QCOMPARE(inner.status, ImportFrame::Result::Busy);
+        QCOMPARE(lib.duplicatesOption, 0);
+        QCOMPARE(lib.rows(), 4);
+    }
+};
+
+TV_TEST(GpxImportTest)
+#include "tst_gpximport.moc"

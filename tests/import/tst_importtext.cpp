@@ -1,0 +1,118 @@
+#include "common/TestRegistry.h"
+#include "import/core/ImportText.h"
+#include "text/XML_Methods.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+// The whole-file preparation, compared with its definition: the five entity
+// replacements one after the other, then the six blank replacements.
+class ImportTextTest : public QObject {
+    Q_OBJECT
+
+    static QString stepByStep(QString s)
+    {
+        s = XML_Methods::cleanText(s);
+        s.replace(QLatin1String("  "), QLatin1String(" "));
+        s.replace(QLatin1String("  "), QLatin1String(" "));
+        s.replace(QLatin1String("< "), QLatin1String("<"));
+        s.replace(QLatin1String(" >"), QLatin1String(">"));
+        s.replace(QLatin1String("= \""), QLatin1String("=\""));
+        s.replace(QLatin1String(" =\""), QLatin1String("=\""));
+        return s;
+    }
+
+    static QString prepared(const QString& s)
+    {
+        QByteArray bytes = s.toUtf8();
+        ImportText::prepare(bytes);
+        return QString::fromUtf8(bytes);
+    }
+
+private slots:
+    void prepareMatchesDefinition_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("entities") << "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;";
+        QTest::newRow("amp then lt") << "&amp;lt;b&amp;gt; &amp;amp;lt; &&lt; &amp;&amp;lt;";
+        QTest::newRow("case") << "&AMP; &Lt; &GT; &QuOt; &APOS; &AMP;LT;";
+        QTest::newRow("numeric refs stay") << "&#39; &#x41; &nbsp; & ;amp;";
+        QTest::newRow("runs of blanks") << "1 2  3   4    5     6      7       8        9         x";
+        QTest::newRow("around markup") << "< b > x = \"1\" y =\"2\" z = \"3\" <  i  >";
+        QTest::newRow("escaped markup") << "&lt; p &gt; a =  &quot;q&quot; &lt;/ p &gt;";
+        QTest::newRow("non-ascii") << QString::fromUtf8("Zürich  –  東京 &amp; ü");
+        QTest::newRow("ends") << "&amp";
+        QTest::newRow("lone ampersand") << "&";
+        QTest::newRow("trailing") << "x &amp;";
+        QTest::newRow("empty") << "";
+    }
+    void prepareMatchesDefinition()
+    {
+        QFETCH(QString, text);
+        QCOMPARE(prepared(text), stepByStep(text));
+    }
+
+    // Random texts made of the characters that matter.
+    void prepareMatchesDefinitionOnNoise()
+    {
+        const char* pieces[] = {" ", "  ", "&", "amp;", "lt;", "gt;", "quot;", "apos;", "AMP;", "<", ">",
+                                "=", "\"", "a", "ü", "\n", "&amp;", "&lt;", "= \"", " =\""};
+        QRandomGenerator rng(4711);
+        for (int round = 0; round < 2000; ++round) {
+            QString s;
+            const int n = int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                s += QString::fromUtf8(pieces[rng.bounded(int(std::size(pieces)))]);
+            QCOMPARE(prepared(s), stepByStep(s));
+        }
+    }
+
+    void byteOrderMarks()
+    {
+        const QString gpx = QStringLiteral("<wpt lat=\"1\"><name>GCÄ</name></wpt>");
+        QByteArray utf8 = "\xEF\xBB\xBF" + gpx.toUtf8();
+        ImportText::prepare(utf8);
+        QCOMPARE(QString::fromUtf8(utf8), gpx);
+
+        for (bool little : {true, false}) {
+            QByteArray utf16 = little ? QByteArray("\xFF\xFE", 2) : QByteArray("\xFE\xFF", 2);
+            for (const QChar c : gpx) {
+                const char lo = char(c.unicode() & 0xFF);
+                const char hi = char(c.unicode() >> 8);
+                utf16 += little ? QByteArray{&lo, 1} + QByteArray{&hi, 1} : QByteArray{&hi, 1} + QByteArray{&lo, 1};
+            }
+            ImportText::prepare(utf16);
+            QCOMPARE(QString::fromUtf8(utf16), gpx);
+        }
+    }
+
+    void decode_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("utf-8") << QByteArray("Z\xC3\xBCrich") << QString::fromUtf8("Zürich");
+        QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Zürich été");
+        QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromLatin1("\xED\xA0\x80");
+        QTest::newRow("control characters") << QByteArray("a\x01\x00" "b\tc\r\n", 8) << QStringLiteral("ab\tc\r\n");
+        QTest::newRow("mac roman repair") << QByteArray("\xE2\x88\x9A\xC2\xBA") << QString::fromUtf8("ü");
+    }
+    void decode()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(ImportText::decode(bytes.constData(), bytes.size()), text);
+    }
+
+    void utf8Validation()
+    {
+        QVERIFY(ImportText::isValidUtf8("plain ascii text that is long enough", 36));
+        QVERIFY(ImportText::isValidUtf8("\xF0\x9F\x98\x80", 4));
+        QVERIFY(!ImportText::isValidUtf8("\xC0\xAF", 2));  // overlong
+        QVERIFY(!ImportText::isValidUtf8("\xF4\x90\x80\x80", 4));  // beyond U+10FFFF
+        QVERIFY(!ImportText::isValidUtf8("abcdefgh\xFF", 9));
+    }
+};
+
+TV_TEST(ImportTextTest)
+#include "tst_importtext.moc"
