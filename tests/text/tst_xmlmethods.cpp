@@ -278,14 +278,14 @@ private slots:
             s.replace(QStringLiteral("&apos;"), QStringLiteral("'"), Qt::CaseInsensitive);
             return s;
         };
-        const QStringList pieces{"&", "amp;", "AMP;", "lt;", "gt;", "quot;", "apos;", "a", ";", "x",
+        const QStringList fragments{"&", "amp;", "AMP;", "lt;", "gt;", "quot;", "apos;", "a", ";", "x",
                                  "&amp;", "&lt;", "Q"};
         QRandomGenerator rng(42);
         for (int i = 0; i < 20000; ++i) {
             QString s;
             const int n = rng.bounded(1, 10);
             for (int k = 0; k < n; ++k)
-                s += pieces.at(rng.bounded(int(pieces.size())));
+                s += fragments.at(rng.bounded(int(fragments.size())));
             QCOMPARE(XML_Methods::cleanText(s), inTurn(s));
         }
     }
