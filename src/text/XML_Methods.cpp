@@ -121,7 +121,7 @@ void ParseDate2(QStringView s, QDateTime& d)
     }
     // Numbers beyond the range of a date and time: keep the day d had.
     const QDate fallback = d.isValid() ? d.date() : QDate(1970, 1, 1);
-    if (!date.isValid() || !QDateTime(date, QTime(12, 0)).isValid())
+    if (!date.isValid() || !QDateTime(date, QTime(12, 0), Qt::UTC).isValid())
         date = fallback;
 
     int hour = 0;

@@ -1,8 +1,11 @@
 #include "common/TestRegistry.h"
+#include "import/core/ImportBuffer.h"
 #include "import/core/ImportText.h"
 #include "text/XML_Methods.h"
 
+#include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 
 // The whole-file preparation, compared with its definition: the five entity
@@ -55,16 +58,42 @@ private slots:
     // Random texts made of the characters that matter.
     void prepareMatchesDefinitionOnNoise()
     {
-        const char* pieces[] = {" ", "  ", "&", "amp;", "lt;", "gt;", "quot;", "apos;", "AMP;", "<", ">",
-                                "=", "\"", "a", "ü", "\n", "&amp;", "&lt;", "= \"", " =\""};
+        const char* pieces[] = {" ", "  ", "   ", "&", "amp;", "lt;", "gt;", "quot;", "apos;", "AMP;", "<", ">",
+                                "=", "\"", "a", "ü", "\n", "&amp;", "&lt;", "&gt;", "&quot;", "&amp;quot;",
+                                "= \"", " =\"", "=  \"", "< =", "&amp;gt;"};
         QRandomGenerator rng(4711);
-        for (int round = 0; round < 2000; ++round) {
+        for (int round = 0; round < 20000; ++round) {
             QString s;
             const int n = int(rng.bounded(40));
             for (int i = 0; i < n; ++i)
                 s += QString::fromUtf8(pieces[rng.bounded(int(std::size(pieces)))]);
             QCOMPARE(prepared(s), stepByStep(s));
         }
+    }
+
+    // The buffer a file is read into is prepared the same way.
+    void bufferPreparation()
+    {
+        const QString gpx = QStringLiteral("<wpt  lat = \"1\">&lt; b &gt;</wpt>");
+        ImportBuffer buffer;
+        buffer.assign("\xEF\xBB\xBF" + gpx.toUtf8());
+        ImportText::prepare(buffer);
+        QCOMPARE(QString::fromUtf8(buffer.data(), buffer.size()), stepByStep(gpx));
+
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("big.gpx")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QByteArray big;
+        while (big.size() < 6 * 1024 * 1024)
+            big += "<wpt lat=\"1\"><name>GC1</name><desc>a  &amp;lt;b&amp;gt;</desc></wpt>\n";
+        file.write(big);
+        file.close();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(buffer.readFile(file));
+        QCOMPARE(buffer.size(), big.size());
+        QVERIFY(memcmp(buffer.data(), big.constData(), size_t(big.size())) == 0);
+        ImportText::prepare(buffer);
+        QCOMPARE(QString::fromUtf8(buffer.data(), buffer.size()), stepByStep(QString::fromUtf8(big)));
     }
 
     void byteOrderMarks()

@@ -1,6 +1,7 @@
 #include "import/core/ImportFrame.h"
 
 #include "import/core/CacheIntake.h"
+#include "import/core/ImportBuffer.h"
 #include "import/core/GpxReader.h"
 #include "import/core/ImportGuard.h"
 #include "import/core/ImportText.h"
@@ -79,6 +80,9 @@ qsizetype runLoop(Scanner& scanner, View& view, Result& result, ReadOne readOne)
     return lastEnd;
 }
 
+Result run(Format format, ImportBuffer& text, const QString& listId, const QString& progressText,
+           int duplicates, CacheIntake& intake, View& view);
+
 }  // namespace
 
 QString locProgressText()
@@ -103,17 +107,27 @@ Result importFile(Format format, const QString& path, const QString& listId,
         result.status = Result::Unreadable;
         return result;
     }
-    QByteArray text = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    ImportBuffer text;
+    if (!text.readFile(file)) {
         result.status = Result::Unreadable;
         return result;
     }
     file.close();
-    return importText(format, std::move(text), listId, progressText, duplicates, intake, view);
+    return run(format, text, listId, progressText, duplicates, intake, view);
 }
 
 Result importText(Format format, QByteArray text, const QString& listId, const QString& progressText,
                   int duplicates, CacheIntake& intake, View& view)
+{
+    ImportBuffer buffer;
+    buffer.assign(std::move(text));
+    return run(format, buffer, listId, progressText, duplicates, intake, view);
+}
+
+namespace {
+
+Result run(Format format, ImportBuffer& text, const QString& listId, const QString& progressText,
+           int duplicates, CacheIntake& intake, View& view)
 {
     Result result;
     if (ImportGuard::active()) {
@@ -132,7 +146,7 @@ Result importText(Format format, QByteArray text, const QString& listId, const Q
     ListMembership::emptyList(*db, kLastImport);
     view.showProgress(format == Format::Loc ? locProgressText() : progressText);
 
-    const TagScan::Bytes all(text);
+    const TagScan::Bytes all(text.data(), text.size());
     ErrorWatch errors(*db);
     db->begin();
     errors.check();
@@ -188,5 +202,7 @@ Result importText(Format format, QByteArray text, const QString& listId, const Q
     view.closeProgress();
     return result;
 }
+
+}  // namespace
 
 }  // namespace ImportFrame

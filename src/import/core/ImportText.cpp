@@ -1,5 +1,6 @@
 #include "import/core/ImportText.h"
 
+#include "import/core/ImportBuffer.h"
 #include "text/XML_Methods.h"
 
 #include <QString>
@@ -50,38 +51,11 @@ inline char secondPassEntity(const char* p, qsizetype n, qsizetype& len)
     return 0;
 }
 
-// Replaces every non-overlapping occurrence of pattern by replacement (which
-// is shorter), left to right, in place.
-void replaceShrinking(QByteArray& text, const char* pattern, qsizetype pn, const char* replacement,
-                      qsizetype rn)
+QByteArray fromUtf16(const char* data, qsizetype size)
 {
-    char* const base = text.data();
-    const qsizetype size = text.size();
-    const char* end = base + size;
-    const char* hit = static_cast<const char*>(memmem(base, size_t(size), pattern, size_t(pn)));
-    if (!hit)
-        return;
-    char* out = base + (hit - base);
-    const char* in = hit;
-    while (hit) {
-        if (out != in)
-            memmove(out, in, size_t(hit - in));
-        out += hit - in;
-        memcpy(out, replacement, size_t(rn));
-        out += rn;
-        in = hit + pn;
-        hit = static_cast<const char*>(memmem(in, size_t(end - in), pattern, size_t(pn)));
-    }
-    memmove(out, in, size_t(end - in));
-    out += end - in;
-    text.truncate(out - base);
-}
-
-void convertUtf16(QByteArray& text)
-{
-    const auto* bytes = reinterpret_cast<const uchar*>(text.constData());
+    const auto* bytes = reinterpret_cast<const uchar*>(data);
     const bool little = bytes[0] == 0xFF;
-    const qsizetype units = (text.size() - 2) / 2;
+    const qsizetype units = (size - 2) / 2;
     QString s(units, Qt::Uninitialized);
     char16_t* d = reinterpret_cast<char16_t*>(s.data());
     for (qsizetype i = 0; i < units; ++i) {
@@ -89,106 +63,129 @@ void convertUtf16(QByteArray& text)
         const uchar b = bytes[3 + 2 * i];
         d[i] = little ? char16_t(a | (b << 8)) : char16_t((a << 8) | b);
     }
-    text = s.toUtf8();
+    return s.toUtf8();
+}
+
+// What the entity at p (just after an "&") stands for after the five
+// entity passes, and how many bytes after the "&" it takes; 0 when it is no
+// entity and the "&" stays. Only "&amp;" makes a new entity, by leaving an
+// "&" before the text that follows it; none of the characters that come out
+// starts or ends one, so one look gives what the five passes give.
+inline char entityAt(const char* p, qsizetype n, qsizetype& len)
+{
+    if (startsWithCi(p, n, "amp;", 4)) {
+        qsizetype inner = 0;
+        const char c = secondPassEntity(p + 4, n - 4, inner);
+        len = 4 + inner;
+        return inner ? c : '&';
+    }
+    const char c = secondPassEntity(p, n, len);
+    return len ? c : '&';
+}
+
+// The character the text at p turns into (0 at the end), without taking it.
+inline char decodedAt(const char* p, const char* end)
+{
+    if (p >= end)
+        return 0;
+    if (*p != '&')
+        return *p;
+    qsizetype len = 0;
+    return entityAt(p + 1, end - p - 1, len);
+}
+
+bool isUtf16(const char* data, qsizetype size)
+{
+    if (size < 2)
+        return false;
+    const auto b0 = uchar(data[0]);
+    const auto b1 = uchar(data[1]);
+    return (b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF);
 }
 
 }  // namespace
 
-void decodeEntities(QByteArray& text)
+qsizetype prepareInPlace(char* data, qsizetype size)
 {
-    // One pass that gives what the five passes one after the other give: only
-    // "&amp;" can make a new entity, by leaving an "&" before the text that
-    // follows it; none of the characters that come out starts or ends one.
-    char* const base = text.data();
-    const qsizetype size = text.size();
-    char* out = base;
-    const char* in = base;
-    const char* const end = base + size;
+    // One pass that gives what the passes of the definition give one after
+    // the other. The blank passes only ever shorten runs of blanks, and what
+    // becomes of a run depends on its length and on the characters around it:
+    // - "two blanks by one", twice: a run of k blanks keeps ceil(k / 4);
+    // - "< ": a run right after "<" loses one blank;
+    // - " >": then a run right before ">" loses one;
+    // - "= \"": a run of exactly one between "=" and a quote goes;
+    // - " =\"": then a run before "=" loses one when a quote follows the "="
+    //   (directly, or after a run the step before removes).
+    char* out = data;
+    const char* in = data;
+    const char* const end = data + size;
+    char last = 0;  // the last character written
     while (in < end) {
-        const char* amp = static_cast<const char*>(memchr(in, '&', size_t(end - in)));
-        if (!amp) {
-            if (out != in)
-                memmove(out, in, size_t(end - in));
-            out += end - in;
-            break;
-        }
-        if (out != in)
-            memmove(out, in, size_t(amp - in));
-        out += amp - in;
-        in = amp + 1;
-        const qsizetype left = end - in;
-        qsizetype len = 0;
-        if (startsWithCi(in, left, "amp;", 4)) {
-            in += 4;
-            const char c = secondPassEntity(in, end - in, len);
-            if (len) {
-                *out++ = c;
-                in += len;
-            } else {
-                *out++ = '&';
-            }
+        const char c = *in;
+        if (c != '&' && c != ' ') {
+            *out++ = c;
+            last = c;
+            ++in;
             continue;
         }
-        const char c = secondPassEntity(in, left, len);
-        if (len) {
-            *out++ = c;
-            in += len;
-        } else {
-            *out++ = '&';
+        if (c == '&') {
+            qsizetype len = 0;
+            const char d = entityAt(in + 1, end - in - 1, len);
+            *out++ = d;
+            last = d;
+            in += 1 + len;
+            continue;
         }
-    }
-    text.truncate(out - base);
-}
-
-void squeezeBlanks(QByteArray& text)
-{
-    // Two passes of "two blanks by one" leave a quarter of each run of
-    // blanks, rounded up: 1-4 blanks give one, 5-8 two, and so on.
-    {
-        char* const base = text.data();
-        const qsizetype size = text.size();
-        const char* const end = base + size;
-        const char* in = static_cast<const char*>(memmem(base, size_t(size), "  ", 2));
-        if (in) {
-            char* out = base + (in - base);
-            while (in < end) {
-                const char* run = static_cast<const char*>(memmem(in, size_t(end - in), "  ", 2));
-                if (!run) {
-                    memmove(out, in, size_t(end - in));
-                    out += end - in;
-                    break;
-                }
-                memmove(out, in, size_t(run - in));
-                out += run - in;
-                const char* after = run;
-                while (after < end && *after == ' ')
-                    ++after;
-                const qsizetype keep = ((after - run) + 3) / 4;
-                memset(out, ' ', size_t(keep));
-                out += keep;
-                in = after;
+        const char* runEnd = in;
+        while (runEnd < end && *runEnd == ' ')
+            ++runEnd;
+        qsizetype keep = ((runEnd - in) + 3) / 4;
+        const char next = decodedAt(runEnd, end);
+        if (last == '<')
+            --keep;
+        if (next == '>' && keep > 0)
+            --keep;
+        if (last == '=' && next == '"' && keep == 1)
+            keep = 0;
+        if (next == '=' && keep > 0) {
+            const char* after = runEnd + 1;  // "=" is never an entity
+            char following = decodedAt(after, end);
+            if (following == ' ') {
+                const char* r = after;
+                while (r < end && *r == ' ')
+                    ++r;
+                if (r - after <= 4 && decodedAt(r, end) == '"')
+                    following = '"';
             }
-            text.truncate(out - base);
+            if (following == '"')
+                --keep;
         }
+        for (qsizetype i = 0; i < keep; ++i)
+            *out++ = ' ';
+        if (keep > 0)
+            last = ' ';
+        in = runEnd;
     }
-    replaceShrinking(text, "< ", 2, "<", 1);
-    replaceShrinking(text, " >", 2, ">", 1);
-    replaceShrinking(text, "= \"", 3, "=\"", 2);
-    replaceShrinking(text, " =\"", 3, "=\"", 2);
+    return out - data;
 }
 
 void prepare(QByteArray& text)
 {
-    if (text.size() >= 2) {
-        const auto b0 = uchar(text.at(0));
-        const auto b1 = uchar(text.at(1));
-        if ((b0 == 0xFF && b1 == 0xFE) || (b0 == 0xFE && b1 == 0xFF))
-            convertUtf16(text);
-    }
+    if (isUtf16(text.constData(), text.size()))
+        text = fromUtf16(text.constData(), text.size());
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
-    decodeEntities(text);
-    squeezeBlanks(text);
+    text.truncate(prepareInPlace(text.data(), text.size()));
+}
+
+void prepare(ImportBuffer& text)
+{
+    if (isUtf16(text.data(), text.size()))
+        text.assign(fromUtf16(text.data(), text.size()));
+    qsizetype skip = 0;
+    if (text.size() >= 3 && memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
+        skip = 3;
+    text.setView(skip, prepareInPlace(text.data() + skip, text.size() - skip));
 }
 
 bool isValidUtf8(const char* data, qsizetype size)

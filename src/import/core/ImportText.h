@@ -9,6 +9,8 @@
 // The text stays in its file bytes (UTF-8) for the whole import: every marker
 // the readers search for is ASCII, so a byte search finds exactly what a
 // character search would, and the file is never held twice.
+class ImportBuffer;
+
 namespace ImportText {
 
 // Makes the file's bytes ready for scanning, in place and in linear time:
@@ -21,11 +23,11 @@ namespace ImportText {
 //   again two blanks by one, "< " by "<", " >" by ">", "= \"" by "=\"" and
 //   " =\"" by "=\"".
 void prepare(QByteArray& text);
+void prepare(ImportBuffer& text);
 
-// The same two passes on their own, for tests that compare them with the
-// step-by-step definition.
-void decodeEntities(QByteArray& text);
-void squeezeBlanks(QByteArray& text);
+// The entity and blank passes on a UTF-8 text, in place; returns the new
+// length.
+qsizetype prepareInPlace(char* data, qsizetype size);
 
 // True when [data, data + size) is well-formed UTF-8.
 bool isValidUtf8(const char* data, qsizetype size);

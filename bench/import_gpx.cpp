@@ -1,0 +1,184 @@
+// GPX import speed and memory: pocket queries of 1,000, 10,000 and 100,000
+// caches imported into an empty library, then the 10,000 file again with
+// "Replace" into the library that holds the 100,000. Each import is set
+// against gpsbabel reading and writing the same file in the same run.
+//
+// Usage: bench_import_gpx [--keep] [--no-gpsbabel] [work folder] [largest count]
+// (defaults: a temporary folder, 100000). --keep reuses pocket queries that
+// an earlier run left in the work folder; --no-gpsbabel leaves the
+// comparison out (for profiling the import alone).
+
+#include "common/PocketQueryGenerator.h"
+#include "import/core/CacheIntake.h"
+#include "import/core/ImportFrame.h"
+#include "platform/Database.h"
+#include "records/Global_variables.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Peak resident memory (VmHWM) and current resident memory (VmRSS) in KiB.
+qint64 statusField(const char* field)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (const QByteArray& line : lines)
+        if (line.startsWith(field))
+            return line.mid(qsizetype(strlen(field))).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// Lets the peak start again from the current resident size.
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double gpsbabelSeconds(const QString& in, const QString& out)
+{
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(QStringLiteral("gpsbabel"), {QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"), in,
+                                         QStringLiteral("-o"), QStringLiteral("gpx"), QStringLiteral("-F"), out});
+    if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "gpsbabel failed: %s\n", p.readAllStandardError().constData());
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
+// Notes when the progress sheet would come up: after "Last Import" has been
+// emptied and the file read and prepared.
+class Clock : public ImportFrame::View {
+public:
+    explicit Clock(const QElapsedTimer& t) : m_t(t) {}
+    void showProgress(const QString&) override { sheet = m_t.nsecsElapsed() / 1e9; }
+    double sheet = 0;
+
+private:
+    const QElapsedTimer& m_t;
+};
+
+struct Run {
+    double seconds = 0;
+    double beforeLoop = 0;  // reading, preparing, emptying "Last Import"
+    int caches = 0;
+    qint64 peakKiB = 0;
+    qint64 baseKiB = 0;
+    QString error;
+};
+
+Run importOnce(const QString& file, int duplicates)
+{
+    int duplicatesOption = -1;
+    int importOption = 0;
+    CacheIntake intake(duplicatesOption, importOption, [] { return 1; });
+    resetPeak();
+    Run run;
+    run.baseKiB = statusField("VmRSS:");
+    QElapsedTimer clock;
+    Clock quiet(clock);
+    clock.start();
+    const ImportFrame::Result result = ImportFrame::importFile(ImportFrame::Format::Gpx, file, QString(),
+                                                               QStringLiteral("Importing GPX File"), duplicates,
+                                                               intake, quiet);
+    run.seconds = clock.nsecsElapsed() / 1e9;
+    run.beforeLoop = quiet.sheet;
+    run.peakKiB = statusField("VmHWM:");
+    run.caches = result.inserted + result.rewritten;
+    run.error = result.errorText;
+    return run;
+}
+
+void openLibrary(const QString& path)
+{
+    if (Global_variables::theDatabase)
+        Global_variables::theDatabase->close();
+    Global_variables::theDatabase.reset();
+    QFile::remove(path);
+    Global_variables::createDatabase(path);
+}
+
+void report(const char* label, const QString& file, const Run& run, double babel)
+{
+    const double mib = QFileInfo(file).size() / 1048576.0;
+    const double growthMiB = (run.peakKiB - run.baseKiB) / 1024.0;
+    std::printf("%-40s %7d caches %7.1f MiB file %7.2f s (%5.2f s before the loop) %6.0f caches/s"
+                "  peak %6.1f MiB (+%6.1f MiB = %.2f x file)  gpsbabel %6.2f s  ratio %.2f%s\n",
+                label, run.caches, mib, run.seconds, run.beforeLoop, run.caches / run.seconds, run.peakKiB / 1024.0,
+                growthMiB,
+                growthMiB / mib, babel, babel > 0 ? run.seconds / babel : 0.0,
+                run.error.isEmpty() ? "" : qPrintable(QStringLiteral("  ") + run.error));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    QStringList args = app.arguments();
+    const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
+    const bool babel = args.removeAll(QStringLiteral("--no-gpsbabel")) == 0;
+    QTemporaryDir temp;
+    const QString dir = args.size() > 1 ? args.at(1) : temp.path();
+    QDir().mkpath(dir);
+    const int largest = args.size() > 2 ? args.at(2).toInt() : 100000;
+
+    QList<int> sizes;
+    for (int n : {1000, 10000, 100000})
+        if (n <= largest)
+            sizes << n;
+    if (!sizes.contains(largest))
+        sizes << largest;
+
+    std::printf("Writing pocket queries in %s ...\n", qPrintable(dir));
+    std::fflush(stdout);
+    QHash<int, QString> files;
+    for (int n : sizes) {
+        files[n] = dir + QStringLiteral("/pq_%1.gpx").arg(n);
+        if (keep && QFileInfo(files[n]).size() > 0)
+            continue;
+        if (PocketQueryGenerator::write(files[n], n) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(files[n]));
+            return 1;
+        }
+    }
+    const QString babelOut = dir + QStringLiteral("/gpsbabel_out.gpx");
+    const QString library = dir + QStringLiteral("/Library.rsd");
+
+    Run empty10k;
+    for (int n : sizes) {
+        openLibrary(library);
+        const Run run = importOnce(files[n], -1);
+        report("into an empty library", files[n], run, babel ? gpsbabelSeconds(files[n], babelOut) : -1);
+        if (n == 10000)
+            empty10k = run;
+    }
+    // The library now holds the largest file's caches.
+    if (files.contains(10000) && largest > 10000) {
+        const Run run = importOnce(files[10000], 1);
+        report(qPrintable(QStringLiteral("Replace into %1").arg(largest)), files[10000], run,
+               babel ? gpsbabelSeconds(files[10000], babelOut) : -1);
+        std::printf("Replace into the large library / into an empty one: %.2f\n", run.seconds / empty10k.seconds);
+    }
+    if (Global_variables::theDatabase)
+        Global_variables::theDatabase->close();
+    Global_variables::theDatabase.reset();
+    return 0;
+}

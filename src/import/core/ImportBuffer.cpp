@@ -1,0 +1,83 @@
+#include "import/core/ImportBuffer.h"
+
+#include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
+ImportBuffer::~ImportBuffer()
+{
+    release();
+}
+
+void ImportBuffer::release()
+{
+#ifdef Q_OS_LINUX
+    if (m_map)
+        munmap(m_map, size_t(m_mapSize));
+#endif
+    m_map = nullptr;
+    m_mapSize = 0;
+    m_bytes = QByteArray();
+    m_base = nullptr;
+    m_offset = 0;
+    m_size = 0;
+}
+
+void ImportBuffer::assign(QByteArray bytes)
+{
+    release();
+    m_bytes = std::move(bytes);
+    m_bytes.detach();
+    m_base = m_bytes.data();
+    m_size = m_bytes.size();
+}
+
+void ImportBuffer::setView(qsizetype offset, qsizetype size)
+{
+    m_offset += offset;
+    m_size = size;
+}
+
+bool ImportBuffer::readFile(QFile& file)
+{
+    release();
+    const qint64 expected = file.size() - file.pos();
+#ifdef Q_OS_LINUX
+    if (expected > (4 << 20)) {
+        constexpr qsizetype huge = qsizetype(2) << 20;
+        const qsizetype capacity = (qsizetype(expected) + huge) & ~(huge - 1);
+        void* map = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map != MAP_FAILED) {
+            madvise(map, size_t(capacity), MADV_HUGEPAGE);
+            m_map = static_cast<char*>(map);
+            m_mapSize = capacity;
+            qsizetype got = 0;
+            while (got < capacity) {
+                const qint64 n = file.read(m_map + got, capacity - got);
+                if (n < 0) {
+                    release();
+                    return false;
+                }
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            if (got < capacity || file.atEnd()) {
+                m_base = m_map;
+                m_size = got;
+                return file.error() == QFileDevice::NoError;
+            }
+            // The file grew while it was read: read it the plain way.
+            release();
+            file.seek(0);
+        }
+    }
+#endif
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    assign(std::move(bytes));
+    return true;
+}
