@@ -30,6 +30,10 @@ App::App()
 
 App::~App()
 {
+    MenuBar1& bar = MenuBar1::instance();
+    for (const char* name : {"HelpAboutTrailvault", "EditPreferences", "FileOpenDatabase"})
+        bar.removeHandler(QString::fromLatin1(name));
+    bar.quitRequested = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
     if (s_app == this)

@@ -154,6 +154,14 @@ void MenuBar1::installHandler(const QString& itemName, Handler handler, QWidget*
         m_appHandlers.insert(itemName, std::move(handler));
 }
 
+void MenuBar1::removeHandler(const QString& itemName, QWidget* window)
+{
+    if (window)
+        m_windowHandlers[window].remove(itemName);
+    else
+        m_appHandlers.remove(itemName);
+}
+
 void MenuBar1::installEnabler(QWidget* window, Enabler enabler) { m_enablers.insert(window, std::move(enabler)); }
 
 void MenuBar1::removeWindow(QWidget* window)
@@ -221,13 +229,13 @@ bool MenuBar1::dispatch(const QString& itemName)
 // platform's standard editing in the focused text field.
 bool MenuBar1::standardEdit(const QString& itemName)
 {
-    static const QHash<QString, const char*> slots = {{QStringLiteral("EditUndo"), "undo"},
+    static const QHash<QString, const char*> editSlots = {{QStringLiteral("EditUndo"), "undo"},
                                                       {QStringLiteral("EditCut"), "cut"},
                                                       {QStringLiteral("EditCopy"), "copy"},
                                                       {QStringLiteral("EditPaste"), "paste"}};
-    const auto s = slots.constFind(itemName);
+    const auto s = editSlots.constFind(itemName);
     QWidget* focus = QApplication::focusWidget();
-    if (s == slots.constEnd() || !focus)
+    if (s == editSlots.constEnd() || !focus)
         return false;
     return QMetaObject::invokeMethod(focus, s.value());
 }

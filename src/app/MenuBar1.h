@@ -43,6 +43,7 @@ public:
     // window == nullptr: an application-level handler.
     void installHandler(const QString& itemName, Handler handler, QWidget* window = nullptr);
     void installEnabler(QWidget* window, Enabler enabler);
+    void removeHandler(const QString& itemName, QWidget* window = nullptr);
     // Forgets every handler and the enabler of window.
     void removeWindow(QWidget* window);
     // The window whose handlers answer when no window of ours is active

@@ -12,9 +12,12 @@
 #include "records/Global_variables.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QTimer>
 #include <QTreeWidget>
@@ -176,9 +179,21 @@ QString MainWindow::selectedListId() const
 }
 
 int MainWindow::MinWidth() const { return m_form->minimumWidth(); }
-void MainWindow::setMinWidth(int w) { m_form->setMinimumWidth(w); }
+// The window's own minimum follows at once, so that a resize made right
+// after is not held at the old minimum.
+void MainWindow::setMinWidth(int w)
+{
+    m_form->setMinimumWidth(w);
+    if (layout())
+        layout()->activate();
+}
 int MainWindow::MinHeight() const { return m_form->minimumHeight(); }
-void MainWindow::setMinHeight(int h) { m_form->setMinimumHeight(h); }
+void MainWindow::setMinHeight(int h)
+{
+    m_form->setMinimumHeight(h);
+    if (layout())
+        layout()->activate();
+}
 
 // --- CacheHost ---------------------------------------------------------------
 
