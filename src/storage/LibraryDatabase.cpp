@@ -1,5 +1,7 @@
 #include "storage/LibraryDatabase.h"
 
+#include "platform/Folders.h"
+
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 
@@ -127,11 +129,7 @@ void ensureCodeIndex(Database& db)
 
 namespace LibraryDatabase {
 
-QString defaultLibraryPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-           + QStringLiteral("/Trailvault/Geocache Library.rsd");
-}
+QString defaultLibraryPath() { return Folders::defaultLibraryPath(); }
 
 QString unableToConnectMessage() { return QStringLiteral("Unable to connect to library database."); }
 
