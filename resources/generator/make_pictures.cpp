@@ -449,8 +449,9 @@ void drawMarkerAndAppIcon()
         p.drawPolygon(a);
     });
 
-    draw(QStringLiteral("app icon.png"), 200, 200, [](QPainter& p) {
+    draw(QStringLiteral("app icon.png"), 256, 256, [](QPainter& p) {
         // A vault door with a compass rose: the geocacher's library.
+        p.scale(256 / 200.0, 256 / 200.0);
         QLinearGradient body(0, 10, 0, 190);
         body.setColorAt(0, QColor(95, 150, 95));
         body.setColorAt(1, QColor(35, 90, 50));

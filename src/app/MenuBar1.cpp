@@ -45,6 +45,7 @@ void MenuBar1::addItem(const QString& menuName, const QString& name, Kind kind, 
     auto* a = new QAction(text, m);
     a->setObjectName(name);
     if (text == QLatin1String("-")) {
+        a->setText(QString());  // a separator's "-" is its kind, not a caption
         a->setSeparator(true);
     } else if (!shortcut.isEmpty()) {
         a->setShortcut(QKeySequence(shortcut));

@@ -472,8 +472,7 @@ void MainWindow::myMainToolbar_Action(QAction* item)
     } else if (item == t->exportbtn) {
         showExportWindow();
     } else if (item == t->deletebtn) {
-        if (listIndex() >= 0)
-            deleteCaches(selectedListId());
+        deleteCaches(selectedListId());
     } else if (item == t->LocationBtn) {
         setCurrentLocationFromSelection();
     } else if (item == t->mapbtn) {

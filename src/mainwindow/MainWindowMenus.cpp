@@ -157,8 +157,7 @@ bool MainWindow::_CacheUploadtoGPS_Action()
 
 bool MainWindow::_CacheRemovefromLibrary_Action()
 {
-    if (listIndex() != -1)
-        deleteCaches(QString());
+    deleteCaches(QString());
     return true;
 }
 
