@@ -226,14 +226,16 @@ bool MenuBar1::dispatch(const QString& itemName)
     return standardEdit(itemName);
 }
 
-// Undo, Cut, Copy and Paste have no command of the program: they do the
-// platform's standard editing in the focused text field.
+// Undo, Cut, Copy and Paste (and Select All where no window takes it) have
+// no command of the program: they do the platform's standard editing in the
+// focused text field or list.
 bool MenuBar1::standardEdit(const QString& itemName)
 {
     static const QHash<QString, const char*> editSlots = {{QStringLiteral("EditUndo"), "undo"},
                                                       {QStringLiteral("EditCut"), "cut"},
                                                       {QStringLiteral("EditCopy"), "copy"},
-                                                      {QStringLiteral("EditPaste"), "paste"}};
+                                                      {QStringLiteral("EditPaste"), "paste"},
+                                                      {QStringLiteral("EditSelectAll"), "selectAll"}};
     const auto s = editSlots.constFind(itemName);
     QWidget* focus = QApplication::focusWidget();
     if (s == editSlots.constEnd() || !focus)
