@@ -91,7 +91,7 @@ private slots:
 
     // Needs a screen wider than the window's minimum; the offscreen platform's
     // default screen is 800 wide. Run with
-    // QT_QPA_PLATFORM=offscreen:configfile=tests/mainwindow/data/bigscreen.json
+    // QT_QPA_PLATFORM=offscreen:configfile=tests/common/screen.json (ctest sets it)
     void maximizedWindowKeepsItsSize()
     {
         if (QGuiApplication::primaryScreen()->availableGeometry().width() < 1000)
