@@ -170,12 +170,19 @@ int main(int argc, char** argv)
         if (n == 10000)
             empty10k = run;
     }
-    // The library now holds the largest file's caches.
+    // The library now holds the largest file's caches, all of them in
+    // "Last Import", which the next import empties: SQLite rewrites each
+    // former member's whole row for that. A second run shows the import into
+    // the large library with a "Last Import" of the 10,000 it replaces.
     if (files.contains(10000) && largest > 10000) {
-        const Run run = importOnce(files[10000], 1);
-        report(qPrintable(QStringLiteral("Replace into %1").arg(largest)), files[10000], run,
-               babel ? gpsbabelSeconds(files[10000], babelOut) : -1);
-        std::printf("Replace into the large library / into an empty one: %.2f\n", run.seconds / empty10k.seconds);
+        for (const char* label : {"Replace into %1 (Last Import: %1)", "Replace into %1 (Last Import: 10000)"}) {
+            const Run run = importOnce(files[10000], 1);
+            report(qPrintable(QString::fromLatin1(label).arg(largest)), files[10000], run,
+                   babel ? gpsbabelSeconds(files[10000], babelOut) : -1);
+            std::printf("  / into an empty library: %.2f in all, %.2f for the waypoint loop\n",
+                        run.seconds / empty10k.seconds,
+                        (run.seconds - run.beforeLoop) / (empty10k.seconds - empty10k.beforeLoop));
+        }
     }
     if (Global_variables::theDatabase)
         Global_variables::theDatabase->close();

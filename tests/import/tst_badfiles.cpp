@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(int(result.status), status);
         QCOMPARE(result.waypoints, waypoints);
         QCOMPARE(result.truncated, truncated);
-        QVERIFY(result.errorText.isEmpty());
+        QVERIFY2(result.errorText.isEmpty(), qPrintable(result.errorText));
         QVERIFY(lib.notifier.messages.isEmpty());
         QVERIFY(!lib.db().inTransaction());
         QCOMPARE(storedBefore(lib, 4), before);

@@ -140,9 +140,10 @@ private slots:
             QCOMPARE(a->difficulty, 2.0);
             QCOMPARE(a->URL, QStringLiteral("http://elsewhere/"));
             QCOMPARE(lib.host.count(QStringLiteral("GC1A37")), 0);  // it has its details
-            // Queued when "Last Import" was emptied and when its row was
-            // read; the importer adds no third request.
-            QCOMPARE(lib.host.count(QStringLiteral("GC1C2B")), 2);
+            // Queued when its row was read; the importer adds no second
+            // request, and the emptying of "Last Import" reads no stale copy
+            // of a row this import writes anyway.
+            QCOMPARE(lib.host.count(QStringLiteral("GC1C2B")), 1);
         }
     }
 

@@ -22,6 +22,7 @@ QString CacheIntake::storedCode(const QString& gccode)
 GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, int size,
                                   double difficulty, double terrain)
 {
+    m_storedRowid = -1;
     const RecordSet stored = findCache(storedCode(gccode));
     if (!stored.isValid()) {
         // The library could not be read: the waypoint is skipped rather than
@@ -35,6 +36,7 @@ GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, in
         m_importOption = New;
         cache = std::make_shared<Geocache>(name, gccode, size, difficulty, terrain);
     } else {
+        m_storedRowid = stored.asInt(QStringLiteral("rowid"));
         if (m_duplicatesOption == Ask) {
             Notifier::instance().beep();
             const int answer = m_question ? m_question() : Ignore;

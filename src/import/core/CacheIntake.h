@@ -39,6 +39,9 @@ public:
     int policy() const { return m_duplicatesOption; }
     // The outcome of the latest addCache.
     int outcome() const { return m_importOption; }
+    // The rowid of the stored row the latest addCache met (the first row of
+    // its code), or -1 for a new code.
+    qint64 storedRowid() const { return m_storedRowid; }
 
     // The form in which a code is stored: "GC" in front unless it begins so.
     static QString storedCode(const QString& gccode);
@@ -48,4 +51,5 @@ private:
     int& m_importOption;
     Question m_question;
     Taken m_taken;
+    qint64 m_storedRowid = -1;
 };

@@ -15,6 +15,8 @@
 #include "storage/CacheRows.h"
 
 #include <QFile>
+#include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 
@@ -34,6 +36,11 @@ public:
         if (m_text.isEmpty() && m_db.error())
             m_text = m_db.errorText();
     }
+    void note(const QString& text)
+    {
+        if (m_text.isEmpty())
+            m_text = text;
+    }
     const QString& text() const { return m_text; }
 
 private:
@@ -47,18 +54,37 @@ void queueForDetails(const GeocacheRef& cache)
         host->queueForDetails(cache);
 }
 
+// "Last Import" of the previous import. It is emptied after the loop rather
+// than before: a member that this import writes anyway (a "Replace" or an
+// "Update" of a stored cache) then takes its new membership with that one
+// write, instead of having its whole row rewritten twice, and no copy of its
+// old row is queued for a lookup that would write the old row back.
+struct LastImport {
+    QSet<qint64> before;     // rows that were members when the import began
+    QSet<qint64> rewritten;  // rows this import has written over
+};
+
 // Lists, then the insert or the write-back of a filled cache.
-void store(Database& db, const GeocacheRef& cache, int answer, const QString& listId, Result& result)
+void store(Database& db, const GeocacheRef& cache, int answer, qint64 rowid, const QString& listId,
+           LastImport& lastImport, Result& result)
 {
+    if (answer != CacheIntake::New && lastImport.before.contains(rowid) && !lastImport.rewritten.contains(rowid))
+        cache->cacheList.removeAll(kLastImport);  // as if it had been emptied first
     if (!listId.isEmpty())
         ListMembership::addToList(*cache, listId);
     ListMembership::addToList(*cache, kLastImport);
     if (answer == CacheIntake::New) {
         if (db.insertRecord(QStringLiteral("geocaches"), cache->write()))
             ++result.inserted;
-    } else if (updateCache(cache)) {
-        ++result.rewritten;
+        return;
     }
+    lastImport.rewritten.insert(rowid);
+    // The row the intake met is the first row of the code, the one that
+    // updateCache would look up again and rewrite.
+    const bool written = rowid >= 0 ? db.updateByRowid(QStringLiteral("geocaches"), rowid, cache->write())
+                                    : updateCache(cache);
+    if (written)
+        ++result.rewritten;
 }
 
 // Runs the waypoint loop; returns the end of the last waypoint read.
@@ -143,7 +169,8 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     }
 
     ImportText::prepare(text);
-    ListMembership::emptyList(*db, kLastImport);
+    LastImport lastImport;
+    lastImport.before = ListMembership::memberRows(*db, kLastImport);
     view.showProgress(format == Format::Loc ? locProgressText() : progressText);
 
     const TagScan::Bytes all(text.data(), text.size());
@@ -165,7 +192,7 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
             GpxReader::fill(*cache, wp, answer);
             if (!cache->infoLoaded)
                 queueForDetails(cache);
-            store(*db, cache, answer, listId, result);
+            store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result);
             errors.check();
         });
     } else {
@@ -182,10 +209,13 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
             LocReader::fill(*cache, wp, answer);
             if (answer != CacheIntake::Update)
                 queueForDetails(cache);
-            store(*db, cache, answer, listId, result);
+            store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result);
             errors.check();
         });
     }
+    QList<qint64> formerMembers = (lastImport.before - lastImport.rewritten).values();
+    std::sort(formerMembers.begin(), formerMembers.end());
+    errors.note(ListMembership::removeFromRows(*db, kLastImport, formerMembers));
     if (result.status == Result::Imported) {
         const char* open = format == Format::Gpx ? "<wpt" : "<waypoint";
         result.truncated = TagScan::find(all, lastEnd, open, qsizetype(strlen(open))) != 0;

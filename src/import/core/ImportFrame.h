@@ -6,11 +6,13 @@
 class CacheIntake;
 
 // The frame every file import runs: the duplicate policy stored, the whole
-// file read and prepared once, "Last Import" emptied, the progress shown,
-// each waypoint taken in through the cache intake, filled, listed and stored
-// inside one transaction, progress and the cancel test after every waypoint,
-// the first failed statement reported once after the loop, one commit (also
-// after a cancel), the progress closed. The caller refreshes the list.
+// file read and prepared once, the progress shown, each waypoint taken in
+// through the cache intake, filled, listed and stored inside one
+// transaction, progress and the cancel test after every waypoint, the former
+// members of "Last Import" taken out of it, the first failed statement
+// reported once, one commit (also after a cancel), the progress closed. The
+// caller refreshes the list. Afterwards "Last Import" holds exactly the
+// caches of this import.
 namespace ImportFrame {
 
 enum class Format { Gpx, Loc };

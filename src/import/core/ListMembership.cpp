@@ -18,6 +18,70 @@ QString membershipPattern(const QString& listId)
     return QStringLiteral("%,") + listId + QStringLiteral(",%");
 }
 
+namespace {
+
+// Built on first use: the column list is a static of another file.
+const QString& readForLookup()
+{
+    static const QString statement = QStringLiteral("SELECT ") + CacheRows::listColumns
+                                     + QStringLiteral(" FROM geocaches WHERE rowid = ?");
+    return statement;
+}
+
+QString entryOf(const QString& listId)
+{
+    return QStringLiteral(",") + listId + QStringLiteral(",");
+}
+
+// After the statements below: an id that stood more than twice in a row is
+// taken out here; a member without details goes back to the lookup queue,
+// as every reading of its row does (read after the change, so that the
+// lookup writes back no stale list).
+void finishRow(Database& db, const QString& listId, qint64 rowid, const QString& text, double difficulty,
+               double terrain)
+{
+    if (text.contains(entryOf(listId))) {
+        QStringList lists = CacheRows::parseListMembership(text);
+        lists.removeAll(listId);
+        db.execute(QStringLiteral("UPDATE geocaches SET cachelist = ? WHERE rowid = ?"),
+                   {CacheRows::listMembershipText(lists), rowid});
+    }
+    if (CacheHost::current() && difficulty == 0 && terrain == 0)
+        CacheRows::readAll(db.select(readForLookup(), {rowid}));
+}
+
+}  // namespace
+
+QSet<qint64> memberRows(Database& db, const QString& listId)
+{
+    const RecordSet rs = db.select(QStringLiteral("SELECT rowid FROM geocaches WHERE cachelist LIKE ?"),
+                                   {membershipPattern(listId)});
+    QSet<qint64> rows;
+    rows.reserve(rs.rowCount());
+    for (int row = 0; row < rs.rowCount(); ++row)
+        rows.insert(rs.asInt(row, 0));
+    return rows;
+}
+
+QString removeFromRows(Database& db, const QString& listId, const QList<qint64>& rowids)
+{
+    QString firstError;
+    const QString entry = entryOf(listId);
+    const QString statement = QStringLiteral(
+        "UPDATE geocaches SET cachelist = replace(replace(cachelist, ?, ','), ?, ',') "
+        "WHERE rowid = ? RETURNING cachelist, difficulty, terrain");
+    for (const qint64 rowid : rowids) {
+        const RecordSet changed = db.select(statement, {entry, entry, rowid});
+        if (firstError.isEmpty() && db.error())
+            firstError = db.errorText();
+        if (changed.isValid() && changed.rowCount() > 0)
+            finishRow(db, listId, rowid, changed.asText(0, 0), changed.asDouble(0, 1), changed.asDouble(0, 2));
+        if (firstError.isEmpty() && db.error())
+            firstError = db.errorText();
+    }
+    return firstError;
+}
+
 int emptyList(Database& db, const QString& listId)
 {
     // One statement rewrites every member: SQLite rewrites a whole row to
@@ -25,7 +89,7 @@ int emptyList(Database& db, const QString& listId)
     // so the statement's own cost per row is what there is to save. The
     // double replace takes out an id that stands twice in a row as well;
     // the rows it returns are checked for anything left.
-    const QString entry = QStringLiteral(",") + listId + QStringLiteral(",");
+    const QString entry = entryOf(listId);
     const bool hadTransaction = db.inTransaction();
     db.begin();
     const RecordSet changed = db.select(
@@ -33,23 +97,9 @@ int emptyList(Database& db, const QString& listId)
                        "WHERE cachelist LIKE ? RETURNING rowid, cachelist, difficulty, terrain"),
         {entry, entry, membershipPattern(listId)});
     const int members = changed.isValid() ? changed.rowCount() : 0;
-    const QString update = QStringLiteral("UPDATE geocaches SET cachelist = ? WHERE rowid = ?");
-    const QString readOne = QStringLiteral("SELECT ") + CacheRows::listColumns
-                            + QStringLiteral(" FROM geocaches WHERE rowid = ?");
-    for (int row = 0; row < members; ++row) {
-        const qint64 rowid = changed.asInt(row, 0);
-        const QString text = changed.asText(row, 1);
-        if (text.contains(entry)) {
-            QStringList lists = CacheRows::parseListMembership(text);
-            lists.removeAll(listId);
-            db.execute(update, {CacheRows::listMembershipText(lists), rowid});
-        }
-        // A member without details goes back to the lookup queue, as every
-        // reading of its row does; read after the change, so that the
-        // lookup writes back no stale list.
-        if (CacheHost::current() && changed.asDouble(row, 2) == 0 && changed.asDouble(row, 3) == 0)
-            CacheRows::readAll(db.select(readOne, {rowid}));
-    }
+    for (int row = 0; row < members; ++row)
+        finishRow(db, listId, changed.asInt(row, 0), changed.asText(row, 1), changed.asDouble(row, 2),
+                  changed.asDouble(row, 3));
     if (!hadTransaction) {
         if (members > 0)
             db.commit();

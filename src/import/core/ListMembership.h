@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSet>
 #include <QString>
 
 class Database;
@@ -20,6 +22,15 @@ void addToList(Geocache& cache, const QString& listId);
 // does. Only the membership column is rewritten: the other columns of a
 // member would be written back unchanged. Returns the number of members.
 int emptyList(Database& db, const QString& listId);
+
+// The rows of a list's members.
+QSet<qint64> memberRows(Database& db, const QString& listId);
+
+// Takes listId out of the membership text of the given rows, without a
+// commit of its own; members without difficulty and terrain are read and
+// handed to the background lookup again. Returns the error text ("Error " +
+// code + ":" + message) of the first statement that failed, or "".
+QString removeFromRows(Database& db, const QString& listId, const QList<qint64>& rowids);
 
 // The LIKE pattern of a list's members: "%," + id + ",%".
 QString membershipPattern(const QString& listId);

@@ -1,5 +1,6 @@
 #include "import/core/LocReader.h"
 
+#include "platform/ServiceHosts.h"
 #include "platform/TextPrimitives.h"
 #include "records/Geocache.h"
 
@@ -52,10 +53,7 @@ NameAndOwner splitName(const QString& text)
 
 QString detailsPageUrl(const QString& gccode)
 {
-    QString host = qEnvironmentVariable("TRAILVAULT_CACHE_SITE");
-    if (host.isEmpty())
-        host = QStringLiteral("www.geocaching.com");
-    return QStringLiteral("http://") + host + QStringLiteral("/seek/cache_details.aspx?wp=") + gccode;
+    return ServiceHosts::cacheDetailsAddress(gccode);
 }
 
 void fill(Geocache& cache, const Waypoint& wp, int answer)

@@ -1,0 +1,91 @@
+#include "ImportTestSupport.h"
+#include "common/TestRegistry.h"
+#include "import/core/ListMembership.h"
+
+#include <QTest>
+
+using namespace ImportTest;
+
+// Emptying a list in the library: only that id goes, from every member,
+// and members without details are handed to the lookup again.
+class ListMembershipTest : public QObject {
+    Q_OBJECT
+
+    static void store(Library& lib, const QString& code, const QString& lists, double difficulty = 1)
+    {
+        auto cache = std::make_shared<Geocache>(code, code, 0, difficulty, difficulty);
+        cache->cacheList = CacheRows::parseListMembership(lists);
+        QVERIFY(lib.db().insertRecord(QStringLiteral("geocaches"), cache->write()));
+    }
+    static QString listsOf(Library& lib, const QString& code)
+    {
+        return lib.db().select(QStringLiteral("SELECT cachelist FROM geocaches WHERE gccode = ?"), {code}).asText(0, 0);
+    }
+
+private slots:
+    void emptyList_data()
+    {
+        QTest::addColumn<QString>("listId");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("last of two") << "0" << ",3,0," << ",3,";
+        QTest::newRow("only one") << "0" << ",0," << ",";
+        QTest::newRow("other list stays") << "1" << ",11,0," << ",11,0,";
+        QTest::newRow("first of two") << "1" << ",1,11," << ",11,";
+        QTest::newRow("twice in a row") << "0" << ",0,0,5,0," << ",5,";
+        QTest::newRow("many times") << "0" << ",0,0,0,0,0," << ",";
+        QTest::newRow("not a member") << "2" << ",3," << ",3,";
+    }
+    void emptyList()
+    {
+        QFETCH(QString, listId);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        Library lib;
+        store(lib, QStringLiteral("GC1"), before);
+        store(lib, QStringLiteral("GC2"), QStringLiteral(",7,"));
+        ListMembership::emptyList(lib.db(), listId);
+        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(listsOf(lib, QStringLiteral("GC1")), after);
+        QCOMPARE(listsOf(lib, QStringLiteral("GC2")), QStringLiteral(",7,"));
+        // The same through the per-row form the importers use.
+        Library again;
+        store(again, QStringLiteral("GC1"), before);
+        again.db().begin();
+        QVERIFY(ListMembership::removeFromRows(again.db(), listId, {1}).isEmpty());
+        again.db().commit();
+        QCOMPARE(listsOf(again, QStringLiteral("GC1")), after);
+    }
+
+    // A member without details is read again (and so queued), with its
+    // membership as it is after the emptying.
+    void membersWithoutDetailsAreQueued()
+    {
+        Library lib;
+        store(lib, QStringLiteral("GC1"), QStringLiteral(",0,"), 0);
+        store(lib, QStringLiteral("GC2"), QStringLiteral(",0,"), 2);
+        QCOMPARE(ListMembership::emptyList(lib.db(), QStringLiteral("0")), 2);
+        QCOMPARE(lib.host.queued.size(), 1);
+        QCOMPARE(lib.host.queued.first()->gccode, QStringLiteral("GC1"));
+        QVERIFY(lib.host.queued.first()->cacheList.isEmpty());
+    }
+
+    // An import takes its former members out of "Last Import" at its end;
+    // those it does not write go to the lookup again when they lack details.
+    void importEmptiesLastImport()
+    {
+        Library lib;
+        lib.importFile(ImportFrame::Format::Loc, dataFile("caches.loc"));
+        lib.host.queued.clear();
+        lib.importFile(ImportFrame::Format::Gpx, dataFile("gps_download.gpx"));
+        QCOMPARE(lib.members(QStringLiteral("0")).size(), 3);
+        QCOMPARE(lib.stored(QStringLiteral("GC1A37"))->cacheList, QStringList());
+        QCOMPARE(lib.host.count(QStringLiteral("GC1A37")), 1);
+        for (const GeocacheRef& c : lib.host.queued)
+            if (c->gccode == QStringLiteral("GC1A37"))
+                QVERIFY(c->cacheList.isEmpty());
+    }
+};
+
+TV_TEST(ListMembershipTest)
+#include "tst_listmembership.moc"
