@@ -66,14 +66,6 @@ void MainWindow::directionPopup_Change() {}
 void MainWindow::locationPopup_Open() {}
 void MainWindow::locationPopup_Change() {}
 
-// --- GPX and LOC import ------------------------------------------------------
-
-GeocacheRef MainWindow::addCache(const QString&, const QString&, int, double, double) { return nullptr; }
-void MainWindow::importCaches() {}
-void MainWindow::import_GPX(const QString&, const QString&, const QString&, int) {}
-void MainWindow::import_LOC(const QString&, const QString&, int) {}
-void MainWindow::showAddWindow() {}
-
 // --- cache details and web lookup --------------------------------------------
 
 void MainWindow::startLookup(const GeocacheRef&) {}

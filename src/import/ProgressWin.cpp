@@ -1,0 +1,58 @@
+#include "import/ProgressWin.h"
+
+#include "mainwindow/MainWindow.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+
+ProgressWin* ProgressWin::instance()
+{
+    if (!s_instance)
+        s_instance = new ProgressWin(MainWindow::existing());
+    return s_instance;
+}
+
+ProgressWin* ProgressWin::existing() { return s_instance; }
+
+ProgressWin::ProgressWin(QWidget* parent)
+    : QDialog(parent, Qt::Sheet | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("ProgressWin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Progress"));
+    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setFixedSize(402, 111);
+
+    StaticText1 = new QLabel(QStringLiteral("Processing"), this);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setGeometry(20, 13, 212, 20);
+
+    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setGeometry(20, 45, 362, 20);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+    ProgressBar1->setTextVisible(false);
+}
+
+ProgressWin::~ProgressWin()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void ProgressWin::keyPressEvent(QKeyEvent* e)
+{
+    e->accept();
+}
+
+void ProgressWin::closeEvent(QCloseEvent* e)
+{
+    // Only the import closes its sheet.
+    if (m_closing)
+        e->accept();
+    else
+        e->ignore();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QProgressBar;
+
+// The progress sheet of the importers: a window-modal dialog over the main
+// window with a text and a bar from 0 to 100. It has no button: an import
+// is stopped only by the cancel key (Escape, or Ctrl+.). One at a time,
+// made on first use and discarded when closed, so every import starts with
+// a fresh sheet whose bar stands at 0.
+class ProgressWin : public QDialog {
+    Q_OBJECT
+public:
+    static ProgressWin* instance();
+    static ProgressWin* existing();
+    ~ProgressWin() override;
+
+    QLabel* StaticText1;
+    QProgressBar* ProgressBar1;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // no Escape closes the sheet
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    explicit ProgressWin(QWidget* parent);
+    static inline ProgressWin* s_instance = nullptr;
+    friend class ImportSheet;
+    bool m_closing = false;
+};

@@ -1,0 +1,193 @@
+#include "import/addWin.h"
+
+#include "import/core/CacheIntake.h"
+#include "import/core/ImportGuard.h"
+#include "import/core/ListMembership.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Database.h"
+#include "platform/Notifier.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QTreeWidget>
+#include <algorithm>
+
+namespace {
+
+const QString kLastImport = QStringLiteral("0");
+
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place, int pointSize = 0)
+{
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(place);
+    if (pointSize > 0) {
+        QFont f = l->font();
+        f.setPointSize(pointSize);
+        l->setFont(f);
+    }
+    return l;
+}
+
+QLineEdit* field(QWidget* parent, const char* name, QRect place, int pointSize = 0)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(place);
+    if (pointSize > 0) {
+        QFont f = e->font();
+        f.setPointSize(pointSize);
+        e->setFont(f);
+    }
+    return e;
+}
+
+// The user list selected in the sidebar: "" unless a row below "Library"
+// and "Last Import" is selected.
+QString targetList(MainWindow& w)
+{
+    if (!w.CacheListbox)
+        return QString();
+    const QList<QTreeWidgetItem*> items = w.CacheListbox->selectedItems();
+    if (items.isEmpty() || w.CacheListbox->indexOfTopLevelItem(items.first()) <= 1)
+        return QString();
+    return items.first()->text(1);
+}
+
+}  // namespace
+
+addWin* addWin::instance()
+{
+    if (!s_instance)
+        s_instance = new addWin;
+    return s_instance;
+}
+
+addWin* addWin::existing() { return s_instance; }
+
+addWin::addWin()
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+{
+    setObjectName(QStringLiteral("addWin"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Add"));
+    setWindowModality(Qt::ApplicationModal);
+    setFixedSize(335, 168);
+
+    StaticText1 = label(this, "StaticText1", QStringLiteral("Name:"), {20, 15, 51, 20});
+    EditField1 = field(this, "EditField1", {83, 14, 232, 22});
+    StaticText2 = label(this, "StaticText2", QStringLiteral("Location:"), {20, 48, 64, 20}, 12);
+    LocationField = field(this, "LocationField", {83, 46, 232, 22}, 12);
+    StaticText3 = label(this, "StaticText3", QStringLiteral("GC Code:"), {133, 82, 74, 20});
+    EditField2 = field(this, "EditField2", {219, 81, 96, 22});
+    EditField2->setText(QStringLiteral("GC"));
+
+    PushButton1 = new QPushButton(QStringLiteral("Cancel"), this);
+    PushButton1->setObjectName(QStringLiteral("PushButton1"));
+    PushButton1->setGeometry(149, 132, 80, 20);
+    PushButton1->setAutoDefault(false);
+    PushButton2 = new QPushButton(QStringLiteral("Add"), this);
+    PushButton2->setObjectName(QStringLiteral("PushButton2"));
+    PushButton2->setGeometry(241, 132, 80, 20);
+    PushButton2->setDefault(true);  // Return
+
+    setTabOrder(EditField1, LocationField);
+    setTabOrder(LocationField, PushButton1);
+    setTabOrder(PushButton1, EditField2);
+    setTabOrder(EditField2, PushButton2);
+
+    connect(PushButton1, &QPushButton::clicked, this, &addWin::PushButton1_Action);
+    connect(PushButton2, &QPushButton::clicked, this, &addWin::PushButton2_Action);
+
+    EditField2_Open();
+    Event_Open();
+    EditField1->setFocus();
+}
+
+addWin::~addWin()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+QString addWin::codeOf(const QString& typed)
+{
+    return typed.trimmed().toUpper();
+}
+
+void addWin::EditField2_Open()
+{
+    EditField2->setCursorPosition(2);
+}
+
+void addWin::Event_Open()
+{
+    if (MainWindow* w = MainWindow::existing(); w && w->currentLocationField)
+        LocationField->setText(w->currentLocationField->text());
+}
+
+void addWin::PushButton1_Action()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+    close();
+}
+
+void addWin::reject()
+{
+    PushButton1_Action();
+}
+
+void addWin::PushButton2_Action()
+{
+    if (ImportGuard::active()) {
+        Notifier::instance().beep();
+        return;
+    }
+    MainWindow* w = MainWindow::instance();
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (!db || !db->isConnected())
+        return;
+    const ImportGuard::Scope adding;  // the duplicate question must not let an import in
+
+    const GeocacheRef cache = w->addCache(EditField1->text(), codeOf(EditField2->text()), 0, 0.0, 0.0);
+    if (!cache)
+        return;  // "Ignore": the dialog stays as it is
+    const QString listId = targetList(*w);
+
+    // "Last Import" becomes this cache alone. A stored cache that "Add"
+    // writes anyway takes its membership with that write, and no copy of its
+    // old row goes to the lookup queue (it would write the old row back).
+    qint64 ownRow = -1;
+    if (w->importOption != CacheIntake::New) {
+        const RecordSet stored = w->findCache(cache->gccode);
+        if (stored.isValid() && stored.rowCount() > 0)
+            ownRow = stored.asInt(QStringLiteral("rowid"));
+    }
+    db->begin();
+    QSet<qint64> former = ListMembership::memberRows(*db, kLastImport);
+    if (former.remove(ownRow))
+        cache->cacheList.removeAll(kLastImport);
+    QList<qint64> rows = former.values();
+    std::sort(rows.begin(), rows.end());
+    ListMembership::removeFromRows(*db, kLastImport, rows);
+
+    if (!listId.isEmpty())
+        ListMembership::addToList(*cache, listId);
+    ListMembership::addToList(*cache, kLastImport);
+    cache->latitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 1);
+    cache->longitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 2);
+    if (w->importOption == CacheIntake::New)
+        db->insertRecord(QStringLiteral("geocaches"), cache->write());
+    else
+        w->updateCache(cache);
+    db->commit();
+
+    w->queueForDetails(cache);
+    w->updateList();
+    PushButton1_Action();
+}
