@@ -2,6 +2,7 @@
 // sizes, edge locks and initial properties, and the connection of their
 // events to the window's handlers.
 #include "app/Pictures.h"
+#include "browser/ListSorting.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
@@ -314,6 +315,9 @@ void MainWindow::connectControls()
     connect(Listbox1, &QAbstractItemView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
     model->setComparator([this](int a, int b, int column, int& result) {
         return Listbox1_CompareRows(a, b, column, result);
+    });
+    model->setOrderProvider([this](int column, Qt::SortOrder order) {
+        return ListSorting::order(*this, column, order);
     });
     Listbox1->onKeyDown = [this](const QString& key) { return Listbox1_KeyDown(key); };
     Listbox1->onMouseDown = [this](int x, int y) { return Listbox1_MouseDown(x, y); };

@@ -39,4 +39,11 @@ void paintPicture(QPainter& painter, const QRect& cell, const QImage& picture)
     painter.drawImage(cell.topLeft() + centredOrigin(cell.size(), picture.size()), picture);
 }
 
+void paintPicture(QPainter& painter, const QRect& cell, const QPixmap& picture)
+{
+    if (picture.isNull())
+        return;
+    painter.drawPixmap(cell.topLeft() + centredOrigin(cell.size(), picture.size()), picture);
+}
+
 }  // namespace ListPaint

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QPainter>
 #include <QRect>
 #include <QString>
@@ -32,5 +33,6 @@ void paintBackground(QPainter& painter, const QRect& cell, int row, bool selecte
 
 // Draws a rating picture centred in the cell (nothing for a null picture).
 void paintPicture(QPainter& painter, const QRect& cell, const QImage& picture);
+void paintPicture(QPainter& painter, const QRect& cell, const QPixmap& picture);
 
 }  // namespace ListPaint

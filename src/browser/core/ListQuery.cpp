@@ -3,6 +3,7 @@
 #include "browser/core/LeadingNumber.h"
 #include "browser/core/PositionText.h"
 #include "records/Global_variables.h"
+#include "storage/CacheRows.h"
 
 namespace ListQuery {
 
@@ -15,19 +16,6 @@ double queryCoordinate(double value)
 }
 
 }  // namespace
-
-QStringList listColumns()
-{
-    return {QStringLiteral("rowid"),     QStringLiteral("gccode"),     QStringLiteral("name"),
-            QStringLiteral("owner"),     QStringLiteral("owner_id"),   QStringLiteral("placed_by"),
-            QStringLiteral("cachelist"), QStringLiteral("id"),         QStringLiteral("available"),
-            QStringLiteral("archived"),  QStringLiteral("found"),      QStringLiteral("type"),
-            QStringLiteral("latitude"),  QStringLiteral("longitude"),  QStringLiteral("size"),
-            QStringLiteral("difficulty"), QStringLiteral("terrain"),   QStringLiteral("elevation"),
-            QStringLiteral("state"),     QStringLiteral("country"),    QStringLiteral("created"),
-            QStringLiteral("travelbugid"), QStringLiteral("travelbugname"),
-            QStringLiteral("travelbugref"), QStringLiteral("founddate"), QStringLiteral("notes")};
-}
 
 QStringList searchFields(const QString& searchText)
 {
@@ -44,16 +32,10 @@ double degreeLength(int measurementSystem)
     return measurementSystem == 1 ? 69.047 : 111.12;
 }
 
-Statement build(const Input& in, const QStringList& availableColumns)
+Statement build(const Input& in)
 {
     Statement st;
-    QStringList columns;
-    for (const QString& column : listColumns()) {
-        if (column == QLatin1String("rowid") || availableColumns.isEmpty()
-            || availableColumns.contains(column, Qt::CaseInsensitive))
-            columns << column;
-    }
-    QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", "))
+    QString sql = QStringLiteral("SELECT ") + CacheRows::listColumns
         + QStringLiteral(" FROM geocaches WHERE ");
 
     // Search clause, always present.

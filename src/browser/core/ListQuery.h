@@ -28,14 +28,10 @@ struct Statement {
     QVariantList params;
 };
 
-// The columns the list needs: everything but the descriptions, the hint, the
-// address and the logs, which are read when a cache is shown. rowid first.
-QStringList listColumns();
-
-// The select for input. When availableColumns is given (the columns table
-// geocaches really has, lower case), only those of listColumns() are named, so
-// that an old library without founddate or notes still lists.
-Statement build(const Input& input, const QStringList& availableColumns = QStringList());
+// The select for input. It names only the columns the list needs
+// (CacheRows::listColumns: no descriptions, hint, address or logs, which are
+// read when a cache is shown), rowid first.
+Statement build(const Input& input);
 
 // The words of a search text: pairs of blanks made one (once), trimmed, split
 // at blanks; empty fields stay in the list.
