@@ -12,10 +12,13 @@ namespace ListSorting {
 std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows)
 {
     const CacheListModel* model = window.listModel();
-    std::vector<GeocacheRef> caches;
-    caches.reserve(rows.size());
-    for (int row : rows)
-        caches.push_back(window.cacheAtRow(row));
+    // Only the Found and Size orders look at the caches themselves.
+    const bool needCaches = column == ListSort::Found || column == ListSort::Size;
+    std::vector<GeocacheRef> caches(rows.size());
+    if (needCaches) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            caches[i] = window.cacheAtRow(rows[i]);
+    }
 
     // The Found order needs dates that a listed cache may not have read yet:
     // fetch those in one go rather than every cache's details.

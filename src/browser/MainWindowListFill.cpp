@@ -12,6 +12,7 @@
 #include "records/Global_variables.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -27,16 +28,31 @@ void MainWindow::updateListBox()
     CacheListing::applyDistances(geocaches, lat, lon, distanceChosen,
                                  ListQuery::distanceOfItem(distancePopup->currentText()));
 
-    // One reset for the whole list rather than a signal per row.
+    // One reset for the whole list rather than a signal per row. Pictures
+    // and rating texts repeat from row to row: look each up once.
+    QHash<QString, QPixmap> pictures[2];
+    auto pictureOf = [&](const Geocache& c) {
+        QHash<QString, QPixmap>& byType = pictures[c.getFound() ? 1 : 0];
+        auto it = byType.constFind(c.type);
+        if (it == byType.constEnd())
+            it = byType.insert(c.type, Pictures::byFileName(ListText::typePictureName(c.type, c.getFound())
+                                                            + QStringLiteral(".png")));
+        return it.value();
+    };
+    QHash<double, QString> ratings;
+    auto ratingOf = [&](double value) {
+        auto it = ratings.constFind(value);
+        if (it == ratings.constEnd())
+            it = ratings.insert(value, ListText::ratingText(value));
+        return it.value();
+    };
+    const int unit = gv::measurementSystem;
     model->beginFill(geocaches.size());
     for (int i = 0; i < geocaches.size(); ++i) {
         const Geocache& c = *geocaches[i];
-        const QPixmap picture = Pictures::byFileName(
-            ListText::typePictureName(c.type, c.getFound()) + QStringLiteral(".png"));
-        model->appendRow(picture, c.getFound(),
-                         {c.name, c.gccode, ListText::distanceText(c.distance, gv::measurementSystem),
-                          ListText::sizeWord(c.size), ListText::ratingText(c.difficulty),
-                          ListText::ratingText(c.terrain), QString::number(i)});
+        model->appendRow(pictureOf(c), c.getFound(),
+                         {c.name, c.gccode, ListText::distanceText(c.distance, unit), ListText::sizeWord(c.size),
+                          ratingOf(c.difficulty), ratingOf(c.terrain), QString::number(i)});
     }
     model->endFill();
 

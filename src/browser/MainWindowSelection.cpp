@@ -28,6 +28,16 @@ bool isTraditional(const Geocache& c)
     return c.type.compare(QLatin1String("Traditional Cache"), Qt::CaseInsensitive) == 0;
 }
 
+// Sets the found state and stores it. The cache reads its remaining columns
+// first: a found date cleared here must not come back from the row.
+void storeFound(MainWindow& w, const GeocacheRef& c, bool found)
+{
+    if (c->detailsPending())
+        c->loadDetails();
+    c->setFound(found);
+    w.updateCache(c);
+}
+
 // A traditional cache's row shows whether it is found.
 void refreshFoundPicture(CacheListModel* model, int row, const Geocache& c)
 {
@@ -74,8 +84,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
         db->begin();
 
     if (const GeocacheRef c = cacheAtRow(row)) {
-        c->setFound(b);
-        updateCache(c);
+        storeFound(*this, c, b);
         refreshFoundPicture(model, row, *c);
     }
     if (isRowSelected(row)) {
@@ -86,8 +95,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
             const GeocacheRef c = cacheAtRow(i);
             if (!c)
                 continue;
-            c->setFound(b);
-            updateCache(c);
+            storeFound(*this, c, b);
             refreshFoundPicture(model, i, *c);
             cacheToShow = c;
             Timer1->setMode(WindowTimer::ModeMultiple);

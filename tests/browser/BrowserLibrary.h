@@ -61,6 +61,16 @@ inline GeocacheRef makeFixtureCache(const FixtureCache& f)
     c->shortdescription = QStringLiteral("short");
     c->longdescription = QStringLiteral("<p>long</p>");
     c->hint = QStringLiteral("hint");
+    if (c->gccode == QLatin1String("GC2")) {
+        UserLog log;
+        log.id = 1;
+        log.type = QStringLiteral("Found it");
+        log.name = QStringLiteral("finder");
+        log.theDate = QDateTime(QDate(2008, 5, 2), QTime(10, 0), Qt::UTC);
+        c->logs << log;
+    }
+    if (c->gccode == QLatin1String("GC6"))
+        c->URL = QStringLiteral("http://example.org/gc6");
     return c;
 }
 

@@ -176,6 +176,28 @@ private slots:
         QVERIFY(!ListQuery::build(in).sql.contains(QStringLiteral("LIMIT")));
     }
 
+    void partsReadEveryRowOnce()
+    {
+        // Parts of one, two and four rows give the rows of one whole select,
+        // in its order, and the limit holds across parts.
+        ListQuery::Input in;
+        const QStringList all = {"GC1", "GC2", "GC3", "GC4", "GC5", "GC6"};
+        for (int part : {1, 2, 4, 6, 100}) {
+            for (int limit : {0, 1, 3, 6, 7}) {
+                in.showLimit = limit;
+                CacheListing::QueryResult r = CacheListing::runQuery(lib->db(), in, part);
+                QVERIFY(r.ok);
+                QStringList codes;
+                for (const GeocacheRef& c : r.caches)
+                    codes << c->gccode;
+                QCOMPARE(codes, limit > 0 ? all.mid(0, limit) : all);
+            }
+        }
+        in.showLimit = 0;
+        in.searchText = QStringLiteral("rock");
+        QCOMPARE(CacheListing::runQuery(lib->db(), in, 1).caches.size(), 2);
+    }
+
     void listedCachesWaitForTheirDetails()
     {
         CacheListing::QueryResult r = CacheListing::runQuery(lib->db(), ListQuery::Input());

@@ -8,20 +8,36 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <limits>
 
 namespace CacheListing {
 
-QueryResult runQuery(Database& db, const ListQuery::Input& input)
+QueryResult runQuery(Database& db, const ListQuery::Input& input, int partRows)
 {
     QueryResult result;
-    const ListQuery::Statement st = ListQuery::build(input);
-    const RecordSet rs = db.select(st.sql, st.params);
-    if (db.error() || !rs.isValid()) {
-        result.errorText = db.errorText();
-        return result;
+    partRows = std::max(1, partRows);
+    const qint64 limit = input.showLimit > 0 ? input.showLimit : -1;
+    qint64 afterRowid = std::numeric_limits<qint64>::min();
+    for (;;) {
+        int rows = partRows;
+        if (limit >= 0)
+            rows = int(std::min<qint64>(rows, limit - result.caches.size()));
+        if (rows <= 0)
+            break;
+        const ListQuery::Statement st = ListQuery::buildPart(input, afterRowid, rows);
+        const RecordSet rs = db.select(st.sql, st.params);
+        if (db.error() || !rs.isValid()) {
+            result.errorText = db.errorText();
+            result.caches.clear();
+            return result;
+        }
+        const QList<GeocacheRef> part = CacheRows::readAll(rs);
+        result.caches.append(part);
+        if (part.size() < rows)
+            break;
+        afterRowid = part.last()->rowid();
     }
     result.ok = true;
-    result.caches = CacheRows::readAll(rs);
     return result;
 }
 

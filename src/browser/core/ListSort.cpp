@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 
 namespace ListSort {
 
@@ -66,17 +65,28 @@ int compareKeys(const Key& a, const Key& b)
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-std::vector<int> sortedOrder(const std::vector<Key>& keys, bool ascending)
+std::vector<int> sortedOrder(std::vector<Key> keys, bool ascending)
 {
-    std::vector<int> order(keys.size());
-    std::iota(order.begin(), order.end(), 0);
+    // The keys move with their rows, so that comparisons read neighbouring
+    // memory rather than jumping through indexes.
+    struct Entry {
+        Key key;
+        int row;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        entries.push_back({std::move(keys[i]), int(i)});
     if (ascending) {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int x, int y) { return compareKeys(keys[x], keys[y]) < 0; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& x, const Entry& y) { return compareKeys(x.key, y.key) < 0; });
     } else {
-        std::stable_sort(order.begin(), order.end(),
-                         [&](int x, int y) { return compareKeys(keys[x], keys[y]) > 0; });
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const Entry& x, const Entry& y) { return compareKeys(x.key, y.key) > 0; });
     }
+    std::vector<int> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].row;
     return order;
 }
 

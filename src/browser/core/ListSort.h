@@ -43,6 +43,6 @@ int compareKeys(const Key& a, const Key& b);
 
 // The row order that a stable sort by these keys gives: the positions of
 // keys in sorted order, for the ascending or descending direction.
-std::vector<int> sortedOrder(const std::vector<Key>& keys, bool ascending);
+std::vector<int> sortedOrder(std::vector<Key> keys, bool ascending);
 
 }  // namespace ListSort
