@@ -156,11 +156,12 @@ int main(int argc, char** argv)
     const int n = 1024 * 1024 / 10;
     const QString nested[] = {
         QString("<h1>").repeated(n / 2) + QString("</h1>").repeated(n / 2),
+        QString("<h2>a<h1>b").repeated(n / 4) + QString("</h1>c</h2>d").repeated(n / 4),
         QString("<pre>").repeated(n / 2) + QString("</pre>").repeated(n / 2),
         QString("<blockquote>").repeated(n / 4) + QString("<br>").repeated(n / 2),
     };
-    const char* names[] = {"headings", "PRE", "quotes"};
-    for (int i = 0; i < 3; ++i)
+    const char* names[] = {"headings", "mixed", "PRE", "quotes"};
+    for (int i = 0; i < 4; ++i)
         std::printf("  %-9s %8.4f ms/KB\n", names[i], msPerKb(nested[i], 1, renderer));
 
     if (widget) {

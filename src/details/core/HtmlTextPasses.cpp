@@ -439,29 +439,25 @@ QString ConvertHeadings(const QString& s)
         out.append(opens[level]);
 
         // A position that cannot be found is the last character of the text.
-        PieceText::Pos b = text.findGt(text.advance(a, 1));
-        if (text.isEnd(b)) {
-            // Neither content nor anything after it is left.
+        const PieceText::Pos b = text.findGt(text.advance(a, 1));
+        const PieceText::Pos afterB = text.isEnd(b) ? text.end() : text.advance(b, 1);
+        if (text.isEnd(afterB)) {
+            // No ">" after the tag, or it is the last character: the heading
+            // is empty and nothing follows it.
             text.clear();
             text.append(close);
             continue;
         }
-        const PieceText::Pos last = text.last();
-        const PieceText::Pos afterB = text.advance(b, 1);
-        PieceText::Pos c = text.isEnd(afterB) ? text.end() : text.findHeadingClose(level, afterB);
+        PieceText::Pos c = text.findHeadingClose(level, afterB);
         PieceText::Pos afterD = text.end();
         if (text.isEnd(c)) {
-            c = last;
+            // No closing tag: the content ends before the last character,
+            // which goes.
+            c = text.last();
         } else {
             const PieceText::Pos d = text.findGt(text.advance(c, 1));
             if (!text.isEnd(d))
                 afterD = text.advance(d, 1);
-        }
-        if (text.isEnd(afterB)) {
-            // b was the last character: nothing is left after it.
-            text.clear();
-            text.append(close);
-            continue;
         }
         text.dropThrough(b);
         text.cutBlock(c, afterD, close, false);
