@@ -111,17 +111,6 @@ double leadingNumber(QStringView s)
     return negative ? -v : v;
 }
 
-int wholeNumber(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    if (v <= double(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    return int(std::trunc(v));
-}
-
 int leadingHex(QStringView s)
 {
     int v = 0;

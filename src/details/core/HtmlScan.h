@@ -4,6 +4,8 @@
 // searches and the reading of numbers out of tag and entity text. Every
 // search takes an end index so that no pass ever reads past its range.
 
+#include "platform/TextPrimitives.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -34,7 +36,7 @@ inline bool containsCI(QStringView s, const char* needle)
 double leadingNumber(QStringView s);
 
 // A number made whole: truncated toward zero and clamped to Int32.
-int wholeNumber(double v);
+inline int wholeNumber(double v) { return Text::toWhole(v); }
 
 // Leading hexadecimal digits (either case) of s; 0 when there are none.
 int leadingHex(QStringView s);
