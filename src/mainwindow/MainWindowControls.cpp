@@ -8,6 +8,8 @@
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/MainWindow.h"
+
+#include "details/HTMLfield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 
@@ -183,15 +185,13 @@ void MainWindow::_CreateControls0()
                             QStringLiteral("Multi-Cache"), QStringLiteral("Mystery Cache")});
     place(foundPopup, 319, 13, 143, 20, "");
     // 19: shows a cache's description; read-only as the renderer leaves it.
-    DescriptionInfo = new QTextEdit(f);
+    DescriptionInfo = new HTMLfield(f);
     DescriptionInfo->setObjectName(QStringLiteral("DescriptionInfo"));
     {
         QFont geneva(QStringLiteral("DejaVu Sans"));
         geneva.setPixelSize(11);
         DescriptionInfo->setFont(geneva);
     }
-    DescriptionInfo->setReadOnly(true);
-    DescriptionInfo->setAcceptRichText(false);
     place(DescriptionInfo, 697, 164, 281, 163, "TRB");
     // 20
     myMainToolbar = new MainToolbar(this);
