@@ -231,6 +231,16 @@ int main(int argc, char** argv)
     }
     w->updateList();
     app.processEvents();
+    // A click on each heading with the whole library listed.
+    std::printf("sorting %d rows:", w->listModel()->rows());
+    for (int column = 0; column < CacheListModel::VisibleColumns; ++column) {
+        QElapsedTimer t;
+        t.start();
+        w->listModel()->sort(column, Qt::AscendingOrder);
+        app.processEvents();
+        std::printf(" col %d %.0f ms%s", column, t.nsecsElapsed() / 1e6,
+                    column + 1 < CacheListModel::VisibleColumns ? "," : "\n");
+    }
     std::printf("listed %d caches; peak memory (VmHWM) %.0f MB\n", w->listModel()->rows(), peakMemoryKb() / 1024.0);
     if (!notifier.messages.isEmpty())
         std::printf("messages: %s\n", qPrintable(notifier.messages.join(QStringLiteral(" | "))));

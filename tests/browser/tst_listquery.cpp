@@ -198,6 +198,31 @@ private slots:
         QCOMPARE(CacheListing::runQuery(lib->db(), in, 1).caches.size(), 2);
     }
 
+    void storedDatesForSorting()
+    {
+        Database& db = lib->db();
+        const QDateTime created(QDate(2008, 3, 1), QTime(12, 30, 5), Qt::UTC);
+        const QDateTime found(QDate(2008, 5, 9), QTime(8, 0), Qt::UTC);
+        QVERIFY(db.execute(QStringLiteral("UPDATE geocaches SET created = ?, founddate = ? WHERE gccode = 'GC2'"),
+                           {Database::dateValue(created), Database::dateValue(found)}));
+        QVERIFY(db.execute(QStringLiteral("UPDATE geocaches SET created = NULL, founddate = 'junk' WHERE gccode = 'GC3'")));
+        CacheListing::QueryResult r = CacheListing::runQuery(db, ListQuery::Input());
+        QList<qint64> rowids;
+        for (const GeocacheRef& c : r.caches)
+            rowids << c->rowid();
+        rowids << 9999;  // no such row
+        // By rowid and in one pass over the table alike.
+        for (int manyRows : {5000, 2}) {
+            const QHash<qint64, CacheListing::StoredDates> dates = CacheListing::storedDates(db, rowids, manyRows);
+            QCOMPARE(dates.size(), 6);
+            QCOMPARE(dates.value(r.caches[1]->rowid()).created, created);
+            QCOMPARE(dates.value(r.caches[1]->rowid()).found, found);
+            QVERIFY(!dates.value(r.caches[2]->rowid()).created.isValid());
+            QVERIFY(!dates.value(r.caches[2]->rowid()).found.isValid());
+            QVERIFY(dates.value(r.caches[0]->rowid()).created.isValid());
+        }
+    }
+
     void listedCachesWaitForTheirDetails()
     {
         CacheListing::QueryResult r = CacheListing::runQuery(lib->db(), ListQuery::Input());

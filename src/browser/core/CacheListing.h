@@ -40,11 +40,13 @@ void applyDistances(QList<GeocacheRef>& caches, double latitude, double longitud
 namespace CacheListing {
 
 // The stored creation and found dates of rows, by rowid, for sorting caches
-// whose dates have not been read yet. Rows that have none are left out.
+// whose dates have not been read yet (rows that do not exist are left out).
+// More than manyRows rows are read in one pass over the table, fewer by
+// rowid.
 struct StoredDates {
     QDateTime created;
     QDateTime found;
 };
-QHash<qint64, StoredDates> storedDates(Database& db, const QList<qint64>& rowids);
+QHash<qint64, StoredDates> storedDates(Database& db, const QList<qint64>& rowids, int manyRows = 5000);
 
 }  // namespace CacheListing

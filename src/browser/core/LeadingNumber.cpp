@@ -1,5 +1,7 @@
 #include "browser/core/LeadingNumber.h"
 
+#include "platform/TextPrimitives.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -7,28 +9,7 @@ namespace browser {
 
 double leadingNumber(const QString& text)
 {
-    const int n = text.size();
-    int i = 0;
-    if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        ++i;
-    auto isDigit = [&](int k) { return k < n && text[k] >= QLatin1Char('0') && text[k] <= QLatin1Char('9'); };
-    bool anyDigit = false;
-    while (isDigit(i)) {
-        anyDigit = true;
-        ++i;
-    }
-    if (i < n && text[i] == QLatin1Char('.')) {
-        ++i;
-        while (isDigit(i)) {
-            anyDigit = true;
-            ++i;
-        }
-    }
-    if (!anyDigit)
-        return 0;
-    bool ok = false;
-    const double value = text.left(i).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+    return Text::Val(text);
 }
 
 double firstWordNumber(const QString& text)

@@ -4,9 +4,9 @@
 
 namespace browser {
 
-// The decimal number at the start of a text: an optional sign, digits, an
-// optional point and decimals. Whatever follows (a degree sign, a unit) is
-// ignored; a text that does not begin with a number reads as 0.
+// The decimal number at the start of a text (Text::Val): an optional sign,
+// digits, an optional point and decimals. Whatever follows (a degree sign, a
+// unit) is ignored; a text that does not begin with a number reads as 0.
 double leadingNumber(const QString& text);
 
 // The value of the first blank-separated word of a text ("10" of "10 miles").
