@@ -1,0 +1,53 @@
+#include "browser/core/CurrentLocation.h"
+#include "common/TestRegistry.h"
+#include "records/Global_variables.h"
+
+#include <QTest>
+
+class CurrentLocationTest : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { Global_variables::resetSettings(); }
+
+    void textIsKeptOnlyOnceLoaded()
+    {
+        Global_variables::currentLocation = QStringLiteral("N 47° 30  E 8° 15");
+        CurrentLocation::textChanged(QStringLiteral("while restoring"), false);
+        QCOMPARE(Global_variables::currentLocation, QStringLiteral("N 47° 30  E 8° 15"));
+        CurrentLocation::textChanged(QStringLiteral("S 1° 0  W 2° 0"), true);
+        QCOMPARE(Global_variables::currentLocation, QStringLiteral("S 1° 0  W 2° 0"));
+    }
+
+    void distancesFollowEveryAcceptedForm_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("degrees and minutes") << QStringLiteral("N 47° 30  E 8° 15");
+        QTest::newRow("decimal degrees") << QStringLiteral("n 47.5 e 8.25");
+        QTest::newRow("degrees, minutes, seconds") << QStringLiteral("N 47 29 60 E 8 14 60");
+    }
+    void distancesFollowEveryAcceptedForm()
+    {
+        QFETCH(QString, location);
+        auto here = std::make_shared<Geocache>();
+        here->latitude = 47.5;
+        here->longitude = 8.25;
+        auto north = std::make_shared<Geocache>();
+        north->latitude = 48.5;  // one degree north: about 69 miles
+        north->longitude = 8.25;
+        Global_variables::measurementSystem = 1;
+        CurrentLocation::updateDistances({here, nullptr, north}, location);
+        QVERIFY(here->distance < 0.01);
+        QVERIFY(qAbs(north->distance - 69.1) < 0.2);
+
+        Global_variables::measurementSystem = 2;
+        CurrentLocation::updateDistances({north}, location);
+        QVERIFY(qAbs(north->distance - 111.2) < 0.3);
+
+        // An empty field measures from 0, 0.
+        CurrentLocation::updateDistances({here}, QString());
+        QCOMPARE(here->distance, here->CalculateDistance(0, 0));
+    }
+};
+
+TV_TEST(CurrentLocationTest)
+#include "tst_currentlocation.moc"
