@@ -1,14 +1,233 @@
 #include "app/App.h"
 
+#include "app/AboutWin.h"
+#include "app/DialogFileChooser.h"
+#include "app/MenuBar1.h"
+#include "app/MessageBoxNotifier.h"
+#include "app/PrefWin.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Database.h"
+#include "platform/FileChooser.h"
+#include "platform/Folders.h"
+#include "platform/Notifier.h"
+#include "records/Global_variables.h"
+#include "storage/FileTypes.h"
+#include "storage/LibraryDatabase.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QTimer>
+
+namespace gv = Global_variables;
+
+App* App::instance() { return s_app; }
+
+App::App()
+{
+    setObjectName(QStringLiteral("App"));
+}
+
+App::~App()
+{
+    MenuBar1& bar = MenuBar1::instance();
+    for (const char* name : {"HelpAboutTrailvault", "EditPreferences", "FileOpenDatabase"})
+        bar.removeHandler(QString::fromLatin1(name));
+    bar.quitRequested = nullptr;
+    if (qApp)
+        qApp->removeEventFilter(this);
+    if (s_app == this)
+        s_app = nullptr;
+}
 
 int App::run(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Trailvault"));
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    QApplication platform(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Trailvault"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    MessageBoxNotifier notifier;
+    Notifier::install(&notifier);
+    DialogFileChooser chooser;
+    FileChooser::install(&chooser);
+
+    QStringList documents;
+    const QStringList args = QApplication::arguments();
+    for (int i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith(QLatin1Char('-')))
+            documents << args[i];
+
+    launch(documents);
+    const int status = QApplication::exec();
+    if (App* app = instance())
+        app->Event_Close();
+    Notifier::install(nullptr);
+    FileChooser::install(nullptr);
+    delete instance();
+    return status;
+}
+
+void App::launch(const QStringList& documents)
+{
+    _Startup();
+    App* app = instance();
+    app->Event_Open();
+    s_trace << QStringLiteral("MainWindow.Open");
+    MainWindow::setOpeningDeferred(false);
+    if (MainWindow* w = MainWindow::existing())
+        w->openWindow();
+    app->m_started = true;
+    app->m_pendingDocuments << documents;
+    if (!app->m_pendingDocuments.isEmpty())
+        QTimer::singleShot(0, app, &App::openPendingDocuments);
+}
+
+void App::_Startup()
+{
+    s_trace.clear();
+    _InitFileTypes();
+    _NewAppInstance();
+    _ApplicationAddMenuHandlers();
+    _MakeDefaultView();
+}
+
+void App::_InitFileTypes()
+{
+    FileTypes1::pDatabase();
+    FileTypes1::ppref();
+    SupportedFileTypes::psupportedformats();
+    SupportedFileTypes::pGPX();
+    SupportedFileTypes::pGeocacheLOC();
+    s_trace << QStringLiteral("InitFileTypes");
+}
+
+void App::_NewAppInstance()
+{
+    auto* app = new App;
+    MenuBar1::instance();  // built on first use
+    s_trace << QStringLiteral("NewAppInstance");
+    s_app = app;
+    qApp->setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(app);
+    connect(qApp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);
+    MenuBar1::instance().quitRequested = [app] { app->quitApplication(); };
+}
+
+void App::_ApplicationAddMenuHandlers()
+{
+    App* app = instance();
+    MenuBar1& bar = MenuBar1::instance();
+    bar.installHandler(QStringLiteral("HelpAboutTrailvault"), [app] { return app->_HelpAboutTrailvault_Action(); });
+    bar.installHandler(QStringLiteral("EditPreferences"), [app] { return app->_EditPreferences_Action(); });
+    bar.installHandler(QStringLiteral("FileOpenDatabase"), [app] { return app->_FileOpenDatabase_Action(); });
+    s_trace << QStringLiteral("ApplicationAddMenuHandlers");
+}
+
+void App::_MakeDefaultView()
+{
+    // The window is built now; its opening waits for the application's Open.
+    MainWindow::setOpeningDeferred(true);
+    MainWindow::instance();
+    s_trace << QStringLiteral("MakeDefaultView");
+}
+
+MenuBar1& App::MenuBar() const { return MenuBar1::instance(); }
+
+void App::Event_Open()
+{
+    gv::loadPrefs();
+    s_trace << QStringLiteral("loadPrefs");
+    gv::createDatabase();
+    s_trace << QStringLiteral("createDatabase");
+}
+
+void App::Event_Close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Nothing may stay uncommitted in the library when the program ends.
+    if (gv::theDatabase && gv::theDatabase->inTransaction())
+        gv::theDatabase->commit();
+    gv::savePrefs();
+}
+
+void App::Event_OpenDocument(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString ending = path.right(4);
+    if (ending.compare(QLatin1String(".loc"), Qt::CaseInsensitive) == 0)
+        MainWindow::instance()->import_LOC(path, QString(), -1);
+    else if (ending.compare(QLatin1String(".gpx"), Qt::CaseInsensitive) == 0)
+        MainWindow::instance()->import_GPX(path, QString(), QStringLiteral("Importing GPX File"), -1);
+}
+
+void App::openPendingDocuments()
+{
+    while (!m_pendingDocuments.isEmpty() && !m_quitting)
+        Event_OpenDocument(m_pendingDocuments.takeFirst());
+}
+
+bool App::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::FileOpen && watched == qApp) {
+        const QString path = static_cast<QFileOpenEvent*>(e)->file();
+        m_pendingDocuments << path;
+        if (m_started)
+            QTimer::singleShot(0, this, &App::openPendingDocuments);
+        return true;
+    }
+    return QObject::eventFilter(watched, e);
+}
+
+bool App::_HelpAboutTrailvault_Action()
+{
+    AboutWin* w = AboutWin::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
+bool App::_EditPreferences_Action()
+{
+    PrefWin* w = PrefWin::instance();
+    w->show();
+    w->raise();
+    w->activateWindow();
+    return true;
+}
+
+bool App::_FileOpenDatabase_Action()
+{
+    const QString path = FileChooser::instance().openFile(QStringLiteral("Open Library"),
+                                                          FileTypes1::pDatabase().dialogFilter());
+    if (path.isEmpty())
+        return true;
+    // Commits the old library, closes it and connects the chosen file; a
+    // failure is reported there and leaves an unconnected library.
+    LibraryDatabase::openLibrary(path);
+    if (MainWindow* old = MainWindow::existing())
+        old->closeByProgram();
+    MainWindow::instance()->show();
+    return true;
+}
+
+QMenu* App::EditMenu() const { return MenuBar1::instance().menu(QStringLiteral("EditMenu")); }
+QAction* App::EditPreferences() const { return MenuBar1::instance().item(QStringLiteral("EditPreferences")); }
+QAction* App::UntitledSeparator3() const { return MenuBar1::instance().item(QStringLiteral("UntitledSeparator3")); }
+QAction* App::EditClear() const { return MenuBar1::instance().item(QStringLiteral("EditClear")); }
+
+void App::doEvents() { QCoreApplication::processEvents(); }
+
+QString App::resourcesFolder() const { return Folders::resourcesFolder(); }
+
+void App::quitApplication()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    QApplication::closeAllWindows();
+    Event_Close();
+    QCoreApplication::quit();
 }

@@ -1,6 +1,83 @@
 #pragma once
 
-class App {
+#include <QObject>
+#include <QStringList>
+
+class MenuBar1;
+class QAction;
+class QMenu;
+
+// The application object: lives for the whole run, holds the menu bar, loads
+// the settings and opens the library before the main window opens, answers
+// About, Preferences and Open Library, hands documents opened with the
+// application to the importers, and writes the settings back at quit.
+class App : public QObject {
+    Q_OBJECT
 public:
+    // The registered application object (nullptr before start-up).
+    static App* instance();
+
+    // The program: creates the platform's application, runs the start-up and
+    // the event loop. argv's file arguments are documents to open.
     static int run(int argc, char** argv);
+
+    // Start-up routines, run by launch() in this order.
+    static void _Startup();
+    static void _InitFileTypes();
+    static void _NewAppInstance();
+    static void _ApplicationAddMenuHandlers();
+    static void _MakeDefaultView();
+    // Runs the start-up once the platform's application exists: _Startup,
+    // then Open, then the main window's opening; the documents follow from
+    // the event loop.
+    static void launch(const QStringList& documents = {});
+
+    ~App() override;
+
+    MenuBar1& MenuBar() const;
+
+    // Application events.
+    void Event_Open();
+    void Event_Close();
+    void Event_OpenDocument(const QString& path);
+
+    // Menu actions; each returns true (handled).
+    bool _HelpAboutTrailvault_Action();
+    bool _EditPreferences_Action();
+    bool _FileOpenDatabase_Action();
+
+    // Application-level menu-item accessors.
+    QMenu* EditMenu() const;
+    QAction* EditPreferences() const;
+    QAction* UntitledSeparator3() const;
+    QAction* EditClear() const;
+
+    // Lets the event loop process pending events once.
+    void doEvents();
+    // "Resources" in the parent of the executable's folder.
+    QString resourcesFolder() const;
+
+    bool isStarted() const { return m_started; }
+    bool isQuitting() const { return m_quitting; }
+    // Quits: the open windows close (running their close handlers), the
+    // settings are written, the event loop ends.
+    void quitApplication();
+
+    // The start-up steps in the order they ran.
+    static QStringList startupTrace() { return s_trace; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    App();
+    void openPendingDocuments();
+
+    bool m_started = false;
+    bool m_quitting = false;
+    bool m_closed = false;
+    QStringList m_pendingDocuments;
+
+    static inline App* s_app = nullptr;
+    static inline QStringList s_trace;
 };

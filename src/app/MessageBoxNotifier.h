@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/Notifier.h"
+
+// The beep and the modal message box of the running program.
+class MessageBoxNotifier : public Notifier {
+public:
+    void beep() override;
+    void message(const QString& text) override;
+};

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QPixmap>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+
+class QMimeData;
+
+// The rows of the main cache list: seven shown columns ("Found" with its
+// check box, "Name", "GC Code", "Distance", "Size", "Difficulty", "Terrain")
+// and the hidden column 7 holding each row's index into the main window's
+// geocaches. Rows keep their order: sorting reorders the rows themselves, so
+// that a row number means the same to the view, the model and the program.
+class CacheListModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    static constexpr int FoundColumn = 0;
+    static constexpr int NameColumn = 1;
+    static constexpr int CodeColumn = 2;
+    static constexpr int DistanceColumn = 3;
+    static constexpr int SizeColumn = 4;
+    static constexpr int DifficultyColumn = 5;
+    static constexpr int TerrainColumn = 6;
+    static constexpr int IndexColumn = 7;
+    static constexpr int VisibleColumns = 7;
+    static constexpr int ColumnCount = 8;
+
+    explicit CacheListModel(QObject* parent = nullptr);
+
+    // --- filling and reading (the program's API) ---
+    void clear();
+    void reserve(int rows);
+    // Appends a row: the row picture, the found check box, and the texts of
+    // columns 1, 2, ... in order (missing ones stay empty). Returns its row.
+    int appendRow(const QPixmap& picture, bool found, const QStringList& cells);
+    void removeRow(int row);
+    int rows() const { return m_rows.size(); }
+
+    QString cell(int row, int column) const;
+    void setCell(int row, int column, const QString& text);
+    bool checked(int row) const;
+    void setChecked(int row, bool on);  // by code: raises no cellAction
+    QPixmap rowPicture(int row) const;
+    void setRowPicture(int row, const QPixmap& picture);
+    // Alignment of one cell; 0 means the column's alignment.
+    void setCellAlignment(int row, int column, Qt::Alignment alignment);
+    Qt::Alignment cellAlignment(int row, int column) const;
+    void setColumnAlignment(int column, Qt::Alignment alignment);
+
+    // --- sorting ---
+    // Compares two rows for a column; returns true when it decided, with
+    // result < 0, 0 or > 0. Undecided rows compare by cell text.
+    using Comparator = std::function<bool(int row1, int row2, int column, int& result)>;
+    void setComparator(Comparator c) { m_comparator = std::move(c); }
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    // Sorts again by the current sort column, if one is set.
+    void resort();
+
+    // --- dragging rows out and dropping onto the list ---
+    std::function<QMimeData*(const QList<int>& rows)> dragData;
+    std::function<bool(const QMimeData* data, Qt::DropAction action, int row)> dropHandler;
+    QStringList acceptedMimeTypes;
+
+    // --- Qt model ---
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+    Qt::DropActions supportedDragActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::CopyAction | Qt::MoveAction; }
+
+signals:
+    // The user changed the check box of a row (column 0).
+    void cellAction(int row, int column);
+
+private:
+    struct Row {
+        QString cells[ColumnCount];
+        QPixmap picture;
+        bool checked = false;
+        quint16 alignments[ColumnCount] = {};
+    };
+    bool valid(int row, int column) const;
+
+    QVector<Row> m_rows;
+    Qt::Alignment m_columnAlignment[ColumnCount] = {};
+    Comparator m_comparator;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+};

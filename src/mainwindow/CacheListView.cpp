@@ -1,0 +1,149 @@
+#include "mainwindow/CacheListView.h"
+
+#include "mainwindow/CacheListModel.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+
+QString keyText(const QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Backspace: return QStringLiteral("\x08");
+    case Qt::Key_Delete: return QStringLiteral("\x7F");
+    case Qt::Key_Return: return QStringLiteral("\r");
+    case Qt::Key_Enter: return QStringLiteral("\x03");
+    case Qt::Key_Escape: return QStringLiteral("\x1B");
+    case Qt::Key_Tab: return QStringLiteral("\t");
+    case Qt::Key_Left: return QStringLiteral("\x1C");
+    case Qt::Key_Right: return QStringLiteral("\x1D");
+    case Qt::Key_Up: return QStringLiteral("\x1E");
+    case Qt::Key_Down: return QStringLiteral("\x1F");
+    default: return e->text();
+    }
+}
+
+CacheListView::CacheListView(QWidget* parent) : QTreeView(parent), m_model(new CacheListModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new CacheListDelegate(this));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setDefaultDropAction(Qt::CopyAction);
+    setIconSize(QSize(16, 16));
+    setSortingEnabled(true);
+    header()->setSectionsMovable(false);
+    header()->setStretchLastSection(false);
+    header()->setSortIndicatorShown(true);
+    header()->setHighlightSections(false);
+    hideColumn(CacheListModel::IndexColumn);
+    m_model->setColumnAlignment(CacheListModel::FoundColumn, Qt::AlignCenter);
+    for (int c = CacheListModel::DistanceColumn; c <= CacheListModel::TerrainColumn; ++c)
+        m_model->setColumnAlignment(c, Qt::AlignCenter);
+}
+
+void CacheListView::setColumnWidths(const QList<int>& fixedWidths)
+{
+    for (int c = 0; c < fixedWidths.size() && c < CacheListModel::VisibleColumns; ++c) {
+        if (fixedWidths[c] < 0) {
+            header()->setSectionResizeMode(c, QHeaderView::Stretch);
+        } else {
+            header()->setSectionResizeMode(c, QHeaderView::Fixed);
+            header()->resizeSection(c, fixedWidths[c]);
+        }
+    }
+}
+
+void CacheListView::keyPressEvent(QKeyEvent* e)
+{
+    if (onKeyDown && onKeyDown(keyText(e)))
+        return;
+    QTreeView::keyPressEvent(e);
+}
+
+void CacheListView::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint pt = e->position().toPoint();
+    if (onMouseDown && onMouseDown(pt.x(), pt.y()))
+        return;
+    QTreeView::mousePressEvent(e);
+}
+
+void CacheListView::focusInEvent(QFocusEvent* e)
+{
+    QTreeView::focusInEvent(e);
+    if (onGotFocus)
+        onGotFocus();
+}
+
+void CacheListView::focusOutEvent(QFocusEvent* e)
+{
+    QTreeView::focusOutEvent(e);
+    if (onLostFocus)
+        onLostFocus();
+}
+
+CacheListDelegate::CacheListDelegate(CacheListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+QSize CacheListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(18);
+    return s;
+}
+
+void CacheListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* widget = option.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const int row = index.row();
+    const int column = index.column();
+
+    painter->save();
+    bool backgroundDone = false;
+    if (m_view->onCellBackgroundPaint) {
+        painter->save();
+        painter->translate(opt.rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
+        backgroundDone = m_view->onCellBackgroundPaint(*painter, row, column, QRect(QPoint(0, 0), opt.rect.size()));
+        painter->restore();
+    }
+    if (backgroundDone) {
+        opt.backgroundBrush = Qt::NoBrush;
+        opt.state &= ~QStyle::State_Selected;
+        opt.features &= ~QStyleOptionViewItem::Alternate;
+    }
+    const QString text = opt.text;
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    opt.text.clear();
+    style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+    bool textDone = false;
+    if (m_view->onCellTextPaint) {
+        painter->save();
+        painter->translate(textRect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), textRect.size()));
+        textDone = m_view->onCellTextPaint(*painter, row, column, QRect(QPoint(0, 0), textRect.size()));
+        painter->restore();
+    }
+    if (!textDone && !text.isEmpty()) {
+        const bool selected = (option.state & QStyle::State_Selected) && !backgroundDone;
+        const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
+        const QString shown = opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
+        style->drawItemText(painter, textRect, int(opt.displayAlignment), opt.palette, true, shown, role);
+    }
+    painter->restore();
+}

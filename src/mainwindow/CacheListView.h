@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <functional>
+
+class CacheListModel;
+
+// The main list's view: rows of 18 pixels, fixed column widths with the
+// "Name" column taking the rest, the hidden index column, several rows
+// selectable, sortable by clicking a heading. Key presses, mouse presses,
+// focus changes and cell painting are handed to the window's handlers
+// through the hooks below.
+class CacheListView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CacheListView(QWidget* parent = nullptr);
+
+    CacheListModel* cacheModel() const { return m_model; }
+
+    // Handlers; each returns true when it handled the event.
+    std::function<bool(const QString& key)> onKeyDown;
+    std::function<bool(int x, int y)> onMouseDown;
+    std::function<void()> onGotFocus;
+    std::function<void()> onLostFocus;
+    std::function<bool(QPainter& g, int row, int column, const QRect& cell)> onCellBackgroundPaint;
+    std::function<bool(QPainter& g, int row, int column, const QRect& text)> onCellTextPaint;
+
+    void setColumnWidths(const QList<int>& fixedWidths);  // -1 takes the rest
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    CacheListModel* m_model;
+};
+
+// Paints a cell, giving the window's painting handlers the first go.
+class CacheListDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit CacheListDelegate(CacheListView* view);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    CacheListView* m_view;
+};
+
+// The key text of a key event as the handlers take it: the typed text, or
+// a control character for the keys that type none (Backspace "\x08",
+// Delete "\x7F", Return "\r", Enter "\x03", Escape "\x1B", Tab "\t",
+// the arrows "\x1C" to "\x1F").
+QString keyText(const QKeyEvent* e);

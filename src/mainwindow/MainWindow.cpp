@@ -1,0 +1,493 @@
+#include "mainwindow/MainWindow.h"
+
+#include "app/App.h"
+#include "app/MenuBar1.h"
+#include "app/Pictures.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
+#include "mainwindow/DisclosureTriangle.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/WindowTimer.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace gv = Global_variables;
+
+namespace {
+constexpr int kDesignedWidth = 991;
+constexpr int kDesignedHeight = 466;
+constexpr int kMinWidth = 950;
+constexpr int kMinHeight = 360;
+}  // namespace
+
+// --- the implicit instance ---------------------------------------------------
+
+MainWindow* MainWindow::instance()
+{
+    if (MainWindow* w = existing())
+        return w;
+    auto* w = new MainWindow;  // becomes the instance inside its constructor
+    if (!s_openingDeferred)
+        w->openWindow();
+    return w;
+}
+
+MainWindow* MainWindow::existing()
+{
+    return s_instance && !s_instance->m_closing ? s_instance : nullptr;
+}
+
+void MainWindow::setOpeningDeferred(bool deferred) { s_openingDeferred = deferred; }
+
+MainWindow::MainWindow() : m_layout(QSize(kDesignedWidth, kDesignedHeight))
+{
+    // Found as the instance before anything of the window runs, so that
+    // code run while it is built and opened reaches this window.
+    s_instance = this;
+    CacheHost::install(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("MainWindow"));
+    htmlstr = QStringLiteral(
+        "<div id=\"div_hint\" class=\"HalfLeft\"><span id=\"Hints\" class=\"displayMe\">Gvc gur "
+        "ybt arkg gb gur fgbar jnyy</span></div><div id='dk' style=\"display: block;\" "
+        "class=\"HalfRight AlignRight\"><span id=\"ctl00_ContentBody_EncryptionKey\" "
+        "class=\"Decryption\">A|B|C|D|E|F|G|H|I|J|K|L|M<br />N|O|P|Q|R|S|T|U|V|W|X|Y|Z</span>"
+        "<br /><br /><span class=\"Small\">(letter above equals below, and vice versa)</span></div>");
+
+    Layout();
+    CreateControls();
+    AddMenuHandlers();
+}
+
+MainWindow::~MainWindow()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+    if (CacheHost::current() == this)
+        CacheHost::install(nullptr);
+    MenuBar1::instance().removeWindow(this);
+}
+
+void MainWindow::Layout()
+{
+    MenuBar1::instance().attachTo(menuBar());
+    setWindowTitle(QStringLiteral("Trailvault"));
+    setWindowIcon(QIcon(Pictures::appicon()));
+    setMaximumSize(32000, 32000);
+
+    m_form = new QWidget(this);
+    m_form->setObjectName(QStringLiteral("form"));
+    m_form->setMinimumSize(kMinWidth, kMinHeight);
+    m_form->resize(kDesignedWidth, kDesignedHeight);
+    m_form->installEventFilter(this);
+    setCentralWidget(m_form);
+}
+
+void MainWindow::CreateControls() { _CreateControls0(); }
+
+void MainWindow::openWindow()
+{
+    if (m_opened || m_closing)
+        return;
+    m_opened = true;
+    // Each control's opening runs before the window's.
+    Separator3_Open();
+    Listbox1_Open();
+    CacheListbox_Open();
+    locationPopup_Open();
+    DisclosureTriangle2_Open();
+    travelBugView_Open();
+    myMainToolbar_Open();
+    Event_Open();
+}
+
+void MainWindow::closeByProgram()
+{
+    if (m_closing)
+        return;
+    m_closedByProgram = true;
+    close();
+}
+
+// --- controls' helpers -------------------------------------------------------
+
+CacheListModel* MainWindow::listModel() const { return Listbox1->cacheModel(); }
+
+int MainWindow::listIndex() const
+{
+    const QList<int> rows = selectedRows();
+    return rows.isEmpty() ? -1 : rows.first();
+}
+
+QList<int> MainWindow::selectedRows() const
+{
+    QList<int> rows;
+    const QModelIndexList selected = Listbox1->selectionModel()->selectedRows(CacheListModel::FoundColumn);
+    rows.reserve(selected.size());
+    for (const QModelIndex& idx : selected)
+        rows << idx.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool MainWindow::isRowSelected(int row) const
+{
+    return Listbox1->selectionModel()->isRowSelected(row, QModelIndex());
+}
+
+void MainWindow::setRowSelected(int row, bool selected)
+{
+    if (row < 0 || row >= listModel()->rows())
+        return;
+    const QItemSelection range(listModel()->index(row, 0), listModel()->index(row, CacheListModel::ColumnCount - 1));
+    Listbox1->selectionModel()->select(range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+GeocacheRef MainWindow::cacheAtRow(int row) const
+{
+    if (row < 0 || row >= listModel()->rows())
+        return nullptr;
+    bool ok = false;
+    const int index = listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt(&ok);
+    if (!ok || index < 0 || index >= geocaches.size() || !geocaches[index])
+        return nullptr;
+    const GeocacheRef& cache = geocaches[index];
+    // A row left over from before geocaches changed names another cache.
+    const QString rowCode = listModel()->cell(row, CacheListModel::CodeColumn);
+    if (!rowCode.isEmpty() && rowCode.compare(cache->gccode, Qt::CaseInsensitive) != 0)
+        return nullptr;
+    return cache;
+}
+
+GeocacheRef MainWindow::selectedCache() const { return cacheAtRow(listIndex()); }
+
+QString MainWindow::selectedListId() const
+{
+    const QList<QTreeWidgetItem*> items = CacheListbox->selectedItems();
+    return items.isEmpty() ? QString() : items.first()->text(1);
+}
+
+int MainWindow::MinWidth() const { return m_form->minimumWidth(); }
+// The window's own minimum follows at once, so that a resize made right
+// after is not held at the old minimum.
+void MainWindow::setMinWidth(int w)
+{
+    m_form->setMinimumWidth(w);
+    if (layout())
+        layout()->activate();
+}
+int MainWindow::MinHeight() const { return m_form->minimumHeight(); }
+void MainWindow::setMinHeight(int h)
+{
+    m_form->setMinimumHeight(h);
+    if (layout())
+        layout()->activate();
+}
+
+// --- CacheHost ---------------------------------------------------------------
+
+void MainWindow::queueForDetails(const GeocacheRef& cache)
+{
+    if (cache && !m_closing)
+        loadInfoQueue.append(cache);
+}
+
+void MainWindow::updateRowOf(const Geocache* cache)
+{
+    if (!cache || m_closing)
+        return;
+    CacheListModel* model = listModel();
+    for (int row = 0; row < model->rows(); ++row) {
+        bool ok = false;
+        const int index = model->cell(row, CacheListModel::IndexColumn).toInt(&ok);
+        if (!ok || index < 0 || index >= geocaches.size() || geocaches[index].get() != cache)
+            continue;
+        static const char* const sizes[] = {"?", "Micro", "Small", "Regular", "Large", "Other"};
+        const int size = cache->size >= 1 && cache->size <= 5 ? cache->size : 0;
+        model->setCell(row, CacheListModel::NameColumn, cache->name);
+        model->setCell(row, CacheListModel::SizeColumn, QString::fromLatin1(sizes[size]));
+        model->setCell(row, CacheListModel::DifficultyColumn, QString::number(cache->difficulty));
+        model->setCell(row, CacheListModel::TerrainColumn, QString::number(cache->terrain));
+        return;
+    }
+}
+
+// --- window events -----------------------------------------------------------
+
+void MainWindow::Event_Open()
+{
+    hide();
+    DisclosureTriangle1->setValue(!gv::moreInfoVisible);
+    if (!gv::hintVisible)
+        DisclosureTriangle2->setValue(false);
+    QCoreApplication::processEvents();
+    if (m_closing)
+        return;
+
+    if (gv::isMaximized) {
+        setWindowState(windowState() | Qt::WindowMaximized);
+    } else {
+        QPoint pos = this->pos();
+        if (gv::mainWindowTop != 0)
+            pos.setY(gv::mainWindowTop);
+        if (gv::mainWindowLeft != 0)
+            pos.setX(gv::mainWindowLeft);
+        move(pos);
+        QSize size = this->size();
+        if (gv::mainWindowWidth != 0)
+            size.setWidth(gv::mainWindowWidth);
+        if (gv::mainWindowHeight != 0)
+            size.setHeight(gv::mainWindowHeight);
+        resize(size);
+        formResized();
+    }
+
+    updateDistancePopup();
+    // A saved row the pop-up does not have (a damaged preferences file)
+    // leaves the designed choice.
+    auto select = [](QComboBox* popup, int row) {
+        if (row >= 0 && row < popup->count())
+            popup->setCurrentIndex(row);
+    };
+    select(distancePopup, gv::searchWithin);
+    select(foundPopup, gv::searchType);
+    select(directionPopup, gv::searchDirection);
+    currentLocationField->setText(gv::currentLocation);
+
+    loaded = true;
+    updateList();
+    if (m_closing)
+        return;
+    show();
+    MenuBar1::instance().updateMenus();
+}
+
+void MainWindow::formResized()
+{
+    const QSize now = m_form->size();
+    if (now == m_layout.laidOutSize())
+        return;
+    m_layout.resizeTo(now);
+    Event_Resized();
+}
+
+void MainWindow::Event_Resized()
+{
+    if (!isRight.isEmpty()) {
+        for (int i = 0; i < m_layout.count(); ++i)
+            if (m_layout.hasRect(i) && i < isRight.size())
+                m_layout.setLockRight(i, isRight[i]);
+        isRight.clear();
+    }
+    if (loaded) {
+        gv::mainWindowWidth = width();
+        gv::mainWindowHeight = height();
+    }
+}
+
+void MainWindow::Event_Moved()
+{
+    if (loaded) {
+        gv::mainWindowTop = pos().y();
+        gv::mainWindowLeft = pos().x();
+    }
+}
+
+void MainWindow::Event_Maximize() { gv::isMaximized = true; }
+
+// The user dragging the size of a maximized window restores it first, which
+// Event_Restore sees; this is kept for callers that know of a user resize.
+void MainWindow::Event_Resizing() { gv::isMaximized = false; }
+
+void MainWindow::Event_Restore()
+{
+    gv::isMaximized = false;
+    if (width() < MinWidth())
+        resize(MinWidth(), height());
+}
+
+bool MainWindow::Event_CancelClose(bool appQuitting)
+{
+    if (!appQuitting) {
+        // The user closed the main window: the application quits once the
+        // window has gone.
+        QTimer::singleShot(0, qApp, [] {
+            if (App* app = App::instance())
+                app->quitApplication();
+            else
+                QCoreApplication::quit();
+        });
+    }
+    return false;
+}
+
+void MainWindow::closeEvent(QCloseEvent* e)
+{
+    if (!m_closedByProgram) {
+        const bool appQuitting = App::instance() && App::instance()->isQuitting();
+        if (Event_CancelClose(appQuitting)) {
+            e->ignore();
+            return;
+        }
+    }
+    e->accept();
+    windowClosed();
+}
+
+void MainWindow::windowClosed()
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    for (WindowTimer* t : {Timer1, Timer2, updateOrderTimer, SearchTimer})
+        if (t)
+            t->stop();
+    if (s_instance == this)
+        s_instance = nullptr;
+    if (CacheHost::current() == this)
+        CacheHost::install(nullptr);
+    MenuBar1::instance().removeWindow(this);
+    emit closed();
+}
+
+void MainWindow::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    Event_Moved();
+}
+
+void MainWindow::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        const bool maximized = isMaximized();
+        if (maximized && !m_wasMaximized)
+            Event_Maximize();
+        else if (!maximized && m_wasMaximized)
+            Event_Restore();
+        m_wasMaximized = maximized;
+    } else if (e->type() == QEvent::ActivationChange && isActiveWindow()) {
+        MenuBar1::instance().updateMenus();
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_form && e->type() == QEvent::Resize) {
+        formResized();
+    } else if (e->type() == QEvent::KeyPress && (watched == SearchField || watched == currentLocationField)) {
+        const QString key = keyText(static_cast<QKeyEvent*>(e));
+        if (watched == SearchField ? SearchField_KeyDown(key) : currentLocationField_KeyDown(key))
+            return true;
+    } else if (e->type() == QEvent::FocusOut && watched == currentLocationField) {
+        currentLocationField_LostFocus();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void MainWindow::refreshMenus()
+{
+    if (!m_closing)
+        MenuBar1::instance().updateMenus();
+}
+
+// --- the details pane --------------------------------------------------------
+
+void MainWindow::DisclosureTriangle1_Action()
+{
+    gv::moreInfoVisible = !DisclosureTriangle1->value();
+    doTriangle();
+}
+
+// Hides the details panel by making the window narrower so that the panel
+// lies beyond its right edge, and shows it by making the window wide enough
+// again; no control is locked to the right edge while the width changes, so
+// nothing moves. In a maximized window the window keeps its size and the
+// list gives up or takes back the panel's room instead.
+void MainWindow::doTriangle()
+{
+    const int panel = Separator2->x() - Separator1->x();
+    const bool hide = DisclosureTriangle1->value();
+
+    if (isMaximized() || isFullScreen()) {
+        m_layout.applyDelta(hide ? panel : -panel, 0);
+        setMinWidth(hide ? kMinWidth - panel : kMinWidth);
+    } else {
+        isRight.resize(m_layout.count());
+        for (int i = 0; i < m_layout.count(); ++i) {
+            isRight[i] = m_layout.hasRect(i) && m_layout.lockRight(i);
+            m_layout.setLockRight(i, false);
+        }
+        int newWidth;
+        if (hide) {
+            newWidth = Separator1->x() + int(Separator1->width() / 2.0);
+            setMinWidth(kMinWidth - panel);
+        } else {
+            newWidth = Separator2->x() + int(Separator2->width() / 2.0);
+        }
+        // Lay the form out at the new width now, with the locks cleared,
+        // whenever the window system gets round to the resize.
+        m_layout.resizeTo(QSize(newWidth, m_layout.laidOutSize().height()));
+        resize(newWidth + (width() - m_form->width()), height());
+        Event_Resized();  // puts the locks back
+        if (!hide)
+            setMinWidth(kMinWidth);
+    }
+    StaticText10->resize(width(), StaticText10->height());
+}
+
+void MainWindow::Separator3_Open() { Separator3->setVisible(false); }
+
+// --- toolbar -----------------------------------------------------------------
+
+void MainWindow::myMainToolbar_Open()
+{
+    const QList<QAction*> items = myMainToolbar->actions();
+    for (QAction* item : items) {
+        if (item == myMainToolbar->ToolItem1) {
+            myMainToolbar->removeAction(item);
+            break;
+        }
+    }
+}
+
+void MainWindow::myMainToolbar_Action(QAction* item)
+{
+    MainToolbar* t = myMainToolbar;
+    if (item == t->addbtn) {
+        showAddWindow();
+    } else if (item == t->importbtn) {
+        importCaches();
+    } else if (item == t->exportbtn) {
+        showExportWindow();
+    } else if (item == t->deletebtn) {
+        deleteCaches(selectedListId());
+    } else if (item == t->LocationBtn) {
+        setCurrentLocationFromSelection();
+    } else if (item == t->mapbtn) {
+        showMap();
+    } else if (item == t->webbtn) {
+        showSelectedOnWebsite();
+    } else if (item == t->logbtn) {
+        if (selectedCache())
+            showLogs();
+    } else if (item == t->notesbtn) {
+        if (GeocacheRef cache = selectedCache())
+            showNotesWindow(cache);
+    } else if (item == t->gpsGetbtn) {
+        showDownloadWindow();
+    } else if (item == t->gpsSendbtn) {
+        showUploadWindow();
+    }
+}

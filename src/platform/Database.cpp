@@ -1,0 +1,532 @@
+#include "platform/Database.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <set>
+#include <unordered_map>
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+
+std::set<Database*>& liveDatabases()
+{
+    static auto* live = new std::set<Database*>;  // never destroyed: used during exit
+    return *live;
+}
+
+bool releaseAtExitInstalled = false;
+
+QString nextConnectionName()
+{
+    static std::atomic<quint64> counter{0};
+    return QStringLiteral("trailvault-db-%1").arg(++counter);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- DatabaseRecord
+
+int DatabaseRecord::indexOf(const QString& column) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns.at(i).first.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DatabaseRecord::setValue(const QString& column, const QVariant& value)
+{
+    const int i = indexOf(column);
+    if (i >= 0)
+        m_columns[i].second = value;
+    else
+        m_columns.append({column, value});
+}
+
+void DatabaseRecord::setText(const QString& column, const QString& value)
+{
+    // A null QString would bind as SQL NULL; an empty text is stored as text.
+    setValue(column, value.isNull() ? QString(QLatin1String("")) : value);
+}
+
+void DatabaseRecord::setInteger(const QString& column, qint64 value) { setValue(column, value); }
+
+void DatabaseRecord::setDouble(const QString& column, double value) { setValue(column, value); }
+
+void DatabaseRecord::setBoolean(const QString& column, bool value) { setValue(column, int(value ? 1 : 0)); }
+
+void DatabaseRecord::setDate(const QString& column, const QDateTime& value)
+{
+    setValue(column, Database::dateValue(value));
+}
+
+void DatabaseRecord::setNull(const QString& column) { setValue(column, QVariant()); }
+
+QVariant DatabaseRecord::value(const QString& column) const
+{
+    const int i = indexOf(column);
+    return i >= 0 ? m_columns.at(i).second : QVariant();
+}
+
+QStringList DatabaseRecord::columnNames() const
+{
+    QStringList names;
+    names.reserve(m_columns.size());
+    for (const auto& c : m_columns)
+        names << c.first;
+    return names;
+}
+
+// --------------------------------------------------------------------- RecordSet
+
+int RecordSet::columnIndex(const QString& name) const
+{
+    if (!m_data)
+        return -1;
+    return m_data->index.value(name.toLower(), -1);
+}
+
+QVariant RecordSet::value(int row, int column) const
+{
+    if (!m_data || row < 0 || row >= m_data->rowCount || column < 0
+        || column >= m_data->names.size())
+        return {};
+    return m_data->cells.at(qsizetype(row) * m_data->names.size() + column);
+}
+
+std::shared_ptr<const void> RecordSet::memo(const void* key) const
+{
+    if (m_data)
+        for (const auto& m : m_data->memos)
+            if (m.first == key)
+                return m.second;
+    return {};
+}
+
+void RecordSet::setMemo(const void* key, std::shared_ptr<const void> value) const
+{
+    if (!m_data)
+        return;
+    for (auto& m : m_data->memos)
+        if (m.first == key) {
+            m.second = std::move(value);
+            return;
+        }
+    m_data->memos.append({key, std::move(value)});
+}
+
+QString RecordSet::toText(const QVariant& v)
+{
+    return v.isNull() ? QString() : v.toString();
+}
+
+qint64 RecordSet::toInt(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (v.typeId() == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (!std::isfinite(d))
+            return 0;
+        if (d >= 9.2e18)
+            return std::numeric_limits<qint64>::max();
+        if (d <= -9.2e18)
+            return std::numeric_limits<qint64>::min();
+        return qint64(std::llround(d));
+    }
+    return v.toLongLong();
+}
+
+double RecordSet::toDouble(const QVariant& v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+bool RecordSet::toBool(const QVariant& v)
+{
+    if (v.isNull())
+        return false;
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return v.toLongLong() != 0;
+    case QMetaType::Double:
+        return v.toDouble() != 0.0;
+    default:
+        return v.toBool();  // text: anything but "", "0" and "false"
+    }
+}
+
+QDateTime RecordSet::toDate(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return {};
+    // The stored form "yyyy-MM-dd HH:mm:ss", read by position (the general
+    // parser is slow enough to matter over many rows).
+    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+        && s.at(10) == QLatin1Char(' ') && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')) {
+        bool ok[6];
+        const int y = QStringView(s).mid(0, 4).toInt(&ok[0]);
+        const int mo = QStringView(s).mid(5, 2).toInt(&ok[1]);
+        const int d = QStringView(s).mid(8, 2).toInt(&ok[2]);
+        const int h = QStringView(s).mid(11, 2).toInt(&ok[3]);
+        const int mi = QStringView(s).mid(14, 2).toInt(&ok[4]);
+        const int sec = QStringView(s).mid(17, 2).toInt(&ok[5]);
+        const QDate date(y, mo, d);
+        const QTime time(h, mi, sec);
+        if (std::all_of(ok, ok + 6, [](bool b) { return b; }) && date.isValid() && time.isValid())
+            return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    }
+    // Other ISO forms (with "T", a zone or a date alone).
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, Qt::ISODate);
+    return dt.isValid() ? dt.toLocalTime() : QDateTime();
+}
+
+// ---------------------------------------------------------------------- Database
+
+struct Database::Statements {
+    std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
+};
+
+Database::Database() : m_connectionName(nextConnectionName()), m_statements(new Statements)
+{
+    liveDatabases().insert(this);
+    if (!releaseAtExitInstalled && QCoreApplication::instance()) {
+        qAddPostRoutine(&Database::releaseAll);
+        releaseAtExitInstalled = true;
+    }
+}
+
+Database::Database(const QString& path) : Database() { m_path = path; }
+
+Database::~Database()
+{
+    release();
+    liveDatabases().erase(this);
+}
+
+void Database::release()
+{
+    if (m_released)
+        return;
+    close();
+    m_statements->cache.clear();
+    if (QSqlDatabase::contains(m_connectionName))
+        QSqlDatabase::removeDatabase(m_connectionName);
+    m_released = true;
+}
+
+void Database::releaseAll()
+{
+    for (Database* db : liveDatabases())
+        db->release();
+    releaseAtExitInstalled = false;  // a later application object installs it again
+}
+
+QVariant Database::dateValue(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QVariant();
+    return date.toUTC().toString(kDateFormat);
+}
+
+QString Database::errorText() const
+{
+    return QStringLiteral("Error ") + QString::number(m_errorCode) + QLatin1Char(':') + m_errorMessage;
+}
+
+void Database::clearError()
+{
+    m_error = false;
+    m_errorCode = 0;
+    m_errorMessage.clear();
+}
+
+void Database::setError(int code, const QString& message)
+{
+    m_error = true;
+    m_errorCode = code;
+    m_errorMessage = message;
+}
+
+void Database::setError(const QSqlError& err)
+{
+    bool ok = false;
+    int code = err.nativeErrorCode().toInt(&ok);
+    if (!ok)
+        code = -1;
+    QString message = err.databaseText();
+    if (message.isEmpty())
+        message = err.driverText();
+    setError(code, message);
+}
+
+bool Database::isConnected() const { return m_connected; }
+
+bool Database::open(bool create)
+{
+    clearError();
+    if (m_connected)
+        close();
+    if (m_released) {
+        setError(-1, QStringLiteral("The application is shutting down"));
+        return false;
+    }
+    const QFileInfo info(m_path);
+    if (m_path.isEmpty()) {
+        setError(-1, QStringLiteral("No database file given"));
+        return false;
+    }
+    if (create && info.exists()) {
+        setError(-1, QStringLiteral("The file exists already"));
+        return false;
+    }
+    if (!create && !info.exists()) {
+        setError(-1, QStringLiteral("The file does not exist"));
+        return false;
+    }
+    if (!create && info.isDir()) {
+        setError(-1, QStringLiteral("The path is a folder"));
+        return false;
+    }
+
+    QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
+                          ? QSqlDatabase::database(m_connectionName, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
+    if (!db.isValid()) {
+        setError(-1, QStringLiteral("The SQLite driver is not available"));
+        return false;
+    }
+    db.setDatabaseName(m_path);
+    if (!db.open()) {
+        setError(db.lastError());
+        return false;
+    }
+    m_connected = true;
+
+    // SQLite opens any file; reading the schema tells whether it is a database.
+    // On a new file the probe also makes the engine write the file.
+    const bool probed = create ? execute(QStringLiteral("PRAGMA user_version = 0"))
+                               : select(QStringLiteral("SELECT count(*) FROM sqlite_master")).isValid();
+    if (!probed || (create && !QFileInfo::exists(m_path))) {
+        const bool hadError = m_error;
+        const int code = m_errorCode;
+        const QString message = m_errorMessage;
+        close();
+        if (hadError)
+            setError(code, message);
+        else
+            setError(-1, QStringLiteral("The database file could not be created"));
+        return false;
+    }
+    return true;
+}
+
+bool Database::connect() { return open(false); }
+
+bool Database::createDatabaseFile() { return open(true); }
+
+void Database::close()
+{
+    if (!m_connected)
+        return;
+    if (m_inTransaction)
+        commit();
+    m_statements->cache.clear();
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
+        db.close();
+    }
+    m_connected = false;
+    m_inTransaction = false;
+}
+
+bool Database::prepareCached(const QString& sql, const QVariantList& params, QSqlQuery*& query)
+{
+    query = nullptr;
+    if (!m_connected) {
+        setError(-1, QStringLiteral("The database is not connected"));
+        return false;
+    }
+    auto& cache = m_statements->cache;
+    auto it = cache.find(sql);
+    if (it == cache.end()) {
+        if (cache.size() >= 64)
+            cache.clear();
+        auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+        q->setForwardOnly(true);
+        if (!q->prepare(sql)) {
+            setError(q->lastError());
+            return false;
+        }
+        it = cache.emplace(sql, std::move(q)).first;
+    }
+    query = it->second.get();
+    for (int i = 0; i < params.size(); ++i)
+        query->bindValue(i, params.at(i));
+    return true;
+}
+
+bool Database::execute(const QString& sql, const QVariantList& params)
+{
+    clearError();
+    QSqlQuery* q = nullptr;
+    if (!prepareCached(sql, params, q))
+        return false;
+    const bool ok = q->exec();
+    if (!ok)
+        setError(q->lastError());
+    else
+        m_lastInsertRowid = q->lastInsertId().toLongLong();
+    q->finish();
+    return ok;
+}
+
+RecordSet Database::select(const QString& sql, const QVariantList& params)
+{
+    clearError();
+    QSqlQuery* q = nullptr;
+    if (!prepareCached(sql, params, q))
+        return {};
+    if (!q->exec()) {
+        setError(q->lastError());
+        q->finish();
+        return {};
+    }
+    auto data = std::make_shared<RecordSet::Data>();
+    const QSqlRecord rec = q->record();
+    const int columns = rec.count();
+    for (int c = 0; c < columns; ++c) {
+        const QString name = rec.fieldName(c);
+        data->names << name;
+        const QString key = name.toLower();
+        if (!data->index.contains(key))
+            data->index.insert(key, c);
+    }
+    int rows = 0;
+    while (q->next()) {
+        for (int c = 0; c < columns; ++c)
+            data->cells.append(q->value(c));
+        ++rows;
+    }
+    if (q->lastError().isValid()) {
+        // A step that failed part-way (a damaged file): the result is not valid.
+        setError(q->lastError());
+        q->finish();
+        return {};
+    }
+    q->finish();
+    data->rowCount = rows;
+    data->source = weak_from_this();
+    RecordSet result;
+    result.m_data = std::move(data);
+    return result;
+}
+
+bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
+{
+    QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+    const auto ident = [driver](const QString& name) {
+        return driver ? driver->escapeIdentifier(name, QSqlDriver::FieldName) : name;
+    };
+    QString sql = QStringLiteral("INSERT INTO ") + (driver ? driver->escapeIdentifier(table, QSqlDriver::TableName) : table);
+    QVariantList params;
+    if (record.isEmpty()) {
+        sql += QStringLiteral(" DEFAULT VALUES");
+    } else {
+        QString names;
+        QString marks;
+        for (int i = 0; i < record.count(); ++i) {
+            if (i > 0) {
+                names += QLatin1String(", ");
+                marks += QLatin1String(", ");
+            }
+            names += ident(record.columnName(i));
+            marks += QLatin1Char('?');
+            params << record.value(i);
+        }
+        sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    }
+    return execute(sql, params);
+}
+
+bool Database::updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record)
+{
+    if (record.isEmpty()) {
+        clearError();
+        return true;
+    }
+    QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+    QString sql = QStringLiteral("UPDATE ") + (driver ? driver->escapeIdentifier(table, QSqlDriver::TableName) : table)
+                  + QStringLiteral(" SET ");
+    QVariantList params;
+    for (int i = 0; i < record.count(); ++i) {
+        if (i > 0)
+            sql += QLatin1String(", ");
+        sql += (driver ? driver->escapeIdentifier(record.columnName(i), QSqlDriver::FieldName) : record.columnName(i))
+               + QStringLiteral(" = ?");
+        params << record.value(i);
+    }
+    sql += QStringLiteral(" WHERE rowid = ?");
+    params << rowid;
+    return execute(sql, params);
+}
+
+bool Database::deleteByRowid(const QString& table, qint64 rowid)
+{
+    QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+    return execute(QStringLiteral("DELETE FROM ")
+                       + (driver ? driver->escapeIdentifier(table, QSqlDriver::TableName) : table)
+                       + QStringLiteral(" WHERE rowid = ?"),
+                   {rowid});
+}
+
+bool Database::begin()
+{
+    clearError();
+    if (m_inTransaction)
+        return true;
+    if (!execute(QStringLiteral("BEGIN")))
+        return false;
+    m_inTransaction = true;
+    return true;
+}
+
+bool Database::commit()
+{
+    clearError();
+    if (!m_inTransaction)
+        return true;
+    // A failed COMMIT (say, a full disk) leaves the transaction open in SQLite.
+    if (!execute(QStringLiteral("COMMIT")))
+        return false;
+    m_inTransaction = false;
+    return true;
+}
+
+bool Database::rollback()
+{
+    clearError();
+    if (!m_inTransaction)
+        return true;
+    const bool ok = execute(QStringLiteral("ROLLBACK"));
+    m_inTransaction = false;
+    return ok;
+}

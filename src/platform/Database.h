@@ -1,0 +1,183 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+class Database;
+
+// The columns of one row to insert or update: only the columns given are
+// written. Setting a column twice replaces its value.
+class DatabaseRecord {
+public:
+    void setText(const QString& column, const QString& value);
+    void setInteger(const QString& column, qint64 value);
+    void setDouble(const QString& column, double value);
+    void setBoolean(const QString& column, bool value);
+    void setDate(const QString& column, const QDateTime& value);  // invalid date: no value
+    void setNull(const QString& column);
+    void setValue(const QString& column, const QVariant& value);
+
+    int count() const { return int(m_columns.size()); }
+    bool isEmpty() const { return m_columns.isEmpty(); }
+    QString columnName(int i) const { return m_columns.at(i).first; }
+    QVariant value(int i) const { return m_columns.at(i).second; }
+    bool contains(const QString& column) const { return indexOf(column) >= 0; }
+    QVariant value(const QString& column) const;  // null when not set
+    QStringList columnNames() const;
+
+private:
+    int indexOf(const QString& column) const;
+    QList<QPair<QString, QVariant>> m_columns;
+};
+
+// The rows of a select, held in memory. A failed select gives a result that
+// is not valid, which callers tell from a valid result without rows.
+// Column names are matched without regard to case. Copies share the rows.
+// The cursor starts on the first row.
+class RecordSet {
+public:
+    RecordSet() = default;  // not valid
+
+    bool isValid() const { return m_data != nullptr; }
+    int rowCount() const { return m_data ? m_data->rowCount : 0; }
+    int columnCount() const { return m_data ? int(m_data->names.size()) : 0; }
+    QString columnName(int column) const { return m_data->names.at(column); }
+    int columnIndex(const QString& name) const;  // -1 when the result has no such column
+    bool hasColumn(const QString& name) const { return columnIndex(name) >= 0; }
+
+    // Cursor.
+    int position() const { return m_row; }
+    void moveFirst() { m_row = 0; }
+    void moveNext() { ++m_row; }
+    void moveTo(int row) { m_row = row; }
+    bool eof() const { return m_row < 0 || m_row >= rowCount(); }
+
+    // Fields of the cursor's row by column name. A missing column, a row past
+    // the end or a column without a value read as null: empty text, 0, false,
+    // an invalid date.
+    QVariant value(const QString& name) const { return value(m_row, columnIndex(name)); }
+    bool isNull(const QString& name) const { return value(name).isNull(); }
+    QString asText(const QString& name) const { return toText(value(name)); }
+    qint64 asInt(const QString& name) const { return toInt(value(name)); }
+    double asDouble(const QString& name) const { return toDouble(value(name)); }
+    bool asBool(const QString& name) const { return toBool(value(name)); }
+    QDateTime asDate(const QString& name) const { return toDate(value(name)); }
+
+    // Fields by row and column index.
+    QVariant value(int row, int column) const;
+    QString asText(int row, int column) const { return toText(value(row, column)); }
+    qint64 asInt(int row, int column) const { return toInt(value(row, column)); }
+    double asDouble(int row, int column) const { return toDouble(value(row, column)); }
+    bool asBool(int row, int column) const { return toBool(value(row, column)); }
+    QDateTime asDate(int row, int column) const { return toDate(value(row, column)); }
+
+    // The database the rows came from (empty when it was not held by a shared_ptr).
+    std::weak_ptr<Database> source() const { return m_data ? m_data->source : std::weak_ptr<Database>(); }
+
+    // Scratch data that a reader keeps with the rows (shared by copies), so
+    // that what it works out once per result, such as where its columns
+    // are, is not worked out again on every row. key: any address of the reader's.
+    std::shared_ptr<const void> memo(const void* key) const;
+    void setMemo(const void* key, std::shared_ptr<const void> value) const;
+
+    static QString toText(const QVariant& v);
+    static qint64 toInt(const QVariant& v);
+    static double toDouble(const QVariant& v);
+    static bool toBool(const QVariant& v);
+    static QDateTime toDate(const QVariant& v);
+
+private:
+    friend class Database;
+    struct Data {
+        QStringList names;
+        QHash<QString, int> index;  // lower-case name -> first column of that name
+        QList<QVariant> cells;  // row-major (QList moves QVariants by memmove as it grows)
+        int rowCount = 0;
+        std::weak_ptr<Database> source;
+        mutable QList<QPair<const void*, std::shared_ptr<const void>>> memos;
+    };
+    std::shared_ptr<const Data> m_data;
+    int m_row = 0;
+};
+
+// One connection to a single-file SQLite database (QtSql QSQLITE), on a
+// connection of its own that is removed with the object. Every statement
+// takes its values as bound parameters ("?" in the text, values in order).
+// The connection runs in autocommit; begin() opens an explicit transaction.
+// Each statement sets the error state afresh.
+class Database : public std::enable_shared_from_this<Database> {
+public:
+    Database();
+    explicit Database(const QString& path);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    void setDatabaseFile(const QString& path) { m_path = path; }
+    QString databaseFile() const { return m_path; }
+
+    // Connects an existing file. Fails when the file is missing or is not an
+    // SQLite database that can be read (SQLite itself opens any file).
+    bool connect();
+    // Creates the file (fails when it exists or cannot be created) and connects.
+    bool createDatabaseFile();
+    // Commits an open transaction and closes the connection.
+    void close();
+    bool isConnected() const;
+
+    bool execute(const QString& sql, const QVariantList& params = {});
+    RecordSet select(const QString& sql, const QVariantList& params = {});
+    bool insertRecord(const QString& table, const DatabaseRecord& record);
+    bool updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record);
+    bool deleteByRowid(const QString& table, qint64 rowid);
+    qint64 lastInsertRowid() const { return m_lastInsertRowid; }
+
+    bool begin();
+    bool commit();  // commits the open transaction, if any; true when there is none
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    bool error() const { return m_error; }
+    int errorCode() const { return m_errorCode; }
+    QString errorMessage() const { return m_errorMessage; }
+    // "Error " + code + ":" + message, as failures are shown to the user.
+    QString errorText() const;
+
+    // How dates are stored: text "yyyy-MM-dd HH:mm:ss" in UTC; invalid: no value.
+    static QVariant dateValue(const QDateTime& date);
+
+private:
+    // Closes and drops the QtSql connection; the object stays usable as a
+    // connection-less one. Run for every live object when the application
+    // object goes, while QtSql can still remove connections: the library
+    // object is a global that outlives QtSql's own statics at exit.
+    void release();
+    static void releaseAll();
+
+    bool open(bool create);
+    bool prepareCached(const QString& sql, const QVariantList& params, class QSqlQuery*& query);
+    void clearError();
+    void setError(const class QSqlError& err);
+    void setError(int code, const QString& message);
+
+    QString m_path;
+    QString m_connectionName;
+    bool m_connected = false;
+    bool m_released = false;
+    bool m_inTransaction = false;
+    bool m_error = false;
+    int m_errorCode = 0;
+    QString m_errorMessage;
+    qint64 m_lastInsertRowid = 0;
+    struct Statements;
+    std::unique_ptr<Statements> m_statements;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its files.
+namespace Folders {
+
+// The user's application-data folder (QStandardPaths::GenericDataLocation).
+QString appDataFolder();
+
+// The user's preferences folder (QStandardPaths::GenericConfigLocation).
+QString preferencesFolder();
+
+// "Trailvault" in the application-data folder: the home of the default library.
+QString libraryFolder();
+
+// The default library file: "Geocache Library.rsd" in libraryFolder().
+QString defaultLibraryPath();
+
+// The application's resources folder: "Resources" in the parent of the folder
+// that holds the executable. A folder set with setResourcesFolder(), else the
+// environment variable TRAILVAULT_RESOURCES, takes its place (tests, and runs
+// from unusual places).
+QString resourcesFolder();
+
+// Sets the resources folder; an empty path returns to the normal lookup.
+void setResourcesFolder(const QString& path);
+
+}  // namespace Folders

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The cache-listing web site: its host (TRAILVAULT_CACHE_SITE, host[:port],
+// else the default) and the addresses the program opens or fetches there.
+namespace ServiceHosts {
+
+QString cacheSiteHost();
+// "http://" + host + "/seek/cache_details.aspx?wp=" + the code (escaped).
+QString cacheDetailsAddress(const QString& gccode);
+// "http://" + host + "/track/details.aspx?tracker=" + the reference (escaped).
+QString travelBugAddress(const QString& reference);
+
+}  // namespace ServiceHosts

@@ -1,0 +1,32 @@
+#include "platform/UrlOpener.h"
+
+#include <QDesktopServices>
+
+namespace {
+
+class DesktopUrlOpener : public UrlOpener {
+protected:
+    bool openChecked(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+DesktopUrlOpener defaultOpener;
+UrlOpener* installed = nullptr;
+
+}  // namespace
+
+bool UrlOpener::isOpenable(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+bool UrlOpener::open(const QUrl& url)
+{
+    if (!isOpenable(url))
+        return false;
+    return openChecked(url);
+}
+
+UrlOpener& UrlOpener::instance() { return installed ? *installed : defaultOpener; }
+
+void UrlOpener::install(UrlOpener* o) { installed = o; }

@@ -1,0 +1,470 @@
+#include "storage/CacheRows.h"
+
+#include "platform/Base64.h"
+#include "platform/BinaryStream.h"
+#include "records/CacheHost.h"
+#include "records/Global_variables.h"
+#include "text/binaryStream_ext.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The stored fields of a cache, one per column (the three travel-bug columns
+// are one field).
+enum Column : int {
+    Name,
+    GcCode,
+    Type,
+    Owner,
+    OwnerId,
+    Longitude,
+    Latitude,
+    Found,
+    Size,
+    Difficulty,
+    Terrain,
+    Elevation,
+    ShortDescription,
+    LongDescription,
+    Hint,
+    Url,
+    State,
+    Country,
+    Created,
+    PlacedBy,
+    Id,
+    Available,
+    Archived,
+    FoundDate,
+    Notes,
+    Logs,
+    TravelBugColumns,
+    CacheList,
+    ColumnCount
+};
+
+// Column names as the row code has always named them (the engine matches
+// them without regard to case).
+const char* const kColumnNames[ColumnCount] = {
+    "name",      "gccode",     "type",      "owner",     "owner_id",  "longitude",
+    "latitude",  "found",      "size",      "difficulty", "terrain",  "elevation",
+    "shortdescription", "longdescription", "hint", "URL", "state",  "country",
+    "created",   "placed_by",  "id",        "available", "archived",  "foundDate",
+    "notes",     "logs",       "travelbugid", "cachelist"};
+
+const QString kTable = QStringLiteral("geocaches");
+
+// The order in which an update sets the columns ("gccode" is not rewritten).
+const Column kUpdateOrder[] = {Name,      Type,     Owner,     OwnerId,   Latitude,  Longitude,
+                               Found,     Size,     Difficulty, Terrain,  Elevation, ShortDescription,
+                               LongDescription, Hint, Url,     State,     Country,   Created,
+                               PlacedBy,  Id,       Available, Archived,  FoundDate, Notes,
+                               Logs,      TravelBugColumns, CacheList};
+
+constexpr quint32 bit(Column c) { return quint32(1) << c; }
+
+QString columnName(Column c) { return QLatin1String(kColumnNames[c]); }
+
+qint32 toInt32(double d)
+{
+    if (!std::isfinite(d))
+        return 0;
+    if (d >= double(std::numeric_limits<qint32>::max()))
+        return std::numeric_limits<qint32>::max();
+    if (d <= double(std::numeric_limits<qint32>::min()))
+        return std::numeric_limits<qint32>::min();
+    return qint32(std::lround(d));
+}
+
+qint32 toInt32(qint64 v)
+{
+    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+}
+
+double secondsOf(const QDateTime& date)
+{
+    return date.isValid() ? double(date.toMSecsSinceEpoch()) / 1000.0 : 0.0;
+}
+
+QDateTime dateOfSeconds(double seconds)
+{
+    // A damaged blob may hold any double; beyond some 300,000 years it is no date.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
+        seconds = 0;
+    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)));
+}
+
+}  // namespace
+
+// Where each column of a result is: looked up once per result.
+struct CacheRowLayout {
+    explicit CacheRowLayout(const RecordSet& rs)
+    {
+        for (int c = 0; c < ColumnCount; ++c)
+            index[c] = rs.columnIndex(columnName(Column(c)));
+        travelBugRef = rs.columnIndex(QStringLiteral("travelbugref"));
+        travelBugName = rs.columnIndex(QStringLiteral("travelbugname"));
+        rowid = rs.columnIndex(QStringLiteral("rowid"));
+    }
+    int index[ColumnCount];
+    int travelBugRef;
+    int travelBugName;
+    int rowid;
+};
+
+// Reads and writes the fields of a Geocache column by column.
+class CacheRowCodec {
+public:
+    static void readRow(Geocache& g, const RecordSet& rs, int row, const CacheRowLayout& layout)
+    {
+        quint32 missing = 0;
+        for (int c = 0; c < ColumnCount; ++c) {
+            if (layout.index[c] < 0)
+                missing |= bit(Column(c));
+            else
+                readColumn(g, Column(c), rs, row, layout);
+        }
+        g.m_rowid = layout.rowid >= 0 ? rs.asInt(row, layout.rowid) : -1;
+        g.m_missingColumns = missing;
+        if (missing)
+            g.m_source = rs.source();
+
+        if (g.difficulty != 0 || g.terrain != 0)
+            g.infoLoaded = true;
+        if (!g.infoLoaded) {
+            if (CacheHost* host = CacheHost::current()) {
+                if (GeocacheRef self = g.weak_from_this().lock())
+                    host->queueForDetails(self);
+            }
+        }
+    }
+
+    static bool loadDetails(Geocache& g)
+    {
+        if (!g.m_missingColumns)
+            return true;
+        if (g.m_rowid < 0)
+            return false;
+        std::shared_ptr<Database> db = g.m_source.lock();
+        const bool hadSource = g.m_source.owner_before(std::weak_ptr<Database>())
+                               || std::weak_ptr<Database>().owner_before(g.m_source);
+        if (!db) {
+            // The library the row came from is closed: its rowids mean nothing now.
+            if (hadSource)
+                return false;
+            db = Global_variables::theDatabase;
+        }
+        if (!db || !db->isConnected())
+            return false;
+        const RecordSet rs = db->select(QStringLiteral("SELECT rowid, * FROM geocaches WHERE rowid = ?"),
+                                        {g.m_rowid});
+        if (!rs.isValid() || rs.rowCount() < 1)
+            return false;
+        const CacheRowLayout layout(rs);
+        // A rowid freed by a deletion may have been given to another cache.
+        if (!(g.m_missingColumns & bit(GcCode))
+            && rs.asText(0, layout.index[GcCode]).compare(g.gccode, Qt::CaseInsensitive) != 0)
+            return false;
+        for (int c = 0; c < ColumnCount; ++c) {
+            const Column col = Column(c);
+            if (!(g.m_missingColumns & bit(col)) || layout.index[c] < 0)
+                continue;
+            if (holdsInitialValue(g, col))
+                readColumn(g, col, rs, 0, layout);
+            g.m_missingColumns &= ~bit(col);
+        }
+        if (g.difficulty != 0 || g.terrain != 0)
+            g.infoLoaded = true;
+        return g.m_missingColumns == 0;
+    }
+
+    // The record of the given columns, in order; columns whose details could
+    // not be read are left out so that they keep what the row holds.
+    template <size_t N>
+    static DatabaseRecord record(const Geocache& g, const Column (&order)[N])
+    {
+        DatabaseRecord r;
+        for (Column c : order)
+            if (!(g.m_missingColumns & bit(c)))
+                writeColumn(g, c, r);
+        return r;
+    }
+
+private:
+    static void readColumn(Geocache& g, Column c, const RecordSet& rs, int row, const CacheRowLayout& layout)
+    {
+        const int i = layout.index[c];
+        switch (c) {
+        case Name: g.name = rs.asText(row, i); break;
+        case GcCode: g.gccode = rs.asText(row, i); break;
+        case Type: g.type = rs.asText(row, i); break;
+        case Owner: g.owner = rs.asText(row, i); break;
+        case OwnerId: g.ownerid = toInt32(rs.asDouble(row, i)); break;
+        case Longitude: g.longitude = rs.asDouble(row, i); break;
+        case Latitude: g.latitude = rs.asDouble(row, i); break;
+        case Found: g.found = rs.asBool(row, i); break;
+        case Size: g.size = toInt32(rs.asDouble(row, i)); break;
+        case Difficulty: g.difficulty = rs.asDouble(row, i); break;
+        case Terrain: g.terrain = rs.asDouble(row, i); break;
+        case Elevation: g.elevation = rs.asDouble(row, i); break;
+        case ShortDescription: g.shortdescription = Base64::decodeText(rs.asText(row, i)); break;
+        case LongDescription: g.longdescription = Base64::decodeText(rs.asText(row, i)); break;
+        case Hint: g.hint = Base64::decodeText(rs.asText(row, i)); break;
+        case Url: g.URL = Base64::decodeText(rs.asText(row, i)); break;
+        case State: g.state = rs.asText(row, i); break;
+        case Country: g.country = rs.asText(row, i); break;
+        case Created: g.created = rs.asDate(row, i); break;
+        case PlacedBy: g.placedby = rs.asText(row, i); break;
+        case Id: g.id = toInt32(rs.asInt(row, i)); break;
+        case Available: g.available = rs.asBool(row, i); break;
+        case Archived: g.archived = rs.asBool(row, i); break;
+        case FoundDate: g.foundDate = rs.asDate(row, i); break;
+        case Notes: g.notes = rs.asText(row, i); break;
+        case Logs: g.logs = CacheRows::decodeLogs(rs.asText(row, i)); break;
+        case TravelBugColumns: {
+            const qint32 id = toInt32(rs.asInt(row, i));
+            if (id != 0) {
+                TravelBug bug;
+                bug.id = id;
+                bug.reference = rs.asText(row, layout.travelBugRef);
+                bug.name = rs.asText(row, layout.travelBugName);
+                g.theTravelBug = bug;
+            }
+            break;
+        }
+        case CacheList: g.cacheList = CacheRows::parseListMembership(rs.asText(row, i)); break;
+        case ColumnCount: break;
+        }
+    }
+
+    // Whether a field not read from its row still holds what a new cache
+    // holds, that is, nobody has given it a value since.
+    static bool holdsInitialValue(const Geocache& g, Column c)
+    {
+        switch (c) {
+        case Name: return g.name.isEmpty();
+        case GcCode: return g.gccode.isEmpty();
+        case Type: return g.type.isEmpty();
+        case Owner: return g.owner.isEmpty();
+        case OwnerId: return g.ownerid == 0;
+        case Longitude: return g.longitude == 0;
+        case Latitude: return g.latitude == 0;
+        case Found: return !g.found;
+        case Size: return g.size == 0;
+        case Difficulty: return g.difficulty == 0;
+        case Terrain: return g.terrain == 0;
+        case Elevation: return g.elevation == 0;
+        case ShortDescription: return g.shortdescription.isEmpty();
+        case LongDescription: return g.longdescription.isEmpty();
+        case Hint: return g.hint.isEmpty();
+        case Url: return g.URL.isEmpty();
+        case State: return g.state.isEmpty();
+        case Country: return g.country.isEmpty();
+        case Created: return true;  // the constructor's stamp is no value of the user's
+        case PlacedBy: return g.placedby.isEmpty();
+        case Id: return g.id == 0;
+        case Available: return !g.available;
+        case Archived: return !g.archived;
+        case FoundDate: return !g.foundDate.isValid();
+        case Notes: return g.notes.isEmpty();
+        case Logs: return g.logs.isEmpty();
+        case TravelBugColumns: return !g.theTravelBug.has_value();
+        case CacheList: return g.cacheList.isEmpty();
+        case ColumnCount: break;
+        }
+        return false;
+    }
+
+    static void writeColumn(const Geocache& g, Column c, DatabaseRecord& r)
+    {
+        const QString col = columnName(c);
+        switch (c) {
+        case Name: r.setText(col, g.name); break;
+        case GcCode: r.setText(col, g.gccode); break;
+        case Type: r.setText(col, g.type); break;
+        case Owner: r.setText(col, g.owner); break;
+        case OwnerId: r.setInteger(col, g.ownerid); break;
+        case Longitude: r.setDouble(col, g.longitude); break;
+        case Latitude: r.setDouble(col, g.latitude); break;
+        case Found: r.setBoolean(col, g.found); break;
+        case Size: r.setDouble(col, double(g.size)); break;
+        case Difficulty: r.setDouble(col, g.difficulty); break;
+        case Terrain: r.setDouble(col, g.terrain); break;
+        case Elevation: r.setDouble(col, g.elevation); break;
+        case ShortDescription: r.setText(col, Base64::encodeText(g.shortdescription)); break;
+        case LongDescription: r.setText(col, Base64::encodeText(g.longdescription)); break;
+        case Hint: r.setText(col, Base64::encodeText(g.hint)); break;
+        case Url: r.setText(col, Base64::encodeText(g.URL)); break;
+        case State: r.setText(col, g.state); break;
+        case Country: r.setText(col, g.country); break;
+        case Created: r.setDate(col, g.created); break;
+        case PlacedBy: r.setText(col, g.placedby); break;
+        case Id: r.setInteger(col, g.id); break;
+        case Available: r.setBoolean(col, g.available); break;
+        case Archived: r.setBoolean(col, g.archived); break;
+        case FoundDate: r.setDate(col, g.found ? g.foundDate : QDateTime()); break;
+        case Notes: r.setText(col, g.notes); break;
+        case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
+        case TravelBugColumns:
+            // Without a travel bug the columns are not set: an update keeps
+            // the bug the row held.
+            if (g.theTravelBug) {
+                r.setInteger(QStringLiteral("travelbugid"), g.theTravelBug->id);
+                r.setText(QStringLiteral("travelbugref"), g.theTravelBug->reference);
+                r.setText(QStringLiteral("travelbugname"), g.theTravelBug->name);
+            }
+            break;
+        case CacheList: r.setText(col, CacheRows::listMembershipText(g.cacheList)); break;
+        case ColumnCount: break;
+        }
+    }
+};
+
+namespace {
+
+// Insert order: columns 1 to 25, then logs, travel bug and list membership.
+const Column kInsertOrder[] = {Name,      GcCode,   Type,      Owner,     OwnerId,   Longitude,
+                               Latitude,  Found,    Size,      Difficulty, Terrain,  Elevation,
+                               ShortDescription, LongDescription, Hint, Url, State,  Country,
+                               Created,   PlacedBy, Id,        Available, Archived,  FoundDate,
+                               Notes,     Logs,     TravelBugColumns, CacheList};
+
+}  // namespace
+
+// ------------------------------------------------------------------ Geocache
+
+DatabaseRecord Geocache::write()
+{
+    loadDetails();
+    return CacheRowCodec::record(*this, kInsertOrder);
+}
+
+void Geocache::read(const RecordSet& rs)
+{
+    // Callers read many rows of one result in turn: find the columns once.
+    static const char layoutKey = 0;
+    auto layout = std::static_pointer_cast<const CacheRowLayout>(rs.memo(&layoutKey));
+    if (!layout) {
+        layout = std::make_shared<const CacheRowLayout>(rs);
+        rs.setMemo(&layoutKey, layout);
+    }
+    CacheRowCodec::readRow(*this, rs, rs.position(), *layout);
+}
+
+bool Geocache::loadDetails() { return CacheRowCodec::loadDetails(*this); }
+
+// ----------------------------------------------------------------- CacheRows
+
+namespace CacheRows {
+
+const QString listColumns = QStringLiteral(
+    "rowid, gccode, name, type, owner, owner_id, placed_by, cachelist, id, available, archived, "
+    "found, latitude, longitude, size, difficulty, terrain, elevation, state, country, "
+    "travelbugid, travelbugref, travelbugname");
+
+QByteArray logBlob(const QList<UserLog>& logs)
+{
+    QByteArray blob;
+    BinaryStream out(&blob);
+    // The last index is a signed 16-bit field: logs beyond 32,768 are not stored.
+    const int count = int(qMin<qsizetype>(logs.size(), 32768));
+    out.writeInt16(qint16(count - 1));
+    for (int i = 0; i < count; ++i) {
+        const UserLog& log = logs.at(i);
+        out.writeInt32(log.id);
+        binaryStream_ext::writeString(out, log.type);
+        binaryStream_ext::writeString(out, log.name);
+        out.writeInt32(log.finderid);
+        binaryStream_ext::writeString(out, log.comment);
+        out.writeDouble(secondsOf(log.theDate));
+    }
+    return blob;
+}
+
+QList<UserLog> readLogBlob(const QByteArray& blob)
+{
+    QByteArray bytes = blob;
+    BinaryStream in(&bytes);
+    QList<UserLog> logs;
+    const qint16 last = in.readInt16();
+    for (int k = 0; k <= last && !in.bad(); ++k) {
+        UserLog log;
+        log.id = in.readInt32();
+        log.type = binaryStream_ext::readString(in);
+        log.name = binaryStream_ext::readString(in);
+        log.finderid = in.readInt32();
+        log.comment = binaryStream_ext::readString(in);
+        const double seconds = in.readDouble();
+        if (in.bad())
+            break;  // a log cut short is dropped; those before it stay
+        log.theDate = dateOfSeconds(seconds);
+        logs.append(log);
+    }
+    return logs;
+}
+
+QString encodeLogs(const QList<UserLog>& logs) { return Base64::encode(logBlob(logs)); }
+
+QList<UserLog> decodeLogs(const QString& base64) { return readLogBlob(Base64::decode(base64)); }
+
+QString listMembershipText(const QStringList& ids)
+{
+    QString text(QLatin1Char(','));
+    for (const QString& id : ids)
+        text += id + QLatin1Char(',');
+    return text;
+}
+
+QStringList parseListMembership(const QString& text)
+{
+    const QStringList fields = text.split(QLatin1Char(','));
+    if (fields.size() < 3)
+        return {};
+    return fields.mid(1, fields.size() - 2);
+}
+
+QList<GeocacheRef> readAll(const RecordSet& rs)
+{
+    QList<GeocacheRef> caches;
+    if (!rs.isValid())
+        return caches;
+    const CacheRowLayout layout(rs);
+    caches.reserve(rs.rowCount());
+    for (int row = 0; row < rs.rowCount(); ++row) {
+        auto cache = std::make_shared<Geocache>();
+        CacheRowCodec::readRow(*cache, rs, row, layout);
+        caches.append(cache);
+    }
+    return caches;
+}
+
+}  // namespace CacheRows
+
+// ------------------------------------------------------------ find and update
+
+RecordSet findCache(const QString& gccode)
+{
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (!db)
+        return {};
+    return db->select(QStringLiteral("SELECT rowid, * FROM geocaches WHERE gccode = ? ORDER BY rowid"),
+                      {gccode.isNull() ? QString(QLatin1String("")) : gccode});
+}
+
+bool updateCache(const GeocacheRef& cache)
+{
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (!cache || !db)
+        return false;
+    const RecordSet r = findCache(cache->gccode);
+    if (!r.isValid() || r.rowCount() < 1)
+        return false;
+    if (r.asText(QStringLiteral("gccode")).compare(cache->gccode, Qt::CaseInsensitive) != 0)
+        return false;
+    const qint64 rowid = r.asInt(QStringLiteral("rowid"));
+    cache->loadDetails();
+    return db->updateByRowid(kTable, rowid, CacheRowCodec::record(*cache, kUpdateOrder));
+}

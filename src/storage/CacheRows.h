@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Database.h"
+#include "records/Geocache.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The row of a cache in table geocaches, and the two encodings inside it:
+// the log blob (column logs) and the list-membership text (column cachelist).
+namespace CacheRows {
+
+// The columns the cache list needs: everything but the descriptions, hint,
+// address, logs, notes and the two dates, whose reading (Base64 decoding,
+// date parsing) waits for Geocache::loadDetails(). rowid comes first so that
+// the caches can load their details and be edited or deleted by row.
+extern const QString listColumns;
+
+// The binary log record: last index (Int16), then per log id (Int32), type,
+// name (length-prefixed strings), finderid (Int32), comment, date (seconds
+// since 1970-01-01 UTC as a double, 0 for none). At most 32,768 logs.
+QByteArray logBlob(const QList<UserLog>& logs);
+// Reads a blob; one cut short gives the logs read before the damage.
+QList<UserLog> readLogBlob(const QByteArray& blob);
+// The blob as stored: Base64 with 76-character lines, and back.
+QString encodeLogs(const QList<UserLog>& logs);
+QList<UserLog> decodeLogs(const QString& base64);
+
+// "," then each id followed by ","; an empty list gives ",".
+QString listMembershipText(const QStringList& ids);
+QStringList parseListMembership(const QString& text);
+
+// One new cache per row of rs (Geocache::read on each), reading the column
+// layout once: the way to read many rows.
+QList<GeocacheRef> readAll(const RecordSet& rs);
+
+}  // namespace CacheRows
+
+// The stored rows of a GC code (rowid first, then every column), in row
+// order, the cursor on the first; not valid when the select fails. The code
+// is a bound value.
+RecordSet findCache(const QString& gccode);
+
+// Writes the cache over the first stored row with its GC code; nothing when
+// no row has the code. Details not yet read are read first, so that a
+// partly read cache never blanks its stored texts. No commit. True when a
+// row was rewritten.
+bool updateCache(const GeocacheRef& cache);

@@ -1,0 +1,198 @@
+#include "storage/Preferences.h"
+
+#include "platform/BinaryStream.h"
+#include "platform/Folders.h"
+#include "records/Global_variables.h"
+#include "records/Shape.h"
+#include "text/binaryStream_ext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Preferences {
+
+void write(BinaryStream& out)
+{
+    using namespace Global_variables;
+    out.writeInt16(formatVersion);
+    out.writeByte(quint8(measurementSystem));
+    out.writeInt32(showLimit);
+    out.writeInt16(qint16(GPSInputDevice));
+    binaryStream_ext::writeString(out, GPSInputType);
+    out.writeBoolean(moreInfoVisible);
+    out.writeBoolean(hintVisible);
+    out.writeInt32(mainWindowLeft);
+    out.writeInt32(mainWindowTop);
+    out.writeInt32(mainWindowWidth);
+    out.writeInt32(mainWindowHeight);
+    binaryStream_ext::writeString(out, currentLocation);
+    out.writeByte(quint8(searchType));
+    out.writeByte(quint8(searchWithin));
+    out.writeBoolean(isMaximized);
+    out.writeByte(quint8(searchDirection));
+
+    // The highest index of the list; at most 32768 regions fit the field.
+    const int count = int(qMin<qsizetype>(regions.size(), 32768));
+    out.writeInt16(qint16(count - 1));
+    for (int i = 0; i < count; ++i) {
+        const Shape& region = *regions.at(i);
+        out.writeByte(region.kind());
+        region.write(out);
+    }
+
+    out.writeByte(quint8(map_distance));
+    out.writeByte(quint8(map_view_type));
+    out.writeBoolean(map_hidenames);
+    out.writeInt16(qint16(export_nametype));
+    out.writeInt16(qint16(export_name_length));
+    out.writeInt16(qint16(export_logs));
+    out.writeBoolean(export_stripgc);
+    out.writeBoolean(export_size);
+    out.writeBoolean(export_difficulty);
+    out.writeBoolean(export_terrain);
+    out.writeBoolean(export_description);
+    out.writeBoolean(export_hints);
+    out.writeBoolean(export_remove_extra);
+}
+
+namespace {
+
+// Each reader stores its field only when it was read whole; once the stream
+// is bad every later read fails too, so the rest keep their values.
+struct FieldReader {
+    BinaryStream& in;
+
+    void byte(int& setting)
+    {
+        const quint8 v = in.readByte();
+        if (!in.bad())
+            setting = v;
+    }
+    void int16(int& setting)
+    {
+        const qint16 v = in.readInt16();
+        if (!in.bad())
+            setting = v;
+    }
+    void int32(int& setting)
+    {
+        const qint32 v = in.readInt32();
+        if (!in.bad())
+            setting = v;
+    }
+    void boolean(bool& setting)
+    {
+        const bool v = in.readBoolean();
+        if (!in.bad())
+            setting = v;
+    }
+    void string(QString& setting)
+    {
+        const QString v = binaryStream_ext::readString(in);
+        if (!in.bad())
+            setting = v;
+    }
+};
+
+void readVersion1(BinaryStream& in)
+{
+    using namespace Global_variables;
+    FieldReader f{in};
+    f.byte(measurementSystem);
+    f.int32(showLimit);
+    f.int16(GPSInputDevice);
+    f.string(GPSInputType);
+    f.boolean(moreInfoVisible);
+    f.boolean(hintVisible);
+    f.int32(mainWindowLeft);
+    f.int32(mainWindowTop);
+    f.int32(mainWindowWidth);
+    f.int32(mainWindowHeight);
+    f.string(currentLocation);
+    f.byte(searchType);
+    f.byte(searchWithin);
+    f.boolean(isMaximized);
+    f.byte(searchDirection);
+
+    const int last = in.readInt16();
+    // Stops at the first region that does not come whole, so a damaged count
+    // costs at most one failed read.
+    for (int i = 0; i <= last && !in.bad(); ++i) {
+        const quint8 kind = in.readByte();
+        if (in.bad())
+            break;
+        std::shared_ptr<Shape> region = Shape::makeForKind(kind);
+        region->read(in);
+        if (!in.bad())
+            regions.append(region);
+    }
+
+    f.byte(map_distance);
+    f.byte(map_view_type);
+    f.boolean(map_hidenames);
+    f.int16(export_nametype);
+    f.int16(export_name_length);
+    f.int16(export_logs);
+    f.boolean(export_stripgc);
+    f.boolean(export_size);
+    f.boolean(export_difficulty);
+    f.boolean(export_terrain);
+    f.boolean(export_description);
+    f.boolean(export_hints);
+    f.boolean(export_remove_extra);
+}
+
+}  // namespace
+
+void read(BinaryStream& in)
+{
+    const qint16 version = in.readInt16();
+    if (in.bad())
+        return;
+    // Each version adds a block after the previous ones; only version 1
+    // exists, so a later file is read as far as its version-1 block.
+    for (int k = 1; k <= version; ++k) {
+        if (k == 1)
+            readVersion1(in);
+    }
+}
+
+}  // namespace Preferences
+
+namespace Global_variables {
+
+QString prefsFilePath()
+{
+    return QDir(Folders::preferencesFolder()).filePath(QStringLiteral("Trailvault Prefs.pref"));
+}
+
+void loadPrefs()
+{
+    QFile file(prefsFilePath());
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    BinaryStream in(&file);
+    Preferences::read(in);
+}
+
+bool savePrefs()
+{
+    const QString path = prefsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written beside the old file and renamed over it, so a failed or cut-off
+    // save never leaves a half-written preferences file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    BinaryStream out(&file);
+    Preferences::write(out);
+    if (out.bad()) {
+        file.cancelWriting();  // the old file stays as it was
+        return false;
+    }
+    return file.commit();
+}
+
+}  // namespace Global_variables

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QtGlobal>
+
+class BinaryStream;
+
+// The preferences file "Trailvault Prefs.pref": a 16-bit format version (1),
+// then the settings and map regions of Global_variables in a fixed order,
+// big-endian. Global_variables::savePrefs / loadPrefs do the file handling;
+// these two do the content, so that it can be checked on a memory block.
+namespace Preferences {
+
+constexpr qint16 formatVersion = 1;
+
+// Writes the whole content from the current settings.
+void write(BinaryStream& out);
+
+// Reads content into the settings. Each setting is stored the moment its
+// field has been read whole; when the data ends early or is damaged, the
+// settings read so far keep their new values and the rest keep theirs. Stored
+// regions are appended to Global_variables::regions.
+void read(BinaryStream& in);
+
+}  // namespace Preferences

@@ -1,0 +1,306 @@
+#include "text/XML_Methods.h"
+
+#include "platform/TextPrimitives.h"
+
+#include <QStringList>
+#include <QTextStream>
+#include <QTimeZone>
+
+using Text::InStr;
+
+namespace XML_Methods {
+
+namespace {
+
+QString joined(QStringView a, QStringView b, QStringView c = {})
+{
+    QString s;
+    s.reserve(a.size() + b.size() + c.size());
+    s.append(a).append(b).append(c);
+    return s;
+}
+
+// Characters from start to end (1-based, inclusive).
+QString span(QStringView source, int start, int end)
+{
+    return Text::MidView(source, start, end - start + 1).toString();
+}
+
+QString notFound(int& pos)
+{
+    pos = 0;
+    return QString();
+}
+
+}  // namespace
+
+QString GetTag(int& pos, QStringView source, QStringView tag, QStringView attribute)
+{
+    if (attribute.isEmpty()) {
+        const QString open = joined(u"<", tag);
+        const int a = InStr(pos, source, open);
+        if (a == 0)
+            return notFound(pos);
+        const int g = InStr(a + int(open.size()), source, u">");
+        if (g == 0)
+            return notFound(pos);
+        const int start = g + 1;
+        const int c = InStr(start, source, joined(u"</", tag, u">"));
+        if (c == 0)
+            return notFound(pos);
+        const int end = c - 1;
+        pos = end;
+        return fixSpecialCharacters(span(source, start, end));
+    }
+
+    const QString open = joined(u"<", tag, u" ");
+    // Without such a start tag a = 0, and the attribute is searched from
+    // character tag.size() + 2: the callers hand in an element's inner text
+    // with that element's name to reach its first child's attribute.
+    const int a = InStr(pos, source, open);
+    const int b = InStr(a + int(open.size()), source, joined(attribute, u"=\""));
+    if (b == 0)
+        return notFound(pos);
+    const int start = b + int(attribute.size()) + 2;
+    const int q = InStr(start, source, u"\"");
+    if (q == 0)
+        return notFound(pos);
+    const int end = q - 1;
+    if (end <= pos)
+        return notFound(pos);
+    pos = end;
+    return fixSpecialCharacters(span(source, start, end));
+}
+
+QString GetTag(QStringView source, QStringView tag, QStringView attribute)
+{
+    int pos = 1;
+    return fixSpecialCharacters(GetTag(pos, source, tag, attribute));
+}
+
+QString GetEntireTag(int& pos, QStringView source, QStringView tag)
+{
+    const int a = InStr(pos, source, joined(u"<", tag));
+    if (a == 0)
+        return notFound(pos);
+    const QString close = joined(u"</", tag, u">");
+    const int b = InStr(a, source, close);
+    if (b == 0)
+        return notFound(pos);
+    const int end = b + int(close.size()) - 1;
+    pos = end;
+    return span(source, a, end);
+}
+
+void ParseDate2(QStringView s, QDateTime& d)
+{
+    const qsizetype t = s.indexOf(u'T', 0, Qt::CaseInsensitive);
+    const QStringView datePart = t < 0 ? s : s.left(t);
+    QStringView timePart;
+    if (t >= 0) {
+        timePart = s.mid(t + 1);
+        const qsizetype t2 = timePart.indexOf(u'T', 0, Qt::CaseInsensitive);
+        if (t2 >= 0)
+            timePart = timePart.left(t2);
+    }
+
+    QDate date = QDate::fromString(datePart.toString(), Qt::ISODate);
+    if (!date.isValid()) {
+        const auto fields = datePart.split(u'-');
+        const int year = fields.size() > 0 ? Text::ValInt(fields.at(0)) : 0;
+        const int month = fields.size() > 1 ? Text::ValInt(fields.at(1)) : 0;
+        const int day = fields.size() > 2 ? Text::ValInt(fields.at(2)) : 0;
+        date = QDate(year, month, day);
+        if (!date.isValid()) {
+            // Parts out of range roll over (month 13 is January of the next
+            // year, day 0 the last day of the month before). The calendar has
+            // no year 0: it stands for the year before year 1.
+            const int y = year == 0 ? -1 : year;
+            date = QDate(y, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1);
+        }
+    }
+    // Numbers beyond the range of a date and time: keep the day d had.
+    const QDate fallback = d.isValid() ? d.date() : QDate(1970, 1, 1);
+    if (!date.isValid() || !QDateTime(date, QTime(12, 0)).isValid())
+        date = fallback;
+
+    int hour = 0;
+    int minute = 0;
+    if (!timePart.isEmpty()) {
+        const auto fields = timePart.split(u':');
+        hour = Text::ValInt(fields.at(0));
+        minute = fields.size() > 1 ? Text::ValInt(fields.at(1)) : 0;
+    }
+
+    // The result keeps d's kind of time (local, UTC, an offset or a zone).
+    const auto at = [&d, &date](QTime time) {
+        if (!d.isValid())
+            return QDateTime(date, time);
+        if (d.timeSpec() == Qt::TimeZone)
+            return QDateTime(date, time, d.timeZone());
+        return QDateTime(date, time, d.timeSpec(),
+                         d.timeSpec() == Qt::OffsetFromUTC ? d.offsetFromUtc() : 0);
+    };
+    QDateTime result;
+    if (hour >= 0 && hour < 24 && minute >= 0 && minute < 60)
+        result = at(QTime(hour, minute));
+    // Hours and minutes out of range (or a local time that a clock change
+    // skips) are counted on from midnight.
+    if (!result.isValid())
+        result = at(QTime(0, 0)).addSecs(qint64(hour) * 3600 + qint64(minute) * 60);
+    d = result.isValid() ? result : at(QTime(0, 0));
+}
+
+QString tagLine(QStringView tag, QStringView value)
+{
+    if (value.trimmed().isEmpty())
+        return QString();
+    const QString escaped = uncleanText(value);
+    QString line;
+    line.reserve(2 * tag.size() + escaped.size() + 5);
+    line.append(u'<').append(tag).append(u'>').append(escaped);
+    line.append(u"</").append(tag).append(u'>');
+    return line;
+}
+
+void writeTag(QTextStream& out, QStringView tag, QStringView value)
+{
+    const QString line = tagLine(tag, value);
+    if (!line.isEmpty())
+        out << line << '\n';
+}
+
+namespace {
+
+// One of the entities cleanText decodes after "&amp;".
+struct Entity {
+    QStringView name;  // without "&"
+    QChar ch;
+};
+
+const Entity kBasicEntities[] = {
+    {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"apos;", u'\''}};
+
+// The basic entity (not "&amp;") whose name stands at position i, or nullptr.
+const Entity* basicEntityAt(QStringView s, qsizetype i)
+{
+    const QStringView rest = s.mid(i);
+    for (const Entity& e : kBasicEntities) {
+        if (rest.startsWith(e.name, Qt::CaseInsensitive))
+            return &e;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QString cleanText(const QString& s)
+{
+    qsizetype amp = s.indexOf(u'&');
+    if (amp < 0)
+        return s;
+    const QStringView src(s);
+    QString out;
+    out.reserve(s.size());
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        out.append(src.mid(copied, amp - copied));
+        qsizetype next = amp + 1;
+        QChar ch = u'&';
+        if (src.mid(next).startsWith(u"amp;", Qt::CaseInsensitive)) {
+            // "&amp;" becomes "&", and that "&" joins what follows: so
+            // "&amp;lt;" is "<" in the end, as replacing "&amp;" first and
+            // the other entities afterwards would give.
+            next += 4;
+            if (const Entity* e = basicEntityAt(src, next)) {
+                ch = e->ch;
+                next += e->name.size();
+            }
+        } else if (const Entity* e = basicEntityAt(src, next)) {
+            ch = e->ch;
+            next += e->name.size();
+        }
+        out.append(ch);
+        copied = next;
+        amp = src.indexOf(u'&', next);
+    }
+    out.append(src.mid(copied));
+    return out;
+}
+
+QString uncleanText(QStringView s)
+{
+    QString out;
+    out.reserve(s.size() + s.size() / 8);
+    const qsizetype n = s.size();
+    qsizetype run = 0;  // start of the characters not yet copied
+    const auto flush = [&](qsizetype upTo) {
+        out.append(s.mid(run, upTo - run));
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= 0x20 && c != u'&' && c != u'<' && c != u'>' && c != u'"' && c != u'\''
+            && !QChar::isSurrogate(c) && c < 0xFFFE)
+            continue;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode())) {
+            ++i;  // a valid pair stays
+            continue;
+        }
+        if (c == 0x09 || c == 0x0A || c == 0x0D)
+            continue;
+        flush(i);
+        run = i + 1;
+        switch (c) {
+        case u'&': out.append(u"&amp;"); break;
+        case u'<': out.append(u"&lt;"); break;
+        case u'>': out.append(u"&gt;"); break;
+        case u'"': out.append(u"&quot;"); break;
+        case u'\'': out.append(u"&apos;"); break;
+        default: break;  // forbidden in XML 1.0: dropped
+        }
+    }
+    flush(n);
+    return out;
+}
+
+QString fixSpecialCharacters(const QString& s)
+{
+    // Every repaired sequence begins with U+201A or U+221A; most texts hold
+    // neither and come back as they are, without a copy.
+    constexpr char16_t lowQuote = 0x201A;  // "‚"
+    constexpr char16_t root = 0x221A;      // "√"
+    const QChar* data = s.constData();
+    const qsizetype n = s.size();
+    qsizetype first = 0;
+    while (first < n && data[first].unicode() != lowQuote && data[first].unicode() != root)
+        ++first;
+    if (first == n)
+        return s;
+
+    QString out;
+    out.reserve(n);
+    out.append(data, first);
+    for (qsizetype i = first; i < n; ++i) {
+        const char16_t c = data[i].unicode();
+        const char16_t c1 = i + 1 < n ? data[i + 1].unicode() : 0;
+        const char16_t c2 = i + 2 < n ? data[i + 2].unicode() : 0;
+        if (c == lowQuote && c1 == 0x00C4 && c2 == 0x00FB) {  // "‚Äû"
+            out.append(u'"');
+            i += 2;
+        } else if (c == root && c1 == 0x00BA) {  // "√º"
+            out.append(QChar(0x00FC));
+            ++i;
+        } else if (c == root && c1 == 0x2202) {  // "√∂"
+            out.append(QChar(0x00F6));
+            ++i;
+        } else if (c == root && c1 == 0x00A7) {  // "√§"
+            out.append(QChar(0x00E4));
+            ++i;
+        } else {
+            out.append(data[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace XML_Methods

@@ -1,0 +1,141 @@
+#include "app/MenuBar1.h"
+#include "app/ShellFixture.h"
+#include "common/TestRegistry.h"
+#include "mainwindow/WindowTimer.h"
+#include "records/Geocache.h"
+
+#include <QFile>
+#include <QPointer>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+// File > Open Library: the library is replaced and the main window closed
+// and opened anew, without quitting; nothing of the old window lives on.
+class OpenLibraryTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+
+    // A second library, made the way the program makes one.
+    QString makeLibrary(const QString& name)
+    {
+        const QString path = f.pathInHome(name);
+        auto keep = gv::theDatabase;
+        gv::createDatabase(path);
+        gv::theDatabase->execute(QStringLiteral("INSERT INTO cachelist (id, name) VALUES (?, ?)"),
+                                 {3.0, QStringLiteral("b3RoZXI=")});
+        gv::theDatabase->close();
+        gv::theDatabase = keep;
+        return path;
+    }
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void reopensTheWindowWithoutQuitting()
+    {
+        f.launch();
+        QPointer<MainWindow> old = MainWindow::existing();
+        QPointer<WindowTimer> oldTimer2 = old->Timer2;
+        old->duplicatesOption = 2;
+        old->loadInfoQueue << std::make_shared<Geocache>();
+        const QString other = makeLibrary(QStringLiteral("other.rsd"));
+
+        f.chooser.answers << other;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(f.chooser.filters.value(0), QStringLiteral("database (*.rsd)"));
+
+        MainWindow* now = MainWindow::existing();
+        QVERIFY(now);
+        QVERIFY(now != old.data());
+        QVERIFY(now->loaded);
+        QVERIFY(now->isVisible());
+        QCOMPARE(now->duplicatesOption, -1);
+        QVERIFY(now->loadInfoQueue.isEmpty());
+        QVERIFY(!App::instance()->isQuitting());
+        QCOMPARE(gv::theDatabase->databaseFile(), other);
+        QVERIFY(gv::theDatabase->isConnected());
+        QVERIFY(f.notifier.messages.isEmpty());
+        // The old window's timers stopped when it closed.
+        QVERIFY(!oldTimer2 || !oldTimer2->isActive());
+        ShellFixture::flushDeletes();
+        QVERIFY(!old);
+        QCOMPARE(ShellFixture::mainWindowCount(), 1);
+        QCOMPARE(CacheHost::current(), static_cast<CacheHost*>(now));
+    }
+
+    void junkFileIsReportedAndTheProgramGoesOn()
+    {
+        f.launch();
+        QPointer<MainWindow> old = MainWindow::existing();
+        const QString junk = f.pathInHome(QStringLiteral("junk.rsd"));
+        QFile file(junk);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("this is not a database at all\n").repeated(200));
+        file.close();
+
+        f.chooser.answers << junk;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(f.notifier.messages.value(0), QStringLiteral("Unable to connect to library database."));
+        QCOMPARE(f.notifier.beeps, 1);
+        MainWindow* now = MainWindow::existing();
+        QVERIFY(now);
+        QVERIFY(now != old.data());
+        QVERIFY(now->isVisible());
+        QVERIFY(!App::instance()->isQuitting());
+        QVERIFY(gv::theDatabase);
+        QVERIFY(!gv::theDatabase->isConnected());
+    }
+
+    void cancelChangesNothing()
+    {
+        f.launch();
+        MainWindow* before = MainWindow::existing();
+        auto db = gv::theDatabase;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));  // no answer: cancel
+        QCOMPARE(MainWindow::existing(), before);
+        QCOMPARE(gv::theDatabase, db);
+        QVERIFY(db->isConnected());
+    }
+
+    void commitsTheOldLibraryFirst()
+    {
+        f.launch();
+        const QString first = gv::theDatabase->databaseFile();
+        QVERIFY(gv::theDatabase->begin());
+        QVERIFY(gv::theDatabase->execute(QStringLiteral("INSERT INTO cachelist (id, name) VALUES (?, ?)"),
+                                         {9.0, QStringLiteral("bmluZQ==")}));
+        f.chooser.answers << makeLibrary(QStringLiteral("second.rsd"));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+
+        Database check(first);
+        QVERIFY(check.connect());
+        QCOMPARE(check.select(QStringLiteral("SELECT id FROM cachelist WHERE id = 9")).rowCount(), 1);
+    }
+
+    void callbacksDuringTheCloseMakeNoStrayWindow()
+    {
+        f.launch();
+        MainWindow* old = MainWindow::existing();
+        auto cache = std::make_shared<Geocache>(QStringLiteral("x"), QStringLiteral("GC1"), 1, 1, 1);
+        bool sawNoWindow = false;
+        connect(old, &MainWindow::closed, this, [&] {
+            // A web reply or timer arriving now finds no main window and makes none.
+            sawNoWindow = MainWindow::existing() == nullptr && CacheHost::current() == nullptr;
+            cache->updateDisplay();
+            cache->LoadInfo();
+        });
+        f.chooser.answers << makeLibrary(QStringLiteral("third.rsd"));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QVERIFY(sawNoWindow);
+        ShellFixture::flushDeletes();
+        QCOMPARE(ShellFixture::mainWindowCount(), 1);
+        // After the close the old window's timers are quiet.
+        QTest::qWait(600);
+        QCOMPARE(ShellFixture::mainWindowCount(), 1);
+    }
+};
+
+TV_TEST(OpenLibraryTest)
+#include "tst_openlibrary.moc"

@@ -1,0 +1,151 @@
+#include "app/ShellFixture.h"
+#include "app/MenuBar1.h"
+#include "common/TestRegistry.h"
+#include "mainwindow/DisclosureTriangle.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+// Start-up order, the library and preferences at their default places,
+// quitting, and what a restart restores.
+class StartupTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+
+private slots:
+    void init() { f.setUp(); }
+    void cleanup() { f.tearDown(); }
+
+    void startsInOrder()
+    {
+        // Saved settings that the window's opening must already see.
+        gv::moreInfoVisible = true;
+        gv::searchDirection = 3;
+        QVERIFY(gv::savePrefs());
+        gv::resetSettings();
+
+        f.launch();
+        QCOMPARE(App::startupTrace(),
+                 QStringList({"InitFileTypes", "NewAppInstance", "ApplicationAddMenuHandlers", "MakeDefaultView",
+                              "loadPrefs", "createDatabase", "MainWindow.Open"}));
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w);
+        QCOMPARE(ShellFixture::mainWindowCount(), 1);
+        QVERIFY(w->loaded);
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->windowTitle(), QStringLiteral("Trailvault"));
+        // Read after loadPrefs: the details panel is shown and the direction restored.
+        QCOMPARE(w->DisclosureTriangle1->value(), false);
+        QCOMPARE(w->directionPopup->currentIndex(), 3);
+        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
+        QCOMPARE(CacheHost::current(), static_cast<CacheHost*>(w));
+        QCOMPARE(MainWindow::instance(), w);
+        QCOMPARE(ShellFixture::mainWindowCount(), 1);
+    }
+
+    void createsTheLibraryWithItsFourTables()
+    {
+        f.launch();
+        const QString path = Folders::defaultLibraryPath();
+        QVERIFY(path.startsWith(f.homePath()));
+        QVERIFY(path.endsWith(QStringLiteral("/Trailvault/Geocache Library.rsd")));
+        QVERIFY(QFileInfo::exists(path));
+        RecordSet rs = gv::theDatabase->select(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+        QVERIFY(rs.isValid());
+        QStringList tables;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            tables << rs.asText(QStringLiteral("name"));
+        for (const char* t : {"cachelist", "cosine", "geocaches", "version"})
+            QVERIFY2(tables.contains(QLatin1String(t)), t);
+    }
+
+    void quitWritesThePreferencesOnce()
+    {
+        f.launch();
+        QVERIFY(!QFileInfo::exists(gv::prefsFilePath()));
+        gv::showLimit = 77;
+        App::instance()->quitApplication();
+        QVERIFY(QFileInfo::exists(gv::prefsFilePath()));
+        QVERIFY(!MainWindow::existing());
+        // A second quit request (the platform's aboutToQuit) writes nothing again.
+        QFile::remove(gv::prefsFilePath());
+        App::instance()->Event_Close();
+        QVERIFY(!QFileInfo::exists(gv::prefsFilePath()));
+        gv::resetSettings();
+        QFile prefs(gv::prefsFilePath());
+        QVERIFY(!prefs.exists());
+    }
+
+    void closingTheMainWindowQuits()
+    {
+        f.launch();
+        QPointer<MainWindow> w = MainWindow::existing();
+        QVERIFY(w->close());
+        QTRY_VERIFY(App::instance()->isQuitting());
+        QVERIFY(QFileInfo::exists(gv::prefsFilePath()));
+        QVERIFY(!MainWindow::existing());
+    }
+
+    void quitCommitsAnOpenTransaction()
+    {
+        f.launch();
+        auto db = gv::theDatabase;
+        const QString path = db->databaseFile();
+        QVERIFY(db->begin());
+        QVERIFY(db->execute(QStringLiteral("INSERT INTO cachelist (id, name) VALUES (?, ?)"), {7.0, QStringLiteral("bGlzdA==")}));
+        App::instance()->quitApplication();
+        QVERIFY(!db->inTransaction());
+        db.reset();
+        gv::theDatabase.reset();
+
+        Database check(path);
+        QVERIFY(check.connect());
+        RecordSet rs = check.select(QStringLiteral("SELECT id FROM cachelist WHERE id = 7"));
+        QCOMPARE(rs.rowCount(), 1);
+    }
+
+    void restartRestoresGeometryAndPanels()
+    {
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        w->move(40, 30);
+        w->resize(1200, 600);
+        QTRY_COMPARE(w->width(), 1200);
+        QCOMPARE(gv::mainWindowWidth, 1200);
+        w->DisclosureTriangle2->setValue(true);   // hint area shown
+        w->DisclosureTriangle1->setValue(true);   // details panel hidden
+        QVERIFY(!gv::moreInfoVisible);
+        QVERIFY(gv::hintVisible);
+        const int hiddenWidth = w->width();
+        ShellFixture::quitAndForget();
+        gv::resetSettings();
+
+        f.launch();
+        MainWindow* again = MainWindow::existing();
+        QVERIFY(again);
+        QCOMPARE(again->DisclosureTriangle1->value(), true);
+        QCOMPARE(again->DisclosureTriangle2->value(), true);
+        QCOMPARE(again->width(), hiddenWidth);
+        QCOMPARE(again->height(), 600);
+        QVERIFY(again->HintView->isVisibleTo(again));
+    }
+
+    void documentsWaitForTheStartUp()
+    {
+        // A document named on the command line is handled from the event
+        // loop once the window is open, never during the start-up.
+        f.launch({f.pathInHome(QStringLiteral("notthere.txt"))});
+        QVERIFY(MainWindow::existing()->loaded);
+        QTest::qWait(20);
+        QVERIFY(f.notifier.messages.isEmpty());
+    }
+};
+
+TV_TEST(StartupTest)
+#include "tst_startup.moc"

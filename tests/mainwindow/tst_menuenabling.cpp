@@ -1,0 +1,162 @@
+#include "app/MenuBar1.h"
+#include "app/ShellFixture.h"
+#include "common/TestRegistry.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
+#include "records/Geocache.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+
+// The Cache menu follows the main list's selection; commands on the selected
+// cache never act on a missing or stale row.
+class MenuEnablingTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+    MainWindow* w = nullptr;
+
+    GeocacheRef addRow(const QString& name, const QString& code, bool withLog, const QString& url = QString())
+    {
+        auto cache = std::make_shared<Geocache>(name, code, 2, 1.5, 2);
+        cache->latitude = 47.5;
+        cache->longitude = 8.25;
+        cache->URL = url;
+        if (withLog) {
+            UserLog log;
+            log.type = QStringLiteral("Found it");
+            cache->logs << log;
+        }
+        w->geocaches << cache;
+        w->listModel()->appendRow(QPixmap(), false,
+                                  {name, code, QString(), QStringLiteral("Small"), QStringLiteral("1.5"),
+                                   QStringLiteral("2"), QString::number(w->geocaches.size() - 1)});
+        return cache;
+    }
+
+    static bool enabled(const char* name)
+    {
+        MenuBar1::instance().updateMenus();
+        return MenuBar1::instance().item(QString::fromLatin1(name))->isEnabled();
+    }
+
+    static const QList<const char*>& selectionItems()
+    {
+        static const QList<const char*> items = {"CacheUpdateInfo",    "CacheDownloadfromGPS", "CacheUploadtoGPS",
+                                                 "CacheShowonWebsite", "CacheRemovefromLibrary", "CacheSetLocation",
+                                                 "CachePersonalNotes"};
+        return items;
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        f.launch();
+        w = MainWindow::existing();
+    }
+    void cleanup() { f.tearDown(); }
+
+    void withoutSelection()
+    {
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), true);
+        for (const char* item : selectionItems())
+            QVERIFY2(!enabled(item), item);
+        QVERIFY(!enabled("CacheViewLogs"));
+        QVERIFY(!enabled("EditClear"));
+        for (const char* item : {"CacheAdd", "CacheShowMap", "CacheViewMoreInfo", "FileNewCachelist", "FileImport",
+                                 "FileExport", "FileOpenDatabase", "FileClose", "EditPreferences"})
+            QVERIFY2(enabled(item), item);
+        // A command reached anyway (a stale shortcut) finds no row and does nothing.
+        QVERIFY(!MenuBar1::instance().choose(QStringLiteral("CacheSetLocation")));
+        QVERIFY(w->_CacheSetLocation_Action());
+        QVERIFY(w->_CacheShowonWebsite_Action());
+        QVERIFY(f.opener.opened.isEmpty());
+    }
+
+    void withSelection()
+    {
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), false);
+        addRow(QStringLiteral("B"), QStringLiteral("GC2"), true);
+        w->setRowSelected(0, true);
+        for (const char* item : selectionItems())
+            QVERIFY2(enabled(item), item);
+        QVERIFY(!enabled("CacheViewLogs"));  // no logs
+        w->Listbox1->clearSelection();
+        w->setRowSelected(1, true);
+        QVERIFY(enabled("CacheViewLogs"));
+        QCOMPARE(w->selectedCache(), w->geocaches[1]);
+        w->Listbox1->clearSelection();
+        QVERIFY(!enabled("CacheViewLogs"));
+        QVERIFY(!enabled("CacheUpdateInfo"));
+    }
+
+    void staleIndexFindsNoCache()
+    {
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), true, QStringLiteral("http://example.org/a"));
+        w->setRowSelected(0, true);
+        QVERIFY(w->selectedCache());
+        // The list's index names no element any more.
+        w->listModel()->setCell(0, CacheListModel::IndexColumn, QStringLiteral("5"));
+        QVERIFY(!w->selectedCache());
+        QVERIFY(!enabled("CacheViewLogs"));
+        w->_CacheShowonWebsite_Action();
+        QVERIFY(f.opener.opened.isEmpty());
+        // geocaches refilled while the rows are not: the index names another cache.
+        w->listModel()->setCell(0, CacheListModel::IndexColumn, QStringLiteral("0"));
+        w->geocaches[0] = std::make_shared<Geocache>(QStringLiteral("Z"), QStringLiteral("GC99"), 1, 1, 1);
+        QVERIFY(!w->selectedCache());
+        w->listModel()->setCell(0, CacheListModel::IndexColumn, QStringLiteral("junk"));
+        QVERIFY(!w->selectedCache());
+        QVERIFY(!w->cacheAtRow(-1));
+        QVERIFY(!w->cacheAtRow(7));
+    }
+
+    void showOnWebsite_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("opened");
+        QTest::newRow("own address") << "http://example.org/cache" << "http://example.org/cache";
+        QTest::newRow("none: detail page") << "" << "http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B";
+        QTest::newRow("not a web address") << "file:///etc/passwd" << "";
+        QTest::newRow("script") << "javascript:alert(1)" << "";
+    }
+
+    void showOnWebsite()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, opened);
+        qunsetenv("TRAILVAULT_CACHE_SITE");
+        addRow(QStringLiteral("A"), QStringLiteral("GC1A2B"), false, url);
+        w->setRowSelected(0, true);
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheShowonWebsite")));
+        if (opened.isEmpty()) {
+            QVERIFY(f.opener.opened.isEmpty());
+        } else {
+            QCOMPARE(f.opener.opened.size(), 1);
+            QCOMPARE(f.opener.opened.first().toString(), opened);
+        }
+    }
+
+    void toolbarWebButtonNeedsARow()
+    {
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), false, QStringLiteral("http://example.org/a"));
+        w->myMainToolbar_Action(w->findChild<QAction*>(QStringLiteral("webbtn")));
+        QVERIFY(f.opener.opened.isEmpty());
+        w->setRowSelected(0, true);
+        w->myMainToolbar_Action(w->findChild<QAction*>(QStringLiteral("webbtn")));
+        QCOMPARE(f.opener.opened.size(), 1);
+    }
+
+    void moreInfoTwiceEndsWhereItBegan()
+    {
+        const bool before = Global_variables::moreInfoVisible;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheViewMoreInfo")));
+        QCOMPARE(Global_variables::moreInfoVisible, !before);
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheViewMoreInfo")));
+        QCOMPARE(Global_variables::moreInfoVisible, before);
+    }
+};
+
+TV_TEST(MenuEnablingTest)
+#include "tst_menuenabling.moc"

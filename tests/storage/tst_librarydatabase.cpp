@@ -1,0 +1,369 @@
+#include "common/TestRegistry.h"
+#include "platform/Database.h"
+#include "platform/Notifier.h"
+#include "records/Global_variables.h"
+#include "storage/LibraryDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QStringList kColumns = {
+    "gccode",    "name",      "owner",   "owner_id",  "placed_by",       "cachelist",
+    "id",        "available", "archived", "found",    "type",            "latitude",
+    "longitude", "size",      "difficulty", "terrain", "elevation",      "state",
+    "country",   "created",   "url",     "shortdescription", "longdescription", "hint",
+    "logs",      "travelbugid", "travelbugname", "travelbugref", "founddate", "notes"};
+
+QStringList columnsOf(Database& db, const QString& table)
+{
+    QStringList names;
+    const RecordSet rs = db.select("PRAGMA table_info(" + table + ")");
+    for (int row = 0; row < rs.rowCount(); ++row)
+        names << rs.asText(row, rs.columnIndex("name"));
+    return names;
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+}
+
+// Everything a library holds, as text, to compare before and after.
+QString dump(const QString& path)
+{
+    Database db(path);
+    if (!db.connect())
+        return "no connection";
+    QString out;
+    for (const QString& table : {"geocaches", "cosine", "version", "cachelist"}) {
+        const RecordSet rs = db.select("SELECT * FROM " + table + " ORDER BY rowid");
+        out += table + (rs.isValid() ? "" : " missing") + ":" + columnsOf(db, table).join(',') + "\n";
+        for (int row = 0; row < rs.rowCount(); ++row) {
+            QStringList cells;
+            for (int c = 0; c < rs.columnCount(); ++c)
+                cells << rs.asText(row, c);
+            out += cells.join('|') + "\n";
+        }
+    }
+    return out;
+}
+
+// A library as the program wrote it before version 1: no founddate and
+// notes, and a version table only when given.
+void makeOldLibrary(const QString& path, const QStringList& extraColumns, const QVariant& versionValue,
+                    bool versionTable)
+{
+    Database db(path);
+    QVERIFY(db.createDatabaseFile());
+    QStringList defs;
+    for (const QString& c : kColumns.mid(0, 28))
+        defs << c + " varchar";
+    for (const QString& c : extraColumns)
+        defs << c + " varchar";
+    QVERIFY(db.execute("CREATE TABLE geocaches(" + defs.join(", ") + ")"));
+    QVERIFY(db.execute("CREATE TABLE cosine(degrees integer, value double)"));
+    QVERIFY(db.execute("CREATE TABLE cachelist(id double, name varchar)"));
+    QVERIFY(db.execute("INSERT INTO geocaches(gccode, name) VALUES (?, ?)", {"GC1", "One"}));
+    QVERIFY(db.execute("INSERT INTO geocaches(gccode, name) VALUES (?, ?)", {"GC2", "Two"}));
+    if (versionTable) {
+        QVERIFY(db.execute("CREATE TABLE version(value integer)"));
+        if (versionValue.isValid())
+            QVERIFY(db.execute("INSERT INTO version(value) VALUES (?)", {versionValue}));
+    }
+}
+
+}  // namespace
+
+class LibraryDatabaseTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_dir = nullptr;
+    RecordingNotifier m_notes;
+
+    QString path(const QString& name) const { return m_dir->filePath(name); }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        m_notes = RecordingNotifier();
+        Notifier::install(&m_notes);
+    }
+
+    void cleanup()
+    {
+        Global_variables::theDatabase.reset();
+        Notifier::install(nullptr);
+        delete m_dir;
+        m_dir = nullptr;
+    }
+
+    void firstStartCreatesFolderAndLibrary()
+    {
+        const QString file = LibraryDatabase::defaultLibraryPath();
+        QVERIFY(file.endsWith("/Trailvault/Geocache Library.rsd"));
+        QVERIFY(file.contains(".qttest"));  // test mode: never the user's own library
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
+
+        Global_variables::createDatabase();
+        QVERIFY(QFileInfo::exists(file));
+        QVERIFY(Global_variables::theDatabase);
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QVERIFY(!Global_variables::theDatabase->inTransaction());
+        QCOMPARE(m_notes.messages, QStringList());
+
+        Global_variables::theDatabase.reset();
+        QDir(QFileInfo(file).absolutePath()).removeRecursively();
+    }
+
+    void newLibraryHasTheFourTables()
+    {
+        const QString file = path("Lib.rsd");
+        Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages, QStringList());
+        Database& db = *Global_variables::theDatabase;
+        QVERIFY(db.isConnected());
+
+        QCOMPARE(columnsOf(db, "geocaches"), kColumns);
+        QCOMPARE(db.select("SELECT * FROM geocaches").rowCount(), 0);
+        QCOMPARE(columnsOf(db, "cachelist"), QStringList({"id", "name"}));
+        QCOMPARE(db.select("SELECT * FROM cachelist").rowCount(), 0);
+
+        const RecordSet version = db.select("SELECT * FROM version");
+        QCOMPARE(version.rowCount(), 1);
+        QCOMPARE(version.asInt("value"), 1);
+
+        const RecordSet cosine = db.select("SELECT degrees, value FROM cosine ORDER BY rowid");
+        QCOMPARE(cosine.rowCount(), 91);
+        for (int d = 0; d <= 90; ++d) {
+            QCOMPARE(cosine.asInt(d, 0), d);
+            QVERIFY(cosine.asDouble(d, 1) > 0);
+        }
+        QCOMPARE(cosine.asDouble(0, 1), 1.0);
+        QVERIFY(qAbs(cosine.asDouble(60, 1) - 0.5) < 1e-12);
+        QVERIFY(cosine.asDouble(90, 1) < 1e-15);
+
+        // The one addition to the schema: findCache's index on gccode.
+        const RecordSet index = db.select("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = 'geocaches'");
+        QCOMPARE(index.rowCount(), 1);
+
+        // Autocommit: another connection sees everything without a commit.
+        Global_variables::theDatabase.reset();
+        QVERIFY(dump(file).contains("version:value\n1\n"));
+    }
+
+    void missingFileInExistingFolder()
+    {
+        QVERIFY(QDir().mkpath(path("Trailvault")));
+        Global_variables::createDatabase(path("Trailvault/Geocache Library.rsd"));
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QVERIFY(QFileInfo::exists(path("Trailvault/Geocache Library.rsd")));
+    }
+
+    void fileThatCannotBeCreated()
+    {
+        Global_variables::createDatabase(path("no/folder/Lib.rsd"));
+        QCOMPARE(m_notes.messages,
+                 QStringList("Failed to create Library storage. Please check your disk permissions."));
+        QCOMPARE(m_notes.beeps, 1);
+        QVERIFY(Global_variables::theDatabase);
+        QVERIFY(!Global_variables::theDatabase->isConnected());
+    }
+
+    void version0IsUpgraded_data()
+    {
+        QTest::addColumn<bool>("versionTable");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("no version table") << false << QVariant();
+        QTest::newRow("value 0") << true << QVariant(0);
+        QTest::newRow("negative value") << true << QVariant(-3);
+        QTest::newRow("version table without row") << true << QVariant();
+    }
+
+    void version0IsUpgraded()
+    {
+        QFETCH(bool, versionTable);
+        QFETCH(QVariant, value);
+        const QString file = path("Old.rsd");
+        makeOldLibrary(file, {}, value, versionTable);
+
+        Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages, QStringList());
+        Database& db = *Global_variables::theDatabase;
+        QVERIFY(db.isConnected());
+        QCOMPARE(columnsOf(db, "geocaches"), kColumns);
+        const RecordSet version = db.select("SELECT value FROM version");
+        QCOMPARE(version.rowCount(), 1);
+        QCOMPARE(version.asInt("value"), 1);
+        const RecordSet rows = db.select("SELECT gccode, name, founddate, notes FROM geocaches ORDER BY rowid");
+        QCOMPARE(rows.rowCount(), 2);
+        QCOMPARE(rows.asText(1, 1), QStringLiteral("Two"));
+        QVERIFY(rows.isNull("notes"));
+        // No other table is created or changed.
+        QVERIFY(!db.select("SELECT * FROM cosine").rowCount());
+        QCOMPARE(LibraryDatabase::schemaVersion(db), 1);
+    }
+
+    void upgradeAddsOnlyMissingColumns()
+    {
+        const QString file = path("Half.rsd");
+        makeOldLibrary(file, {"founddate"}, 0, true);
+        Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages, QStringList());
+        QCOMPARE(columnsOf(*Global_variables::theDatabase, "geocaches"), kColumns);
+    }
+
+    void failedUpgradeIsReportedWithItsErrorText()
+    {
+        // A table that SQLite cannot alter.
+        const QString file = path("Virtual.rsd");
+        {
+            Database db(file);
+            QVERIFY(db.createDatabaseFile());
+            QVERIFY(db.execute("CREATE VIRTUAL TABLE geocaches USING fts5(gccode, name)"));
+            QVERIFY(db.execute("CREATE TABLE version(value integer)"));
+            QVERIFY(db.execute("INSERT INTO version(value) VALUES (0)"));
+        }
+        Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages.size(), 1);
+        QCOMPARE(m_notes.messages.first(), QStringLiteral("Error 1:virtual tables may not be altered"));
+        QCOMPARE(m_notes.beeps, 1);
+        // The version was set first, so the next start does not try again.
+        QCOMPARE(LibraryDatabase::schemaVersion(*Global_variables::theDatabase), 1);
+        QVERIFY(!Global_variables::theDatabase->inTransaction());
+    }
+
+    void currentLibraryIsNotWritten_data()
+    {
+        QTest::addColumn<int>("value");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+    }
+
+    void currentLibraryIsNotWritten()
+    {
+        QFETCH(int, value);
+        const QString file = path("Current.rsd");
+        Global_variables::createDatabase(file);
+        Database& made = *Global_variables::theDatabase;
+        QVERIFY(made.execute("UPDATE version SET value = ?", {value}));
+        QVERIFY(made.execute("INSERT INTO geocaches(gccode, name) VALUES (?, ?)", {"GC9", "Nine"}));
+        QVERIFY(made.execute("INSERT INTO cachelist(id, name) VALUES (?, ?)", {3, "bGlzdA=="}));
+        Global_variables::theDatabase.reset();
+        const QByteArray before = fileHash(file);
+        const QString contents = dump(file);
+
+        Global_variables::createDatabase(file);
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QCOMPARE(m_notes.messages, QStringList());
+        Global_variables::theDatabase.reset();
+        QCOMPARE(dump(file), contents);
+        QCOMPARE(fileHash(file), before);
+    }
+
+    void currentLibraryWithoutIndexGetsOnlyTheIndex()
+    {
+        const QString file = path("NoIndex.rsd");
+        makeOldLibrary(file, {"founddate", "notes"}, 1, true);
+        const QString contents = dump(file);
+        Global_variables::createDatabase(file);
+        Database& db = *Global_variables::theDatabase;
+        const RecordSet index = db.select("SELECT name FROM sqlite_master WHERE type = 'index'");
+        QCOMPARE(index.rowCount(), 1);
+        Global_variables::theDatabase.reset();
+        QCOMPARE(dump(file), contents);
+    }
+
+    void fileThatIsNoLibrary_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("junk bytes") << 0;
+        QTest::newRow("empty file") << 1;
+        QTest::newRow("another program's database") << 2;
+        QTest::newRow("folder in its place") << 3;
+    }
+
+    void fileThatIsNoLibrary()
+    {
+        QFETCH(int, kind);
+        const QString file = path("Geocache Library.rsd");
+        if (kind == 0) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("<html>not a library</html>\n").repeated(100));
+        } else if (kind == 1) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (kind == 2) {
+            Database other(file);
+            QVERIFY(other.createDatabaseFile());
+            QVERIFY(other.execute("CREATE TABLE notes(text varchar)"));
+        } else {
+            QVERIFY(QDir().mkpath(file));
+        }
+        const QByteArray before = fileHash(file);
+
+        for (int opening = 0; opening < 2; ++opening) {
+            m_notes = RecordingNotifier();
+            if (opening == 0)
+                Global_variables::createDatabase(file);
+            else
+                QVERIFY(!LibraryDatabase::openLibrary(file));
+            QCOMPARE(m_notes.messages, QStringList("Unable to connect to library database."));
+            QCOMPARE(m_notes.beeps, 1);
+            QVERIFY(Global_variables::theDatabase);
+            QVERIFY(!Global_variables::theDatabase->isConnected());
+            // Later statements fail and are told from empty results.
+            QVERIFY(!Global_variables::theDatabase->select("SELECT * FROM geocaches").isValid());
+            QVERIFY(Global_variables::theDatabase->error());
+        }
+        QCOMPARE(fileHash(file), before);  // nothing was written into it
+    }
+
+    void cleanupTestCase()
+    {
+        // As at quit, the library stays open in the global: leaving the
+        // program must not crash while QtSql tears itself down.
+        static QTemporaryDir atExit;
+        Global_variables::createDatabase(atExit.filePath("Lib.rsd"));
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QVERIFY(Global_variables::theDatabase->begin());
+    }
+
+    void openLibraryRunsNoUpgrade()
+    {
+        const QString first = path("First.rsd");
+        Global_variables::createDatabase(first);
+        const std::weak_ptr<Database> firstDb = Global_variables::theDatabase;
+        QVERIFY(Global_variables::theDatabase->begin());
+        QVERIFY(Global_variables::theDatabase->execute("INSERT INTO geocaches(gccode) VALUES (?)", {"GC1"}));
+
+        const QString old = path("Old.rsd");
+        makeOldLibrary(old, {}, 0, true);
+        QVERIFY(LibraryDatabase::openLibrary(old));
+        QCOMPARE(m_notes.messages, QStringList());
+        QVERIFY(firstDb.expired());
+        Database& db = *Global_variables::theDatabase;
+        QVERIFY(db.isConnected());
+        QCOMPARE(LibraryDatabase::schemaVersion(db), 0);
+        QCOMPARE(columnsOf(db, "geocaches"), kColumns.mid(0, 28));
+
+        // The previous library's open transaction was committed on closing.
+        Database check(first);
+        QVERIFY(check.connect());
+        QCOMPARE(check.select("SELECT * FROM geocaches").rowCount(), 1);
+    }
+};
+
+TV_TEST(LibraryDatabaseTest)
+#include "tst_librarydatabase.moc"
