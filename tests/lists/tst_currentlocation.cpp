@@ -18,16 +18,8 @@ private slots:
         QCOMPARE(Global_variables::currentLocation, QStringLiteral("S 1° 0  W 2° 0"));
     }
 
-    void distancesFollowEveryAcceptedForm_data()
+    void distancesAreMeasuredInTheUsersUnit()
     {
-        QTest::addColumn<QString>("location");
-        QTest::newRow("degrees and minutes") << QStringLiteral("N 47° 30  E 8° 15");
-        QTest::newRow("decimal degrees") << QStringLiteral("n 47.5 e 8.25");
-        QTest::newRow("degrees, minutes, seconds") << QStringLiteral("N 47 29 60 E 8 14 60");
-    }
-    void distancesFollowEveryAcceptedForm()
-    {
-        QFETCH(QString, location);
         auto here = std::make_shared<Geocache>();
         here->latitude = 47.5;
         here->longitude = 8.25;
@@ -35,17 +27,14 @@ private slots:
         north->latitude = 48.5;  // one degree north: about 69 miles
         north->longitude = 8.25;
         Global_variables::measurementSystem = 1;
-        CurrentLocation::updateDistances({here, nullptr, north}, location);
+        CurrentLocation::updateDistances({here, nullptr, north}, 47.5, 8.25);
         QVERIFY(here->distance < 0.01);
         QVERIFY(qAbs(north->distance - 69.1) < 0.2);
 
         Global_variables::measurementSystem = 2;
-        CurrentLocation::updateDistances({north}, location);
+        CurrentLocation::updateDistances({north}, 47.5, 8.25);
         QVERIFY(qAbs(north->distance - 111.2) < 0.3);
 
-        // An empty field measures from 0, 0.
-        CurrentLocation::updateDistances({here}, QString());
-        QCOMPARE(here->distance, here->CalculateDistance(0, 0));
     }
 };
 

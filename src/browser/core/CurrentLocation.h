@@ -14,8 +14,7 @@ namespace CurrentLocation {
 // restored it (before that the window itself is putting the setting back).
 void textChanged(const QString& text, bool windowLoaded);
 
-// Sets every cache's distance from the position text (unreadable parts
-// count as 0), in the user's unit.
-void updateDistances(const QList<GeocacheRef>& caches, const QString& locationText);
+// Sets every cache's distance from the point, in the user's unit.
+void updateDistances(const QList<GeocacheRef>& caches, double latitude, double longitude);
 
 }  // namespace CurrentLocation
