@@ -39,6 +39,11 @@ SidebarHooks::SidebarHooks(MainWindow* window)
 {
 }
 
+SidebarHooks* SidebarHooks::of(const QTreeWidget* sidebar)
+{
+    return qobject_cast<SidebarHooks*>(sidebar->itemDelegate());
+}
+
 std::optional<QPoint> SidebarHooks::dropPosition(const QTreeWidget* sidebar)
 {
     const QVariant v = sidebar->property(kDropPos);
@@ -136,25 +141,27 @@ bool SidebarHooks::viewportEvent(QEvent* e)
         }
         return true;
     }
-    case QEvent::Drop: {
-        auto* de = static_cast<QDropEvent*>(e);
-        const QMimeData* data = de->mimeData();
-        const QPoint pos = de->position().toPoint();
-        if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData)))
-            reorder(pos);
-        else {
-            m_box->setProperty(kDropPos, pos);
-            m_window->CacheListbox_DropObject(data, int(de->dropAction()));
-            m_box->setProperty(kDropPos, QVariant());
-        }
-        // Copy, never move: the drag's source must not remove anything.
-        de->setDropAction(Qt::CopyAction);
-        de->accept();
-        return true;
-    }
+    case QEvent::Drop:
+        return handleDrop(static_cast<QDropEvent*>(e));
     default:
         return false;
     }
+}
+
+bool SidebarHooks::handleDrop(QDropEvent* de)
+{
+    const QMimeData* data = de->mimeData();
+    const QPoint pos = de->position().toPoint();
+    if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData))) {
+        reorder(pos);
+    } else {
+        m_box->setProperty(kDropPos, pos);
+        m_window->CacheListbox_DropObject(data, int(de->dropAction()));
+        m_box->setProperty(kDropPos, QVariant());
+    }
+    de->setDropAction(Qt::CopyAction);
+    de->accept();
+    return true;
 }
 
 void SidebarHooks::reorder(const QPoint& pos)

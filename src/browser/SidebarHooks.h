@@ -5,6 +5,7 @@
 #include <optional>
 
 class MainWindow;
+class QDropEvent;
 class QTreeWidget;
 
 // Connects what the sidebar (CacheListbox) does beyond selection to the
@@ -16,6 +17,14 @@ class SidebarHooks : public QStyledItemDelegate {
 public:
     // Installs the hooks on the window's sidebar (once).
     static void install(MainWindow* window);
+
+    // The hooks installed on a sidebar, or nullptr.
+    static SidebarHooks* of(const QTreeWidget* sidebar);
+
+    // A drop on the sidebar's viewport: a row of its own moved, or caches or
+    // files dropped on a row. Always accepted as a copy, so that the drag's
+    // source removes nothing.
+    bool handleDrop(QDropEvent* e);
 
     // Where in the sidebar's viewport the drop being handled happened; none
     // outside a drop.
