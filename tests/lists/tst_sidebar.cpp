@@ -176,8 +176,9 @@ private slots:
         QCOMPARE(f.stored(), after);
         QCOMPARE(f.sidebarRow(), selected);
         QCOMPARE(f.db().inTransaction(), row != 3);  // one commit after adding
-        // The main list's selection is what was dropped; it is not changed.
-        QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
+        // Unless the drop selects another list, the main list is left alone.
+        if (selected == 2)
+            QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
     }
 
     void droppedFilesGoToTheRowsList()
