@@ -34,15 +34,35 @@ void CacheListModel::reserve(int rows) { m_rows.reserve(rows); }
 int CacheListModel::appendRow(const QPixmap& picture, bool found, const QStringList& cells)
 {
     const int row = m_rows.size();
-    beginInsertRows(QModelIndex(), row, row);
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), row, row);
     Row r;
     r.picture = picture;
     r.checked = found;
     for (int i = 0; i < cells.size() && i + 1 < ColumnCount; ++i)
         r.cells[i + 1] = cells[i];
     m_rows.append(std::move(r));
-    endInsertRows();
+    if (!m_filling)
+        endInsertRows();
     return row;
+}
+
+void CacheListModel::beginFill(int expectedRows)
+{
+    if (m_filling)
+        return;
+    beginResetModel();
+    m_filling = true;
+    m_rows.clear();
+    m_rows.reserve(expectedRows);
+}
+
+void CacheListModel::endFill()
+{
+    if (!m_filling)
+        return;
+    m_filling = false;
+    endResetModel();
 }
 
 void CacheListModel::removeRow(int row)
@@ -121,19 +141,24 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= ColumnCount || m_rows.size() < 2)
         return;
 
-    std::vector<int> order_(m_rows.size());
-    std::iota(order_.begin(), order_.end(), 0);
-    auto compare = [&](int a, int b) {
-        int result = 0;
-        if (!(m_comparator && m_comparator(a, b, column, result))) {
-            if (column == FoundColumn)
-                result = int(m_rows[a].checked) - int(m_rows[b].checked);
-            else
-                result = QString::compare(m_rows[a].cells[column], m_rows[b].cells[column], Qt::CaseInsensitive);
-        }
-        return order == Qt::AscendingOrder ? result < 0 : result > 0;
-    };
-    std::stable_sort(order_.begin(), order_.end(), compare);
+    std::vector<int> order_;
+    if (m_orderProvider)
+        order_ = m_orderProvider(column, order);
+    if (order_.size() != size_t(m_rows.size())) {
+        order_.resize(m_rows.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        auto compare = [&](int a, int b) {
+            int result = 0;
+            if (!(m_comparator && m_comparator(a, b, column, result))) {
+                if (column == FoundColumn)
+                    result = int(m_rows[a].checked) - int(m_rows[b].checked);
+                else
+                    result = QString::compare(m_rows[a].cells[column], m_rows[b].cells[column], Qt::CaseInsensitive);
+            }
+            return order == Qt::AscendingOrder ? result < 0 : result > 0;
+        };
+        std::stable_sort(order_.begin(), order_.end(), compare);
+    }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newRowOf(m_rows.size());

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 
@@ -35,6 +36,11 @@ public:
     // Appends a row: the row picture, the found check box, and the texts of
     // columns 1, 2, ... in order (missing ones stay empty). Returns its row.
     int appendRow(const QPixmap& picture, bool found, const QStringList& cells);
+    // Replacing every row at once: beginFill() empties the list, the
+    // appendRow() calls up to endFill() raise no signal of their own, and the
+    // view is told once (a model reset) at the end.
+    void beginFill(int expectedRows = 0);
+    void endFill();
     void removeRow(int row);
     int rows() const { return m_rows.size(); }
 
@@ -54,6 +60,10 @@ public:
     // result < 0, 0 or > 0. Undecided rows compare by cell text.
     using Comparator = std::function<bool(int row1, int row2, int column, int& result)>;
     void setComparator(Comparator c) { m_comparator = std::move(c); }
+    // Decides a whole sort at once: the rows' old numbers in their new order.
+    // An empty answer leaves the sort to the comparator.
+    using OrderProvider = std::function<std::vector<int>(int column, Qt::SortOrder order)>;
+    void setOrderProvider(OrderProvider p) { m_orderProvider = std::move(p); }
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
@@ -95,6 +105,8 @@ private:
     QVector<Row> m_rows;
     Qt::Alignment m_columnAlignment[ColumnCount] = {};
     Comparator m_comparator;
+    OrderProvider m_orderProvider;
+    bool m_filling = false;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

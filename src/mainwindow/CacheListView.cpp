@@ -80,6 +80,35 @@ void CacheListView::mousePressEvent(QMouseEvent* e)
     QTreeView::mousePressEvent(e);
 }
 
+void CacheListView::paintEvent(QPaintEvent* e)
+{
+    QTreeView::paintEvent(e);
+    if (!onCellBackgroundPaint)
+        return;
+    const int rows = m_model->rowCount();
+    const int rowHeight = 18;
+    int y = 0;
+    if (rows > 0) {
+        const QRect last = visualRect(m_model->index(rows - 1, 0));
+        y = last.bottom() + 1;
+    }
+    if (y >= viewport()->height())
+        return;
+    QPainter painter(viewport());
+    for (int row = rows; y < viewport()->height(); ++row, y += rowHeight) {
+        for (int column = 0; column < CacheListModel::VisibleColumns; ++column) {
+            if (isColumnHidden(column))
+                continue;
+            const QRect cell(columnViewportPosition(column), y, columnWidth(column), rowHeight);
+            painter.save();
+            painter.translate(cell.topLeft());
+            painter.setClipRect(QRect(QPoint(0, 0), cell.size()));
+            onCellBackgroundPaint(painter, row, column, QRect(QPoint(0, 0), cell.size()));
+            painter.restore();
+        }
+    }
+}
+
 void CacheListView::focusInEvent(QFocusEvent* e)
 {
     QTreeView::focusInEvent(e);

@@ -33,6 +33,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    // The positions below the last row get their cell backgrounds too, so
+    // that the rows' look (stripes) runs on to the bottom of the list.
+    void paintEvent(QPaintEvent* e) override;
 
 private:
     CacheListModel* m_model;

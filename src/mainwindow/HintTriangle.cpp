@@ -2,6 +2,7 @@
 // description gives up or takes back the hint's 77 pixels.
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainWindow.h"
+#include "details/HTMLfield.h"
 #include "records/Global_variables.h"
 
 #include <QLabel>

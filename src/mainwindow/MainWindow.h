@@ -26,6 +26,7 @@ class QPainter;
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
+class HTMLfield;
 class QTreeWidget;
 class RecordSet;
 class WindowTimer;
@@ -101,7 +102,7 @@ public:
     QLabel* StaticText9 = nullptr;
     QPlainTextEdit* HintView = nullptr;
     QComboBox* foundPopup = nullptr;
-    QTextEdit* DescriptionInfo = nullptr;
+    HTMLfield* DescriptionInfo = nullptr;
     MainToolbar* myMainToolbar = nullptr;
     QTreeWidget* CacheListbox = nullptr;
     WindowTimer* updateOrderTimer = nullptr;

@@ -2,11 +2,14 @@
 // sizes, edge locks and initial properties, and the connection of their
 // events to the window's handlers.
 #include "app/Pictures.h"
+#include "browser/ListSorting.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/MainWindow.h"
+
+#include "details/HTMLfield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 
@@ -182,15 +185,13 @@ void MainWindow::_CreateControls0()
                             QStringLiteral("Multi-Cache"), QStringLiteral("Mystery Cache")});
     place(foundPopup, 319, 13, 143, 20, "");
     // 19: shows a cache's description; read-only as the renderer leaves it.
-    DescriptionInfo = new QTextEdit(f);
+    DescriptionInfo = new HTMLfield(f);
     DescriptionInfo->setObjectName(QStringLiteral("DescriptionInfo"));
     {
         QFont geneva(QStringLiteral("DejaVu Sans"));
         geneva.setPixelSize(11);
         DescriptionInfo->setFont(geneva);
     }
-    DescriptionInfo->setReadOnly(true);
-    DescriptionInfo->setAcceptRichText(false);
     place(DescriptionInfo, 697, 164, 281, 163, "TRB");
     // 20
     myMainToolbar = new MainToolbar(this);
@@ -314,6 +315,9 @@ void MainWindow::connectControls()
     connect(Listbox1, &QAbstractItemView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
     model->setComparator([this](int a, int b, int column, int& result) {
         return Listbox1_CompareRows(a, b, column, result);
+    });
+    model->setOrderProvider([this](int column, Qt::SortOrder order) {
+        return ListSorting::order(*this, column, order);
     });
     Listbox1->onKeyDown = [this](const QString& key) { return Listbox1_KeyDown(key); };
     Listbox1->onMouseDown = [this](int x, int y) { return Listbox1_MouseDown(x, y); };

@@ -113,6 +113,9 @@ QString Geocache::decryptHint(const QString& s)
 
 void Geocache::setFound(bool b)
 {
+    // A cache listed without its details would later take the stored found
+    // date back over a cleared one (loadDetails fills only untouched fields).
+    loadDetails();
     if (b && !found)
         foundDate = QDateTime::currentDateTime();
     if (!b)

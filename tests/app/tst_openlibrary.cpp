@@ -78,7 +78,9 @@ private slots:
         f.chooser.answers << junk;
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
         QCOMPARE(f.notifier.messages.value(0), QStringLiteral("Unable to connect to library database."));
-        QCOMPARE(f.notifier.beeps, 1);
+        // The new window's list query then reports its own failure.
+        QCOMPARE(f.notifier.beeps, 2);
+        QVERIFY(f.notifier.messages.value(1).startsWith(QStringLiteral("Error ")));
         MainWindow* now = MainWindow::existing();
         QVERIFY(now);
         QVERIFY(now != old.data());

@@ -1,6 +1,7 @@
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
+#include "details/HTMLfield.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 

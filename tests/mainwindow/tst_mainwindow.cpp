@@ -1,5 +1,6 @@
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
+#include "details/HTMLfield.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"

@@ -491,8 +491,11 @@ private slots:
         QVERIFY(updateCache(g));  // reads the details before writing
         QVERIFY(!g->detailsPending());
 
+        QVERIFY(!g->foundDate.isValid());  // the stored date does not come back
+
         const GeocacheRef back = readFirst(db().select("SELECT * FROM geocaches"));
         QVERIFY(!back->getFound());
+        QVERIFY(!back->foundDate.isValid());
         QCOMPARE(back->shortdescription, stored->shortdescription);
         QCOMPARE(back->longdescription, stored->longdescription);
         QCOMPARE(back->hint, stored->hint);

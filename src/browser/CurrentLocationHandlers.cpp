@@ -1,0 +1,66 @@
+// The current-location field and its pop-up menu.
+#include "browser/core/CurrentLocation.h"
+#include "browser/core/ListText.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Notifier.h"
+#include "records/Global_variables.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+void MainWindow::currentLocationField_TextChange()
+{
+    CurrentLocation::textChanged(currentLocationField->text(), loaded);
+}
+
+bool MainWindow::currentLocationField_KeyDown(const QString& key)
+{
+    if (key != QLatin1String("\r"))
+        return false;
+    updateCacheDistance();
+    return true;
+}
+
+void MainWindow::currentLocationField_LostFocus()
+{
+    saveSelection();
+    updateList();
+    restoreSelection();
+}
+
+void MainWindow::locationPopup_Open()
+{
+    locationPopup->addItem(QStringLiteral("Save..."));
+    locationPopup->setCurrentIndex(-1);
+}
+
+void MainWindow::locationPopup_Change()
+{
+    if (locationPopup->currentIndex() == locationPopup->count() - 1) {
+        // No stored locations yet: the menu offers nothing to save into.
+        locationPopup->setCurrentIndex(-1);
+        Notifier::instance().beep();
+    }
+}
+
+void MainWindow::updateCacheDistance()
+{
+    // A distance limit's box depends on the location: fetch the rows anew.
+    if (distancePopup->currentIndex() > 0) {
+        updateList();
+        return;
+    }
+    // Otherwise no query: new distances in memory, the distance column
+    // rewritten, and the rows sorted again.
+    const QString text = currentLocationField->text();
+    CurrentLocation::updateDistances(geocaches, convertMinutesDisplaytoDecimal(text, 1),
+                                     convertMinutesDisplaytoDecimal(text, 2));
+    CacheListModel* model = listModel();
+    const int rows = model->rows();
+    for (int row = 0; row < rows; ++row)
+        if (const GeocacheRef cache = cacheAtRow(row))
+            model->setCell(row, CacheListModel::DistanceColumn,
+                           ListText::distanceText(cache->distance, Global_variables::measurementSystem));
+    model->resort();
+}

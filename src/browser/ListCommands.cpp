@@ -1,0 +1,222 @@
+#include "browser/ListCommands.h"
+
+#include "browser/core/CacheDeletion.h"
+#include "browser/core/CacheDrag.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Database.h"
+#include "records/Global_variables.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace gv = Global_variables;
+
+namespace ListCommands {
+
+QStringList droppedFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    return files;
+}
+
+void importFiles(MainWindow* w, const QStringList& files, const QString& listId)
+{
+    for (const QString& file : files) {
+        switch (CacheDrag::importKind(file)) {
+        case 2: w->import_LOC(file, listId, -1); break;
+        case 1: w->import_GPX(file, listId, QStringLiteral("Importing GPX File"), -1); break;
+        default: break;
+        }
+        if (w != MainWindow::existing())
+            return;  // the window closed during the import
+    }
+}
+
+}  // namespace ListCommands
+
+namespace {
+
+const char* const kContextClick = "trailvaultContextClick";
+
+// Tells the list's mouse-down handler whether the press was a contextual
+// click (the view hands it only the position).
+class ContextClickWatcher : public QObject {
+public:
+    explicit ContextClickWatcher(QWidget* list) : QObject(list), m_list(list) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+            const auto* me = static_cast<QMouseEvent*>(e);
+            m_list->setProperty(kContextClick, me->button() == Qt::RightButton);
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_list;
+};
+
+// Moves the given rows (ascending) of the list to stand before row dest.
+void moveRows(CacheListModel* model, const QList<int>& rows, int dest)
+{
+    struct Saved {
+        QPixmap picture;
+        bool checked;
+        QStringList cells;
+        Qt::Alignment align[CacheListModel::ColumnCount];
+    };
+    auto save = [model](int r) {
+        Saved s{model->rowPicture(r), model->checked(r), {}, {}};
+        for (int c = 1; c < CacheListModel::ColumnCount; ++c)
+            s.cells << model->cell(r, c);
+        for (int c = 0; c < CacheListModel::ColumnCount; ++c)
+            s.align[c] = model->cellAlignment(r, c);
+        return s;
+    };
+    QList<Saved> moving, rest;
+    int insertAt = 0;
+    for (int r = 0; r < model->rows(); ++r) {
+        if (rows.contains(r)) {
+            moving << save(r);
+        } else {
+            if (r < dest)
+                ++insertAt;
+            rest << save(r);
+        }
+    }
+    for (int i = 0; i < moving.size(); ++i)
+        rest.insert(insertAt + i, moving.at(i));
+    model->clear();
+    for (const Saved& s : rest) {
+        const int r = model->appendRow(s.picture, s.checked, s.cells);
+        for (int c = 0; c < CacheListModel::ColumnCount; ++c)
+            if (s.align[c])
+                model->setCellAlignment(r, c, s.align[c]);
+    }
+}
+
+}  // namespace
+
+void MainWindow::deleteCaches(const QString& listId)
+{
+    QList<GeocacheRef> chosen;
+    for (int row = listModel()->rows() - 1; row >= 0; --row) {
+        if (!isRowSelected(row))
+            continue;
+        const GeocacheRef cache = cacheAtRow(row);
+        if (!cache)
+            continue;
+        chosen << cache;
+        const int index = listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt();
+        geocaches[index] = nullptr;
+    }
+    geocaches.removeAll(nullptr);
+    if (gv::theDatabase)
+        CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
+    updateList();
+}
+
+bool MainWindow::Listbox1_KeyDown(const QString& key)
+{
+    if (key == QLatin1String("\x08"))
+        deleteCaches(selectedListId());
+    return false;
+}
+
+bool MainWindow::Listbox1_MouseDown(int, int)
+{
+    const bool contextual = Listbox1->property(kContextClick).toBool();
+    Listbox1->setProperty(kContextClick, false);
+    if (!contextual)
+        return false;
+    // The menu acts on the rows selected before the click.
+    Event_EnableMenuItems();
+    const QList<QAction*> gpsItems = {CacheUploadtoGPS(), CacheDownloadfromGPS(), UntitledSeparator2()};
+    for (QAction* a : gpsItems)
+        a->setVisible(false);
+    CacheMenu()->exec(QCursor::pos());
+    for (QAction* a : gpsItems)
+        a->setVisible(true);
+    return true;
+}
+
+QMimeData* MainWindow::Listbox1_DragRow(const QList<int>&)
+{
+    auto* data = new QMimeData;
+    data->setData(CacheDrag::mimeType(), CacheDrag::content());
+    return data;
+}
+
+bool MainWindow::Listbox1_DragReorderRows(int, int)
+{
+    // No column is the sort column any more: the next filling keeps the
+    // order of geocaches.
+    Listbox1->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    listModel()->sort(-1);
+    return false;
+}
+
+void MainWindow::Listbox1_Open()
+{
+    listModel()->acceptedMimeTypes = {QStringLiteral("text/uri-list"), CacheDrag::mimeType()};
+    Listbox1->viewport()->installEventFilter(new ContextClickWatcher(Listbox1));
+    listModel()->dropHandler = [this](const QMimeData* data, Qt::DropAction action, int row) {
+        if (data && data->hasFormat(CacheDrag::mimeType())) {
+            // Rows dragged inside the list: they move, the caches stay put.
+            const QList<int> rows = selectedRows();
+            if (rows.isEmpty() || Listbox1_DragReorderRows(row, -1))
+                return false;
+            moveRows(listModel(), rows, row < 0 ? listModel()->rows() : row);
+            const int first = row < 0 ? listModel()->rows() - int(rows.size())
+                                      : row - int(std::count_if(rows.begin(), rows.end(), [row](int r) { return r < row; }));
+            Listbox1->clearSelection();
+            for (int i = 0; i < rows.size(); ++i)
+                setRowSelected(first + i, true);
+            return true;
+        }
+        return Listbox1_DropObject(data, int(action));
+    };
+}
+
+bool MainWindow::Listbox1_DropObject(const QMimeData* data, int)
+{
+    const QStringList files = ListCommands::droppedFiles(data);
+    if (files.isEmpty())
+        return false;
+    // Only a user list is a target; "Library" and "Last Import" import into none.
+    QString listId;
+    if (QTreeWidgetItem* item = CacheListbox->currentItem(); item && item->isSelected()
+        && CacheListbox->indexOfTopLevelItem(item) > 1)
+        listId = item->text(1);
+    ListCommands::importFiles(this, files, listId);
+    return true;
+}
+
+void MainWindow::showLogs()
+{
+    const GeocacheRef cache = selectedCache();
+    if (!cache)
+        return;
+    cache->loadDetails();
+    if (ListCommands::openLogWindow)
+        ListCommands::openLogWindow(cache);
+}
+
+void MainWindow::showMap()
+{
+    if (ListCommands::openMapPlanner)
+        ListCommands::openMapPlanner();
+}

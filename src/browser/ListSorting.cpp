@@ -1,0 +1,67 @@
+#include "browser/ListSorting.h"
+
+#include "browser/core/CacheListing.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/MainWindow.h"
+#include "platform/Database.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+
+namespace ListSorting {
+
+std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows)
+{
+    const CacheListModel* model = window.listModel();
+    // Only the Found and Size orders look at the caches themselves.
+    const bool needCaches = column == ListSort::Found || column == ListSort::Size;
+    std::vector<GeocacheRef> caches(rows.size());
+    if (needCaches) {
+        for (size_t i = 0; i < rows.size(); ++i)
+            caches[i] = window.cacheAtRow(rows[i]);
+    }
+
+    // The Found order needs dates that a listed cache may not have read yet:
+    // fetch those in one go rather than every cache's details.
+    QHash<qint64, CacheListing::StoredDates> stored;
+    if (column == ListSort::Found && Global_variables::theDatabase) {
+        QList<qint64> pending;
+        for (const GeocacheRef& c : caches)
+            if (c && c->detailsPending() && c->rowid() >= 0)
+                pending << c->rowid();
+        if (!pending.isEmpty())
+            stored = CacheListing::storedDates(*Global_variables::theDatabase, pending);
+    }
+
+    std::vector<ListSort::Key> result;
+    result.reserve(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ListSort::RowData data;
+        data.cellText = column == ListSort::Found ? QString() : model->cell(rows[i], column);
+        data.found = model->checked(rows[i]);
+        if (const GeocacheRef& c = caches[i]) {
+            data.size = c->size;
+            if (column == ListSort::Found) {
+                if (c->detailsPending()) {
+                    const CacheListing::StoredDates d = stored.value(c->rowid());
+                    data.created = d.created;
+                    data.foundDate = d.found;
+                } else {
+                    data.created = c->created;
+                    data.foundDate = c->foundDate;
+                }
+            }
+        }
+        result.push_back(ListSort::makeKey(column, data));
+    }
+    return result;
+}
+
+std::vector<int> order(const MainWindow& window, int column, Qt::SortOrder direction)
+{
+    std::vector<int> rows(window.listModel()->rows());
+    for (int i = 0; i < int(rows.size()); ++i)
+        rows[i] = i;
+    return ListSort::sortedOrder(keys(window, column, rows), direction == Qt::AscendingOrder);
+}
+
+}  // namespace ListSorting

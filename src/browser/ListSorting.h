@@ -1,0 +1,19 @@
+#pragma once
+
+#include "browser/core/ListSort.h"
+
+#include <Qt>
+#include <vector>
+
+class MainWindow;
+
+// The main list's sort, computed for all rows at once: one key per row (the
+// cache found through the row's index cell), then a stable sort.
+namespace ListSorting {
+
+std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows);
+
+// The rows of the list in their new order.
+std::vector<int> order(const MainWindow& window, int column, Qt::SortOrder direction);
+
+}  // namespace ListSorting

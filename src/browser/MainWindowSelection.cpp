@@ -1,0 +1,158 @@
+// Following the user's work in the main list: the selection, the found
+// check box, the double click, the focus and the saved selection.
+#include "app/Pictures.h"
+#include "browser/core/ListText.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/PictureCanvas.h"
+#include "mainwindow/WindowTimer.h"
+#include "platform/Database.h"
+#include "platform/UrlOpener.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace gv = Global_variables;
+
+namespace {
+
+bool isTraditional(const Geocache& c)
+{
+    return c.type.compare(QLatin1String("Traditional Cache"), Qt::CaseInsensitive) == 0;
+}
+
+// Sets the found state and stores it. The cache reads its remaining columns
+// first: a found date cleared here must not come back from the row.
+void storeFound(MainWindow& w, const GeocacheRef& c, bool found)
+{
+    if (c->detailsPending())
+        c->loadDetails();
+    c->setFound(found);
+    w.updateCache(c);
+}
+
+// A traditional cache's row shows whether it is found.
+void refreshFoundPicture(CacheListModel* model, int row, const Geocache& c)
+{
+    if (isTraditional(c))
+        model->setRowPicture(row, c.getFound() ? Pictures::cachefound_sm() : Pictures::regularcache_sm());
+}
+
+}  // namespace
+
+void MainWindow::Listbox1_Change()
+{
+    const int current = listIndex();
+    const bool any = current != -1;
+    for (QAction* button : {myMainToolbar->deletebtn, myMainToolbar->LocationBtn, myMainToolbar->webbtn,
+                            myMainToolbar->logbtn, myMainToolbar->notesbtn})
+        button->setEnabled(any);
+
+    if (any) {
+        if (const GeocacheRef c = cacheAtRow(current)) {
+            if (!c->infoLoaded)
+                c->LoadInfo();
+            travelBugView->setVisible(c->theTravelBug.has_value());
+            if (c->detailsPending())
+                c->loadDetails();  // the logs decide the Logs button
+            myMainToolbar->logbtn->setEnabled(!c->logs.isEmpty());
+            cacheToShow = c;
+            Timer1->setMode(WindowTimer::ModeMultiple);
+        }
+    }
+
+    const int selected = int(Listbox1->selectionModel()->selectedRows().size());
+    StaticText10->setText(ListText::statusText(listModel()->rows(), selected));
+}
+
+void MainWindow::Listbox1_CellAction(int row, int column)
+{
+    if (column != CacheListModel::FoundColumn)
+        return;
+    CacheListModel* model = listModel();
+    const bool b = model->checked(row);
+    const std::shared_ptr<Database> db = gv::theDatabase;
+    // Every change of this tick is stored by the one commit below.
+    if (db && !db->inTransaction())
+        db->begin();
+
+    if (const GeocacheRef c = cacheAtRow(row)) {
+        storeFound(*this, c, b);
+        refreshFoundPicture(model, row, *c);
+    }
+    if (isRowSelected(row)) {
+        for (int i : selectedRows()) {
+            if (i >= model->rows())
+                break;
+            model->setChecked(i, b);
+            const GeocacheRef c = cacheAtRow(i);
+            if (!c)
+                continue;
+            storeFound(*this, c, b);
+            refreshFoundPicture(model, i, *c);
+            cacheToShow = c;
+            Timer1->setMode(WindowTimer::ModeMultiple);
+        }
+    }
+    if (db)
+        db->commit();
+}
+
+void MainWindow::Listbox1_DoubleClick()
+{
+    const GeocacheRef c = cacheAtRow(listIndex());
+    if (!c)
+        return;
+    if (c->detailsPending())
+        c->loadDetails();
+    openUrlInBrowser(websiteAddressOf(*c));
+}
+
+void MainWindow::Listbox1_GotFocus()
+{
+    listboxHasFocus = true;
+}
+
+void MainWindow::Listbox1_LostFocus()
+{
+    listboxHasFocus = false;
+}
+
+void MainWindow::saveSelection()
+{
+    const int rows = listModel()->rows();
+    lastSelection.fill(false, rows);
+    for (int row : selectedRows())
+        if (row < rows)
+            lastSelection[row] = true;
+}
+
+void MainWindow::restoreSelection()
+{
+    // By position, not by cache; runs of rows as one range each.
+    const int rows = listModel()->rows();
+    const int count = std::min<int>(int(lastSelection.size()), rows);
+    QItemSelection select;
+    QItemSelection deselect;
+    for (int i = 0; i < count;) {
+        const bool on = lastSelection[i];
+        int end = i;
+        while (end + 1 < count && lastSelection[end + 1] == on)
+            ++end;
+        const QItemSelectionRange range(listModel()->index(i, 0),
+                                        listModel()->index(end, CacheListModel::ColumnCount - 1));
+        (on ? select : deselect).append(range);
+        i = end + 1;
+    }
+    QItemSelectionModel* selection = Listbox1->selectionModel();
+    selection->select(deselect, QItemSelectionModel::Deselect);
+    selection->select(select, QItemSelectionModel::Select);
+    lastSelection.clear();
+}

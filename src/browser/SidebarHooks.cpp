@@ -1,0 +1,187 @@
+#include "browser/SidebarHooks.h"
+
+#include "browser/core/CacheDrag.h"
+#include "browser/ListCommands.h"
+#include "mainwindow/CacheListView.h"
+#include "mainwindow/MainWindow.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QSignalBlocker>
+#include <QTreeWidget>
+
+namespace {
+const char* const kDropPos = "trailvaultDropPos";
+const char* const kInstalled = "trailvaultSidebarHooks";
+const QString kItemData = QStringLiteral("application/x-qabstractitemmodeldatalist");
+constexpr int kRowHeight = 18;
+}
+
+void SidebarHooks::install(MainWindow* window)
+{
+    QTreeWidget* box = window->CacheListbox;
+    if (box->property(kInstalled).toBool())
+        return;
+    box->setProperty(kInstalled, true);
+    auto* hooks = new SidebarHooks(window);
+    box->setItemDelegate(hooks);
+    box->setAcceptDrops(true);
+    box->viewport()->setAcceptDrops(true);
+    box->viewport()->setMouseTracking(true);
+    box->viewport()->installEventFilter(hooks);
+    box->installEventFilter(hooks);
+}
+
+SidebarHooks::SidebarHooks(MainWindow* window)
+    : QStyledItemDelegate(window->CacheListbox), m_window(window), m_box(window->CacheListbox)
+{
+}
+
+SidebarHooks* SidebarHooks::of(const QTreeWidget* sidebar)
+{
+    return qobject_cast<SidebarHooks*>(sidebar->itemDelegate());
+}
+
+std::optional<QPoint> SidebarHooks::dropPosition(const QTreeWidget* sidebar)
+{
+    const QVariant v = sidebar->property(kDropPos);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toPoint();
+}
+
+int SidebarHooks::rowAt(const QTreeWidget* sidebar, const QPoint& viewportPos)
+{
+    if (viewportPos.y() < 0)
+        return -1;
+    QTreeWidgetItem* item = sidebar->itemAt(viewportPos);
+    if (!item)
+        return -1;
+    return sidebar->indexOfTopLevelItem(item);
+}
+
+QSize SidebarHooks::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QSize s = QStyledItemDelegate::sizeHint(option, index);
+    s.setHeight(kRowHeight);
+    return s;
+}
+
+void SidebarHooks::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const QRect cell = option.rect;
+    painter->save();
+    painter->setClipRect(cell);
+    painter->translate(cell.topLeft());
+    if (!m_window->CacheListbox_CellBackgroundPaint(*painter, index.row(), index.column()))
+        painter->fillRect(QRect(QPoint(0, 0), cell.size()), option.palette.base());
+    painter->setPen(option.palette.color(QPalette::Text));
+    painter->setFont(option.font);
+    if (!m_window->CacheListbox_CellTextPaint(*painter, index.row(), index.column(), 4, 0)) {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        const QRect area(4, 0, cell.width() - 6, cell.height());
+        painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                          QFontMetrics(option.font).elidedText(text, Qt::ElideRight, area.width()));
+    }
+    painter->restore();
+}
+
+QWidget* SidebarHooks::createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    m_editor = editor;
+    m_editRow = index.row();
+    m_editColumn = index.column();
+    m_window->CacheListbox_CellGotFocus(index.row(), index.column());
+    return editor;
+}
+
+bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == m_editor && m_editor && e->type() == QEvent::KeyPress) {
+        if (m_window->CacheListbox_CellKeyDown(m_editRow, m_editColumn, keyText(static_cast<QKeyEvent*>(e))))
+            return true;
+    }
+    if (watched == m_box && e->type() == QEvent::FocusIn) {
+        m_window->CacheListbox_GotFocus();
+        return false;
+    }
+    if (watched == m_box->viewport())
+        return viewportEvent(e);
+    if (watched != m_box)
+        return QStyledItemDelegate::eventFilter(watched, e);
+    return false;
+}
+
+bool SidebarHooks::viewportEvent(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseMove: {
+        const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
+        m_window->CacheListbox_MouseMove(p.x(), p.y());
+        return false;
+    }
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* de = static_cast<QDragMoveEvent*>(e);
+        const QMimeData* data = de->mimeData();
+        if (de->source() == m_box)
+            return false;  // a row being reordered: the list shows where it goes
+        const bool caches = data->hasFormat(CacheDrag::mimeType());
+        bool files = false;
+        for (const QString& f : ListCommands::droppedFiles(data))
+            files = files || CacheDrag::importKind(f) != 0;
+        if (caches || files) {
+            de->setDropAction(Qt::CopyAction);
+            de->accept();
+        } else {
+            de->ignore();
+        }
+        return true;
+    }
+    case QEvent::Drop:
+        return handleDrop(static_cast<QDropEvent*>(e));
+    default:
+        return false;
+    }
+}
+
+bool SidebarHooks::handleDrop(QDropEvent* de)
+{
+    const QMimeData* data = de->mimeData();
+    const QPoint pos = de->position().toPoint();
+    if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData))) {
+        reorder(pos);
+    } else {
+        m_box->setProperty(kDropPos, pos);
+        m_window->CacheListbox_DropObject(data, int(de->dropAction()));
+        m_box->setProperty(kDropPos, QVariant());
+    }
+    de->setDropAction(Qt::CopyAction);
+    de->accept();
+    return true;
+}
+
+void SidebarHooks::reorder(const QPoint& pos)
+{
+    QTreeWidgetItem* moving = m_box->currentItem();
+    if (!moving || !moving->isSelected())
+        return;
+    const int from = m_box->indexOfTopLevelItem(moving);
+    int insertBefore = m_box->topLevelItemCount();
+    if (QTreeWidgetItem* over = m_box->itemAt(pos)) {
+        const QRect r = m_box->visualItemRect(over);
+        insertBefore = m_box->indexOfTopLevelItem(over) + (pos.y() >= r.center().y() ? 1 : 0);
+    }
+    const int newPosition = insertBefore > from ? insertBefore - 1 : insertBefore;
+    if (newPosition == from || m_window->CacheListbox_DragReorderRows(newPosition, -1))
+        return;
+    const QSignalBlocker block(m_box);
+    m_box->takeTopLevelItem(from);
+    m_box->insertTopLevelItem(newPosition, moving);
+    m_box->setCurrentItem(moving);
+    moving->setSelected(true);
+    m_box->viewport()->update();
+}

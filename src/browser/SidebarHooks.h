@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QPoint>
+#include <QStyledItemDelegate>
+#include <optional>
+
+class MainWindow;
+class QDropEvent;
+class QTreeWidget;
+
+// Connects what the sidebar (CacheListbox) does beyond selection to the
+// window's handlers: in-place editing of a list's name, cell painting,
+// drops of caches and files, reordering by dragging, the mouse cursor and
+// the focus, which the sidebar passes on to the main list.
+class SidebarHooks : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    // Installs the hooks on the window's sidebar (once).
+    static void install(MainWindow* window);
+
+    // The hooks installed on a sidebar, or nullptr.
+    static SidebarHooks* of(const QTreeWidget* sidebar);
+
+    // A drop on the sidebar's viewport: a row of its own moved, or caches or
+    // files dropped on a row. Always accepted as a copy, so that the drag's
+    // source removes nothing.
+    bool handleDrop(QDropEvent* e);
+
+    // Where in the sidebar's viewport the drop being handled happened; none
+    // outside a drop.
+    static std::optional<QPoint> dropPosition(const QTreeWidget* sidebar);
+
+    // The row a position in the viewport falls on, -1 below the last row.
+    static int rowAt(const QTreeWidget* sidebar, const QPoint& viewportPos);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    explicit SidebarHooks(MainWindow* window);
+    bool viewportEvent(QEvent* e);
+    void reorder(const QPoint& pos);
+
+    MainWindow* m_window;
+    QTreeWidget* m_box;
+    mutable QWidget* m_editor = nullptr;
+    mutable int m_editRow = -1;
+    mutable int m_editColumn = 0;
+};

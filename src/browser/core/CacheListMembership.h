@@ -1,0 +1,49 @@
+#pragma once
+
+#include "records/Geocache.h"
+
+#include <QString>
+
+class Database;
+
+// Membership of caches in cache lists. A cache carries the ids of its lists
+// (Geocache::cacheList, stored as the list-membership text ",3,0,"); there
+// is no table of members. List ids: "" is "Library" (never stored), "0" is
+// "Last Import", any other text the decimal id of a user list.
+namespace CacheListMembership {
+
+inline bool isUserList(const QString& listId)
+{
+    return !listId.isEmpty() && listId != QLatin1String("0");
+}
+
+// The LIKE pattern that finds a list's members: "%," + id + ",%". It is
+// always bound as a value, never pasted into the statement.
+QString membershipPattern(const QString& listId);
+
+// Puts the cache into the list (in memory only) unless it is there already.
+// The empty id ("Library") is not a list and adds nothing.
+void addtoCacheList(Geocache& cache, const QString& listId);
+
+// Takes every entry of listId out of the cache's lists (in memory only).
+void removeFromCacheList(Geocache& cache, const QString& listId);
+
+// The rowid of the cache's stored row: the row it was read from when known
+// (GC codes are not unique), else the first row with its GC code; -1 when
+// there is none.
+qint64 storedRowid(Database& db, const Geocache& cache);
+
+// Writes the cache over its stored row (above). No commit. False when there
+// was no row to write.
+bool writeBack(Database& db, const GeocacheRef& cache);
+
+// Takes listId out of every stored cache that holds it, writing each back,
+// and commits once when at least one cache changed. The caches read here are
+// new objects (a cache without details is queued for a lookup again).
+// Returns the number of caches changed; 0 when the select fails.
+int removeAllFromCachlist(Database& db, const QString& listId);
+
+// The same without the commit, for callers that commit a larger change.
+int removeAllFromCachlistUncommitted(Database& db, const QString& listId);
+
+}  // namespace CacheListMembership

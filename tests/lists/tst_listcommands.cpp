@@ -1,0 +1,136 @@
+#include "WindowFixture.h"
+#include "browser/ListCommands.h"
+#include "common/TestRegistry.h"
+#include "mainwindow/MainToolbar.h"
+
+#include <QMenu>
+#include <QTimer>
+
+class ListCommandsTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+private slots:
+    void init() { f.start(); }
+    void cleanup()
+    {
+        ListCommands::openLogWindow = nullptr;
+        f.stop();
+    }
+
+    void deleteBySidebarRowAndCommand_data()
+    {
+        QTest::addColumn<int>("sidebarRow");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("after");
+        // GCA and GCB are selected; GCC is not.
+        const QStringList outOfList{"GCA,0,", "GCB,", "GCC,1,0,"};
+        const QStringList deleted{"GCC,1,0,"};
+        for (const QString& command : {"Backspace", "Delete button", "Edit > Delete"}) {
+            QTest::addRow("user list, %s", qPrintable(command)) << 2 << command << outOfList;
+            QTest::addRow("Library, %s", qPrintable(command)) << 0 << command << deleted;
+            QTest::addRow("Last Import, %s", qPrintable(command)) << 1 << command << deleted;
+        }
+        for (int row : {0, 1, 2})
+            QTest::addRow("Remove from Library, row %d", row) << row << "Remove from Library" << deleted;
+    }
+    void deleteBySidebarRowAndCommand()
+    {
+        QFETCH(int, sidebarRow);
+        QFETCH(QString, command);
+        QFETCH(QStringList, after);
+        MainWindow* w = f.w;
+        w->newCachList();
+        f.add("GCA", {"1", "0"});
+        f.add("GCB", {"1"});
+        f.add("GCC", {"1", "0"});
+        f.selectSidebarRow(sidebarRow);
+        f.showAll();
+        f.selectRows({0, 1});
+        w->Listbox1->setFocus();
+        QVERIFY(f.db().begin());  // a pending change shows the one commit
+
+        if (command == "Backspace")
+            QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
+        else if (command == "Delete button") {
+            w->myMainToolbar->deletebtn->setEnabled(true);  // as a selection leaves it
+            w->myMainToolbar->deletebtn->trigger();
+        }
+        else if (command == "Edit > Delete")
+            w->_EditClear_Action();
+        else
+            w->CacheRemovefromLibrary()->trigger();
+
+        QVERIFY(!f.db().inTransaction());
+        QCOMPARE(f.stored(), after);
+        for (const GeocacheRef& c : w->geocaches)
+            QVERIFY(c && c->gccode == "GCC");
+    }
+
+    void forwardDeleteKeyDeletesNothing()
+    {
+        f.add("GCA", {});
+        f.showAll();
+        f.selectRows({0});
+        QTest::keyClick(f.w->Listbox1, Qt::Key_Delete);
+        QCOMPARE(f.stored(), QStringList({"GCA,"}));
+    }
+
+    void rightClickKeepsTheSelection()
+    {
+        MainWindow* w = f.w;
+        for (const QString& code : {"GCA", "GCB", "GCC"})
+            f.add(code, {});
+        f.showAll();
+        f.selectRows({0, 2});
+        w->Event_EnableMenuItems();
+
+        QStringList shown;
+        QTimer::singleShot(50, [&] {
+            if (QMenu* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : menu->actions())
+                    if (a->isVisible())
+                        shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+                menu->close();
+            }
+        });
+        const QRect row1 = w->Listbox1->visualRect(w->listModel()->index(1, 1));
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::RightButton, Qt::NoModifier, row1.center());
+
+        QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.mid(0, 3), QStringList({"Add...", "-", "Show Map..."}));
+        QVERIFY(!shown.contains("Upload to GPS..."));
+        QVERIFY(w->CacheUploadtoGPS()->isVisible());
+        QVERIFY(w->CacheDownloadfromGPS()->isVisible());
+        QVERIFY(w->UntitledSeparator2()->isVisible());
+
+        // A plain click selects as usual.
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, Qt::NoModifier, row1.center());
+        QCOMPARE(w->selectedRows(), QList<int>({1}));
+    }
+
+    void draggedRowsCarryThePrivateData()
+    {
+        f.add("GCA", {});
+        f.showAll();
+        std::unique_ptr<QMimeData> data(f.w->Listbox1_DragRow({0}));
+        QCOMPARE(data->data(CacheDrag::mimeType()), QByteArray("Geocache"));
+    }
+
+    void eachLogRequestOpensItsOwnWindow()
+    {
+        QStringList opened;
+        ListCommands::openLogWindow = [&](const GeocacheRef& c) { opened << c->gccode; };
+        f.add("GCA", {});
+        f.showAll();
+        f.w->showLogs();  // no selection: nothing
+        f.selectRows({0});
+        f.w->showLogs();
+        f.w->showLogs();
+        QCOMPARE(opened, QStringList({"GCA", "GCA"}));
+    }
+};
+
+TV_TEST(ListCommandsTest)
+#include "tst_listcommands.moc"

@@ -1,0 +1,131 @@
+#include "LibraryFixture.h"
+#include "browser/core/CacheListMembership.h"
+#include "common/TestRegistry.h"
+
+using namespace CacheListMembership;
+
+class MembershipTest : public QObject {
+    Q_OBJECT
+private slots:
+    void inMemoryChangesKeepJoiningOrder()
+    {
+        Geocache g;
+        addtoCacheList(g, "3");
+        addtoCacheList(g, "0");
+        addtoCacheList(g, "3");
+        addtoCacheList(g, "");  // "Library" is not a list
+        QCOMPARE(g.cacheList, QStringList({"3", "0"}));
+        QCOMPARE(CacheRows::listMembershipText(g.cacheList), QStringLiteral(",3,0,"));
+
+        g.cacheList = {"2", "5", "2"};
+        removeFromCacheList(g, "2");
+        QCOMPARE(g.cacheList, QStringList({"5"}));
+        removeFromCacheList(g, "7");
+        QCOMPARE(g.cacheList, QStringList({"5"}));
+        QCOMPARE(membershipPattern("1"), QStringLiteral("%,1,%"));
+    }
+
+    void emptyingMatchesWholeIdsOnly_data()
+    {
+        QTest::addColumn<QString>("listId");
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("list 1 among others") << "1"
+            << QStringList{"1", "4,1,0", "11", "21", "1,11", "11,0"}
+            << QStringList{",", ",4,0,", ",11,", ",21,", ",11,", ",11,0,"};
+        QTest::newRow("last import") << "0"
+            << QStringList{"2,0", "0", "10", "3"}
+            << QStringList{",2,", ",", ",10,", ",3,"};
+        QTest::newRow("two digit id") << "11"
+            << QStringList{"1", "11", "111", "1,11,0"}
+            << QStringList{",1,", ",", ",111,", ",1,0,"};
+    }
+    void emptyingMatchesWholeIdsOnly()
+    {
+        QFETCH(QString, listId);
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        LibraryFixture lib;
+        for (int i = 0; i < before.size(); ++i)
+            lib.add(QStringLiteral("GC%1").arg(i), before.at(i).split(','));
+        removeAllFromCachlist(*lib.db, listId);
+        for (int i = 0; i < after.size(); ++i)
+            QCOMPARE(lib.membership(QStringLiteral("GC%1").arg(i)), after.at(i));
+    }
+
+    void emptyingCommitsOnlyWhenTheListHadMembers()
+    {
+        LibraryFixture lib;
+        lib.add("GCA", {"1"});
+        lib.add("GCB", {"2", "0"});
+
+        // Someone's pending change shows whether a commit happened.
+        QVERIFY(lib.db->begin());
+        lib.add("GCPENDING", {});
+        QCOMPARE(removeAllFromCachlist(*lib.db, "7"), 0);
+        QVERIFY(lib.db->inTransaction());
+        QCOMPARE(lib.committedCodes(), QStringList({"GCA,1,", "GCB,2,0,"}));
+
+        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 1);
+        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,0,", "GCPENDING,"}));
+
+        // On its own it leaves no transaction behind either way.
+        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 0);
+        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(removeAllFromCachlist(*lib.db, "0"), 1);
+        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,", "GCPENDING,"}));
+    }
+
+    void idsAreBoundNotSpliced()
+    {
+        LibraryFixture lib;
+        lib.add("GCA", {"1"});
+        QCOMPARE(removeAllFromCachlist(*lib.db, "1\" OR 1=1 OR \""), 0);
+        QVERIFY(!lib.db->error());
+        QCOMPARE(lib.membership("GCA"), QStringLiteral(",1,"));
+    }
+
+    void emptyingQueuesCachesWithoutDetailsAgain()
+    {
+        LibraryFixture lib;
+        RecordingCacheHost host;
+        lib.add("GCBARE", {"0"}, 0, 0);
+        lib.add("GCFULL", {"0"});
+        removeAllFromCachlist(*lib.db, "0");
+        QCOMPARE(host.queued, QStringList({"GCBARE"}));
+    }
+
+    void emptyingWritesEachRowBackToItself()
+    {
+        // GC codes are not unique: each row keeps its own content.
+        LibraryFixture lib;
+        lib.add("GCDUP", {"1"}, 1.5, 2, "first");
+        lib.add("GCDUP", {"1", "0"}, 3, 4, "second");
+        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 2);
+        QCOMPARE(lib.memberships("GCDUP"), QStringList({",", ",0,"}));
+        const RecordSet rs = lib.db->select("SELECT name, difficulty FROM geocaches ORDER BY rowid");
+        QCOMPARE(rs.asText(0, 0), QStringLiteral("first"));
+        QCOMPARE(rs.asText(1, 0), QStringLiteral("second"));
+        QCOMPARE(rs.asDouble(1, 1), 3.0);
+    }
+
+    void writeBackOfAListedCacheKeepsItsTexts()
+    {
+        LibraryFixture lib;
+        lib.add("GCA", {"1"});
+        GeocacheRef g = lib.listed("GCA");
+        QVERIFY(g);
+        addtoCacheList(*g, "4");
+        QVERIFY(writeBack(*lib.db, g));
+        QCOMPARE(lib.membership("GCA"), QStringLiteral(",1,4,"));
+        const RecordSet rs = lib.db->select("SELECT rowid, * FROM geocaches");
+        Geocache back;
+        back.read(rs);
+        QCOMPARE(back.shortdescription, QStringLiteral("short of GCA"));
+    }
+};
+
+TV_TEST(MembershipTest)
+#include "tst_membership.moc"

@@ -1,0 +1,217 @@
+#include "WindowFixture.h"
+#include "browser/core/CacheListTable.h"
+#include "common/TestRegistry.h"
+#include "mainwindow/WindowTimer.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+
+namespace gv = Global_variables;
+
+class SidebarTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+    void reopen()
+    {
+        // Quit and start again on the same library.
+        WindowFixture::quitAndForget();
+        WindowFixture::launch();
+        f.w = MainWindow::existing();
+        QVERIFY(f.w);
+    }
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void opensWithTheStoredLists()
+    {
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0"}));
+        QCOMPARE(f.sidebarRow(), -1);
+        QVERIFY(!f.w->BevelButton2->isEnabled());
+        f.w->BevelButton1->click();
+        f.w->_FileNewCachelist_Action();
+        QCOMPARE(f.sidebarTexts(),
+                 QStringList({"Library|", "Last Import|0", "New Cachelist1|1", "New Cachelist2|2"}));
+        QCOMPARE(f.sidebarRow(), -1);  // a new list is not selected
+
+        f.selectSidebarRow(3);
+        QVERIFY(f.w->BevelButton2->isEnabled());
+        f.selectSidebarRow(1);
+        QVERIFY(!f.w->BevelButton2->isEnabled());
+    }
+
+    void renamedAndReorderedListsSurviveARestart()
+    {
+        MainWindow* w = f.w;
+        for (int i = 0; i < 3; ++i)
+            w->newCachList();
+        f.add("GCA", {"1"});
+        f.add("GCB", {"3"});
+
+        // Rename list 2 in place, ended by Return.
+        QTreeWidgetItem* item = w->CacheListbox->topLevelItem(3);
+        w->CacheListbox->editItem(item, 0);
+        QLineEdit* editor = w->CacheListbox->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(w->oldCacheListName, QStringLiteral("New Cachelist2"));
+        editor->setText(QStringLiteral("Sunday \"hike\" 100%"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(item->text(0), QStringLiteral("Sunday \"hike\" 100%"));
+
+        // Drag list 3 up above list 1.
+        f.selectSidebarRow(4);
+        QTreeWidget* box = w->CacheListbox;
+        std::unique_ptr<QMimeData> own(box->model()->mimeData({box->model()->index(4, 0)}));
+        QVERIFY(own);
+        const QRect firstUser = box->visualItemRect(box->topLevelItem(2));
+        QDropEvent drop(QPointF(firstUser.center().x(), firstUser.top() + 2), Qt::MoveAction, own.get(),
+                        Qt::LeftButton, Qt::NoModifier);
+        SidebarHooks::of(box)->handleDrop(&drop);
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0", "New Cachelist3|3",
+                                                "New Cachelist1|1", "Sunday \"hike\" 100%|2"}));
+        QCOMPARE(f.sidebarRow(), 2);
+        QCOMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeSingle);
+        QTRY_COMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeOff);
+
+        reopen();
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0", "New Cachelist3|3",
+                                                "New Cachelist1|1", "Sunday \"hike\" 100%|2"}));
+        QCOMPARE(f.stored(), QStringList({"GCA,1,", "GCB,3,"}));
+    }
+
+    void anEmptyNameIsNotStored()
+    {
+        MainWindow* w = f.w;
+        w->newCachList();
+        QTreeWidgetItem* item = w->CacheListbox->topLevelItem(2);
+        w->CacheListbox->editItem(item, 0);
+        QLineEdit* editor = w->CacheListbox->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->clear();
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(item->text(0), QStringLiteral("New Cachelist1"));
+        QCOMPARE(CacheListTable::readLists(f.db())->value(0).name, QStringLiteral("New Cachelist1"));
+    }
+
+    void fixedRowsDoNotMove()
+    {
+        MainWindow* w = f.w;
+        w->newCachList();
+        w->newCachList();
+        f.selectSidebarRow(0);
+        QVERIFY(w->CacheListbox_DragReorderRows(3, -1));
+        f.selectSidebarRow(3);
+        QVERIFY(w->CacheListbox_DragReorderRows(1, -1));
+        QVERIFY(w->CacheListbox_DragReorderRows(0, -1));
+        QCOMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeOff);
+        QVERIFY(!w->CacheListbox_DragReorderRows(2, -1));
+        QCOMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeSingle);
+    }
+
+    void theOrderTimerStopsAtTheLastRow()
+    {
+        MainWindow* w = f.w;
+        w->newCachList();
+        w->newCachList();
+        // A list the sidebar does not show (stored behind its back).
+        QVERIFY(CacheListTable::newCachList(f.db()));
+        QTreeWidgetItem* second = w->CacheListbox->takeTopLevelItem(3);
+        w->CacheListbox->insertTopLevelItem(2, second);
+        w->updateOrderTimer_Action();
+        QStringList stored;
+        const auto lists = CacheListTable::readLists(f.db());
+        for (const CacheListRow& l : *lists)
+            stored << l.id + "=" + l.name;
+        QCOMPARE(stored, QStringList({"2=New Cachelist2", "1=New Cachelist1", "3=New Cachelist3"}));
+    }
+
+    void deletingAListSelectsItsNeighbour()
+    {
+        MainWindow* w = f.w;
+        for (int i = 0; i < 3; ++i)
+            w->newCachList();
+        f.add("GCA", {"2", "0"});
+        f.selectSidebarRow(3);
+        w->BevelButton2->click();
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0", "New Cachelist1|1", "New Cachelist3|3"}));
+        QCOMPARE(f.sidebarRow(), 3);
+        QCOMPARE(f.stored(), QStringList({"GCA,0,"}));
+        w->BevelButton2->click();
+        QCOMPARE(f.sidebarRow(), 2);
+        w->BevelButton2->click();
+        QCOMPARE(f.sidebarRow(), 1);  // "Last Import"
+        QVERIFY(!w->BevelButton2->isEnabled());
+        QVERIFY(CacheListTable::readLists(f.db())->isEmpty());
+    }
+
+    void droppingCachesOnARow_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("user list") << 3 << QStringList{"GCA,1,2,", "GCB,", "GCC,2,"} << 3;
+        QTest::newRow("Library") << 0 << QStringList{"GCA,1,", "GCB,", "GCC,"} << 0;
+        QTest::newRow("Last Import") << 1 << QStringList{"GCA,1,", "GCB,", "GCC,"} << 2;
+        QTest::newRow("below the rows") << 9 << QStringList{"GCA,1,", "GCB,", "GCC,"} << 2;
+    }
+    void droppingCachesOnARow()
+    {
+        QFETCH(int, row);
+        QFETCH(QStringList, after);
+        QFETCH(int, selected);
+        MainWindow* w = f.w;
+        w->newCachList();
+        w->newCachList();
+        f.add("GCA", {"1"});
+        f.add("GCB", {});
+        f.add("GCC", {});
+        f.selectSidebarRow(2);
+        f.showAll();
+        f.selectRows({0, 2});
+        QVERIFY(f.db().begin());
+        f.dropOnSidebar(WindowFixture::cacheDrag(), row);
+        QCOMPARE(f.stored(), after);
+        QCOMPARE(f.sidebarRow(), selected);
+        QCOMPARE(f.db().inTransaction(), row != 3);  // one commit after adding
+        // Unless the drop selects another list, the main list is left alone.
+        if (selected == 2)
+            QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
+    }
+
+    void droppedFilesGoToTheRowsList()
+    {
+        // The importer is not part of this test: the files' names are.
+        MainWindow* w = f.w;
+        w->newCachList();
+        auto files = [](const QStringList& names) {
+            auto* data = new QMimeData;
+            QList<QUrl> urls;
+            for (const QString& n : names)
+                urls << QUrl::fromLocalFile("/tmp/" + n);
+            data->setUrls(urls);
+            return data;
+        };
+        f.dropOnSidebar(files({"a.GPX", "b.loc", "c.txt"}), 2);
+        QCOMPARE(f.sidebarRow(), 2);
+        f.dropOnSidebar(files({"a.gpx"}), 1);
+        QCOMPARE(f.sidebarRow(), 2);
+        f.dropOnSidebar(files({"a.gpx"}), 0);
+        QCOMPARE(f.sidebarRow(), 0);
+    }
+
+    void aLibraryWithoutTheTableStillGetsLists()
+    {
+        QVERIFY(f.db().execute("DROP TABLE cachelist"));
+        reopen();
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0"}));
+        f.w->BevelButton1->click();
+        QCOMPARE(f.sidebarTexts(), QStringList({"Library|", "Last Import|0", "New Cachelist1|1"}));
+        QVERIFY(f.notifier.messages.isEmpty());
+    }
+};
+
+TV_TEST(SidebarTest)
+#include "tst_sidebar.moc"
