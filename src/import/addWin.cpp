@@ -2,6 +2,7 @@
 
 #include "import/core/CacheIntake.h"
 #include "import/core/ImportGuard.h"
+#include "browser/core/CacheListMembership.h"
 #include "import/core/ListMembership.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
@@ -177,8 +178,8 @@ void addWin::PushButton2_Action()
     ListMembership::removeFromRows(*db, kLastImport, rows);
 
     if (!listId.isEmpty())
-        ListMembership::addToList(*cache, listId);
-    ListMembership::addToList(*cache, kLastImport);
+        CacheListMembership::addtoCacheList(*cache, listId);
+    CacheListMembership::addtoCacheList(*cache, kLastImport);
     cache->latitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 1);
     cache->longitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 2);
     if (w->importOption == CacheIntake::New)

@@ -270,7 +270,8 @@ private slots:
         for (const int answer : {int(CacheIntake::Replace), int(CacheIntake::Update)}) {
             Library lib;
             lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
-            ListMembership::emptyList(lib.db(), QStringLiteral("0"));
+            ListMembership::removeFromRows(lib.db(), QStringLiteral("0"),
+                                           ListMembership::memberRows(lib.db(), QStringLiteral("0")).values());
             lib.host.queued.clear();
             lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), answer);
             const int expected = answer == CacheIntake::Replace ? 1 : 2;

@@ -6,8 +6,8 @@
 
 using namespace ImportTest;
 
-// Emptying a list in the library: only that id goes, from every member,
-// and members without details are handed to the lookup again.
+// Taking a list out of its members' rows: only that id goes, and members
+// without details are handed to the lookup again.
 class ListMembershipTest : public QObject {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ class ListMembershipTest : public QObject {
     }
 
 private slots:
-    void emptyList_data()
+    void removeFromRows_data()
     {
         QTest::addColumn<QString>("listId");
         QTest::addColumn<QString>("before");
@@ -36,7 +36,7 @@ private slots:
         QTest::newRow("many times") << "0" << ",0,0,0,0,0," << ",";
         QTest::newRow("not a member") << "2" << ",3," << ",3,";
     }
-    void emptyList()
+    void removeFromRows()
     {
         QFETCH(QString, listId);
         QFETCH(QString, before);
@@ -44,27 +44,21 @@ private slots:
         Library lib;
         store(lib, QStringLiteral("GC1"), before);
         store(lib, QStringLiteral("GC2"), QStringLiteral(",7,"));
-        ListMembership::emptyList(lib.db(), listId);
-        QVERIFY(!lib.db().inTransaction());
+        const QSet<qint64> members = ListMembership::memberRows(lib.db(), listId);
+        QCOMPARE(members, before.contains(QLatin1Char(',') + listId + QLatin1Char(',')) ? QSet<qint64>{1} : QSet<qint64>{});
+        QVERIFY(ListMembership::removeFromRows(lib.db(), listId, members.values()).isEmpty());
         QCOMPARE(listsOf(lib, QStringLiteral("GC1")), after);
         QCOMPARE(listsOf(lib, QStringLiteral("GC2")), QStringLiteral(",7,"));
-        // The same through the per-row form the importers use.
-        Library again;
-        store(again, QStringLiteral("GC1"), before);
-        again.db().begin();
-        QVERIFY(ListMembership::removeFromRows(again.db(), listId, {1}).isEmpty());
-        again.db().commit();
-        QCOMPARE(listsOf(again, QStringLiteral("GC1")), after);
     }
 
     // A member without details is read again (and so queued), with its
-    // membership as it is after the emptying.
+    // membership as it is after the change.
     void membersWithoutDetailsAreQueued()
     {
         Library lib;
         store(lib, QStringLiteral("GC1"), QStringLiteral(",0,"), 0);
         store(lib, QStringLiteral("GC2"), QStringLiteral(",0,"), 2);
-        QCOMPARE(ListMembership::emptyList(lib.db(), QStringLiteral("0")), 2);
+        ListMembership::removeFromRows(lib.db(), QStringLiteral("0"), {1, 2});
         QCOMPARE(lib.host.queued.size(), 1);
         QCOMPARE(lib.host.queued.first()->gccode, QStringLiteral("GC1"));
         QVERIFY(lib.host.queued.first()->cacheList.isEmpty());

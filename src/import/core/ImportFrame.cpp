@@ -5,6 +5,7 @@
 #include "import/core/GpxReader.h"
 #include "import/core/ImportGuard.h"
 #include "import/core/ImportText.h"
+#include "browser/core/CacheListMembership.h"
 #include "import/core/ListMembership.h"
 #include "import/core/LocReader.h"
 #include "platform/Database.h"
@@ -71,8 +72,8 @@ void store(Database& db, const GeocacheRef& cache, int answer, qint64 rowid, con
     if (answer != CacheIntake::New && lastImport.before.contains(rowid) && !lastImport.rewritten.contains(rowid))
         cache->cacheList.removeAll(kLastImport);  // as if it had been emptied first
     if (!listId.isEmpty())
-        ListMembership::addToList(*cache, listId);
-    ListMembership::addToList(*cache, kLastImport);
+        CacheListMembership::addtoCacheList(*cache, listId);
+    CacheListMembership::addtoCacheList(*cache, kLastImport);
     if (answer == CacheIntake::New) {
         if (db.insertRecord(QStringLiteral("geocaches"), cache->write()))
             ++result.inserted;

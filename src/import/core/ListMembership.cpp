@@ -1,22 +1,12 @@
 #include "import/core/ListMembership.h"
 
+#include "browser/core/CacheListMembership.h"
 #include "platform/Database.h"
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "storage/CacheRows.h"
 
 namespace ListMembership {
-
-void addToList(Geocache& cache, const QString& listId)
-{
-    if (!cache.cacheList.contains(listId))
-        cache.cacheList.append(listId);
-}
-
-QString membershipPattern(const QString& listId)
-{
-    return QStringLiteral("%,") + listId + QStringLiteral(",%");
-}
 
 namespace {
 
@@ -55,7 +45,7 @@ void finishRow(Database& db, const QString& listId, qint64 rowid, const QString&
 QSet<qint64> memberRows(Database& db, const QString& listId)
 {
     const RecordSet rs = db.select(QStringLiteral("SELECT rowid FROM geocaches WHERE cachelist LIKE ?"),
-                                   {membershipPattern(listId)});
+                                   {CacheListMembership::membershipPattern(listId)});
     QSet<qint64> rows;
     rows.reserve(rs.rowCount());
     for (int row = 0; row < rs.rowCount(); ++row)
@@ -80,33 +70,6 @@ QString removeFromRows(Database& db, const QString& listId, const QList<qint64>&
             firstError = db.errorText();
     }
     return firstError;
-}
-
-int emptyList(Database& db, const QString& listId)
-{
-    // One statement rewrites every member: SQLite rewrites a whole row to
-    // change one column, and a member's row holds its descriptions and logs,
-    // so the statement's own cost per row is what there is to save. The
-    // double replace takes out an id that stands twice in a row as well;
-    // the rows it returns are checked for anything left.
-    const QString entry = entryOf(listId);
-    const bool hadTransaction = db.inTransaction();
-    db.begin();
-    const RecordSet changed = db.select(
-        QStringLiteral("UPDATE geocaches SET cachelist = replace(replace(cachelist, ?, ','), ?, ',') "
-                       "WHERE cachelist LIKE ? RETURNING rowid, cachelist, difficulty, terrain"),
-        {entry, entry, membershipPattern(listId)});
-    const int members = changed.isValid() ? changed.rowCount() : 0;
-    for (int row = 0; row < members; ++row)
-        finishRow(db, listId, changed.asInt(row, 0), changed.asText(row, 1), changed.asDouble(row, 2),
-                  changed.asDouble(row, 3));
-    if (!hadTransaction) {
-        if (members > 0)
-            db.commit();
-        else
-            db.rollback();
-    }
-    return members;
 }
 
 }  // namespace ListMembership

@@ -5,23 +5,14 @@
 #include <QString>
 
 class Database;
-class Geocache;
 
-// The membership edits an import makes: a cache joins a list in memory (the
-// caller stores it), and a list is emptied in the library before an import
-// or an Add fills "Last Import" ("0") anew.
+// How an import or an Add empties "Last Import" ("0") of the caches it held
+// before: the rows are found first, the new caches are taken in, and then
+// the former members that were not written anyway lose the membership. Only
+// the membership column is rewritten (the other columns of a member would
+// be written back unchanged), and a member written by the import takes its
+// new membership with that one write.
 namespace ListMembership {
-
-// Appends listId to the cache's lists unless it is there already.
-void addToList(Geocache& cache, const QString& listId);
-
-// Takes listId out of the membership text of every stored cache that holds
-// it, in one transaction committed at the end (nothing is committed when the
-// list has no member). Members without difficulty and terrain are read and
-// handed to the background lookup again, as every reading of such a row
-// does. Only the membership column is rewritten: the other columns of a
-// member would be written back unchanged. Returns the number of members.
-int emptyList(Database& db, const QString& listId);
 
 // The rows of a list's members.
 QSet<qint64> memberRows(Database& db, const QString& listId);
@@ -31,8 +22,5 @@ QSet<qint64> memberRows(Database& db, const QString& listId);
 // handed to the background lookup again. Returns the error text ("Error " +
 // code + ":" + message) of the first statement that failed, or "".
 QString removeFromRows(Database& db, const QString& listId, const QList<qint64>& rowids);
-
-// The LIKE pattern of a list's members: "%," + id + ",%".
-QString membershipPattern(const QString& listId);
 
 }  // namespace ListMembership
