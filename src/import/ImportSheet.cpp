@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -66,12 +67,29 @@ bool ImportSheet::isCancelKey(const QKeyEvent* e)
     return e->key() == Qt::Key_Period && (e->modifiers() & Qt::ControlModifier);
 }
 
+namespace {
+
+// The widget an event is meant for: window-system events (keys, clicks,
+// closes) reach a top-level widget's QWindow before the widget itself.
+QObject* receiverOf(QObject* o)
+{
+    if (auto* window = qobject_cast<QWindow*>(o)) {
+        const QWidgetList tops = QApplication::topLevelWidgets();
+        for (QWidget* top : tops)
+            if (top->windowHandle() == window)
+                return top;
+    }
+    return o;
+}
+
+}  // namespace
+
 bool ImportSheet::belongsToQuestion(QObject* o) const
 {
     dupWin* question = dupWin::existing();
     if (!question)
         return false;
-    for (; o; o = o->parent())
+    for (o = receiverOf(o); o; o = o->parent())
         if (o == question)
             return true;
     return false;
@@ -89,7 +107,7 @@ bool ImportSheet::eventFilter(QObject* watched, QEvent* e)
     if (type == QEvent::KeyPress && isCancelKey(static_cast<QKeyEvent*>(e)))
         m_cancel = true;
     if (type == QEvent::Close) {
-        auto* sheet = qobject_cast<ProgressWin*>(watched);
+        auto* sheet = qobject_cast<ProgressWin*>(receiverOf(watched));
         if (sheet && sheet->m_closing)
             return false;
     }

@@ -10,6 +10,7 @@
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,27 +22,27 @@ namespace {
 
 const QString kLastImport = QStringLiteral("0");
 
-QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place, int pointSize = 0)
+QLabel* label(QWidget* parent, const char* name, const QString& text, QRect place, int pixelSize = 0)
 {
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
-    if (pointSize > 0) {
+    if (pixelSize > 0) {
         QFont f = l->font();
-        f.setPointSize(pointSize);
+        f.setPixelSize(pixelSize);
         l->setFont(f);
     }
     return l;
 }
 
-QLineEdit* field(QWidget* parent, const char* name, QRect place, int pointSize = 0)
+QLineEdit* field(QWidget* parent, const char* name, QRect place, int pixelSize = 0)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(place);
-    if (pointSize > 0) {
+    if (pixelSize > 0) {
         QFont f = e->font();
-        f.setPointSize(pointSize);
+        f.setPixelSize(pixelSize);
         e->setFont(f);
     }
     return e;
@@ -141,6 +142,13 @@ void addWin::PushButton1_Action()
 void addWin::reject()
 {
     PushButton1_Action();
+}
+
+void addWin::closeEvent(QCloseEvent* e)
+{
+    // Closing is all there is to "Cancel" (QDialog's own handler would
+    // reject, which comes back here).
+    e->accept();
 }
 
 void addWin::PushButton2_Action()

@@ -38,6 +38,9 @@ public:
 public slots:
     void reject() override;  // Escape: "Cancel"
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     addWin();
     static inline addWin* s_instance = nullptr;

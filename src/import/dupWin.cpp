@@ -57,7 +57,7 @@ dupWin::dupWin() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     StaticText2 = new QLabel(QStringLiteral("What do you want to do with them?"), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
     QFont small = StaticText2->font();
-    small.setPointSize(12);
+    small.setPixelSize(12);
     StaticText2->setFont(small);
     StaticText2->setGeometry(68, 36, 358, 20);
 
@@ -77,8 +77,6 @@ dupWin::dupWin() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     connect(PushButton1, &QPushButton::clicked, this, &dupWin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &dupWin::PushButton2_Action);
     connect(PushButton3, &QPushButton::clicked, this, &dupWin::PushButton3_Action);
-    // Escape: QDialog rejects, which is "Ignore" here.
-    connect(this, &QDialog::rejected, this, [this] { returnedValue = 0; });
 }
 
 dupWin::~dupWin()
@@ -97,9 +95,19 @@ void dupWin::PushButton1_Action() { answer(0); }
 void dupWin::PushButton2_Action() { answer(1); }
 void dupWin::PushButton3_Action() { answer(2); }
 
+void dupWin::reject()
+{
+    // Hidden, not closed: the question reads the answer and closes it.
+    answer(0);
+}
+
 void dupWin::ShowModal()
 {
+    // exec() would delete a window that deletes itself on close as it
+    // returns; the answer is read after it, and Close() discards the window.
+    setAttribute(Qt::WA_DeleteOnClose, false);
     exec();
+    setAttribute(Qt::WA_DeleteOnClose, true);
 }
 
 void dupWin::Close()
@@ -116,5 +124,5 @@ void dupWin::closeEvent(QCloseEvent* e)
     // program quitting) answers "Ignore".
     if (isVisible())
         returnedValue = 0;
-    QDialog::closeEvent(e);
+    e->accept();
 }

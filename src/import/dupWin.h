@@ -35,6 +35,9 @@ public:
     void PushButton2_Action();
     void PushButton3_Action();
 
+public slots:
+    void reject() override;  // Escape: "Ignore"
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 

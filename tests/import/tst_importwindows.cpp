@@ -34,6 +34,30 @@ public:
     int asked = 0;
 };
 
+// Answers with the real duplicate window, shown while the import waits, by
+// a key or a click that comes the way the window system brings them: to the
+// window first.
+class WindowSystemQuestion : public DuplicateQuestion {
+public:
+    int ask() override
+    {
+        dupWin* d = dupWin::instance();
+        d->show();
+        exposed = QTest::qWaitForWindowExposed(d);
+        if (key)
+            QTest::keyClick(d->windowHandle(), Qt::Key(key));
+        else
+            QTest::mouseClick(d->windowHandle(), Qt::LeftButton, {}, d->PushButton2->geometry().center());
+        hidden = !d->isVisible();
+        const int answer = d->returnedValue;
+        d->Close();
+        return answer;
+    }
+    int key = 0;  // 0: a click on "Replace"
+    bool exposed = false;
+    bool hidden = false;
+};
+
 int rowCount(const QString& code = QString())
 {
     auto& db = *Global_variables::theDatabase;
@@ -65,6 +89,21 @@ GeocacheRef stored(const QString& code)
     c->loadDetails();
     CacheHost::install(host);
     return c;
+}
+
+// Whether a window of the class is still on the screen.
+template <typename W>
+bool shown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<W*>(top) && top->isVisible())
+            return true;
+    return false;
+}
+
+bool sheetShown()
+{
+    return shown<ProgressWin>();
 }
 
 }  // namespace
@@ -142,6 +181,7 @@ private slots:
         QCOMPARE(w->duplicatesOption, 1);
         QCOMPARE(rowCount(), 4);
         QVERIFY(!ProgressWin::existing());
+        QVERIFY(!sheetShown());
 
         // After "Replace", Add of a stored code replaces without asking.
         addWin* add = addWin::instance();
@@ -157,8 +197,10 @@ private slots:
     {
         QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier);
-        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier);
+        QTest::addColumn<bool>("toWindow");
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+.") << int(Qt::Key_Period) << int(Qt::ControlModifier) << false;
+        QTest::newRow("Escape to the window") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
     }
     // A cancel key pressed while the import runs stops it after the
     // waypoint in hand; what was read is stored and is "Last Import".
@@ -166,8 +208,11 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(bool, toWindow);
         MainWindow* w = MainWindow::existing();
-        QCoreApplication::postEvent(w->Listbox1, new QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers)));
+        QObject* receiver = toWindow ? static_cast<QObject*>(w->windowHandle()) : w->Listbox1;
+        QVERIFY(receiver);
+        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers)));
         w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(lastImport(), QStringList{QStringLiteral("GC1A2B3")});
@@ -222,6 +267,62 @@ private slots:
         QCOMPARE(lastImport().size(), 0);
     }
 
+    // The real question during an import: its keys and clicks get through
+    // (Escape there answers "Ignore" and does not cancel the import), and
+    // the sheet closes at the end.
+    void realQuestionDuringImport_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("click on Replace") << 0 << 1;
+        QTest::newRow("Return") << int(Qt::Key_Return) << 2;
+        QTest::newRow("Escape") << int(Qt::Key_Escape) << 0;
+    }
+    void realQuestionDuringImport()
+    {
+        QFETCH(int, key);
+        QFETCH(int, answer);
+        MainWindow* w = MainWindow::existing();
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        WindowSystemQuestion real;
+        real.key = key;
+        DuplicateQuestion::install(&real);
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QVERIFY(real.exposed);
+        QVERIFY(real.hidden);
+        QCOMPARE(w->duplicatesOption, answer);
+        QCOMPARE(lastImport().size(), answer == 0 ? 0 : 4);  // not cancelled
+        QVERIFY(!sheetShown());
+        QVERIFY(!dupWin::existing());
+    }
+
+    // The program's own question: dupWin shown modally inside the import,
+    // answered by the user's Return; a fresh window for the next question.
+    void modalQuestion()
+    {
+        MainWindow* w = MainWindow::existing();
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        DuplicateQuestion::install(nullptr);
+        dupWin* d = dupWin::instance();
+        bool wasModal = false;
+        auto* user = new QTimer(d);  // the window's own timer gets through the import's gate
+        user->setInterval(20);
+        connect(user, &QTimer::timeout, d, [d, &wasModal] {
+            if (!d->isVisible())
+                return;
+            wasModal = QApplication::activeModalWidget() == d;
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        user->start();
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QVERIFY(wasModal);
+        QCOMPARE(w->duplicatesOption, 2);
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(!dupWin::existing());
+        QVERIFY(!sheetShown());
+        QCOMPARE(lastImport().size(), 4);
+    }
+
     void dupWinAnswers_data()
     {
         QTest::addColumn<QString>("action");
@@ -257,6 +358,7 @@ private slots:
         QVERIFY(!d->isVisible());
         d->Close();
         QVERIFY(!dupWin::existing());
+        QVERIFY(!shown<dupWin>());
     }
 
     void addDialogOpens()
@@ -281,6 +383,7 @@ private slots:
         add->EditField2->setText(QStringLiteral("GCNEW"));
         QTest::keyClick(add, Qt::Key_Escape);
         QVERIFY(!addWin::existing());
+        QVERIFY(!shown<addWin>());
         QCOMPARE(rowCount(), 4);
         QCOMPARE(lastImport().size(), 4);
     }
@@ -313,6 +416,7 @@ private slots:
         add->EditField2->setText(QStringLiteral("  gc9zz9 "));
         QTest::mouseClick(add->PushButton2, Qt::LeftButton);
         QVERIFY(!addWin::existing());
+        QVERIFY(!shown<addWin>());
 
         const GeocacheRef c = stored(QStringLiteral("GC9ZZ9"));
         QVERIFY(c);
@@ -366,6 +470,7 @@ private slots:
             break;
         case 1:
             QVERIFY(!addWin::existing());
+            QVERIFY(!shown<addWin>());
             QCOMPARE(c->name, QStringLiteral("Typed"));
             QCOMPARE(c->difficulty, 0.0);
             QVERIFY(c->getFound());
