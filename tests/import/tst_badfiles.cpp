@@ -136,8 +136,11 @@ private slots:
             QCOMPARE(c->latitude, 47.3769);
             if (QTest::currentDataTag() == QLatin1String("iso-8859-1"))
                 QCOMPARE(c->state, QString::fromUtf8("Zürich"));
-            if (QTest::currentDataTag() == QLatin1String("invalid utf-8 in a description"))
-                QVERIFY(c->longdescription.startsWith(QString::fromLatin1("<p>Walk \xFF\xFE up the \xC3 hill.")));
+            if (QTest::currentDataTag() == QLatin1String("invalid utf-8 in a description")) {
+                // The rest of the description stays UTF-8; the bad bytes are marked.
+                QVERIFY(c->longdescription.startsWith(QString::fromUtf8("<p>Walk \uFFFD\uFFFD up the \uFFFD hill.")));
+                QVERIFY(c->longdescription.contains(QString::fromUtf8("東京")));
+            }
             if (QTest::currentDataTag() == QLatin1String("crlf"))
                 QVERIFY(c->longdescription.contains(QStringLiteral("<br />\r\nLook")));
         }

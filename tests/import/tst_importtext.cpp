@@ -122,6 +122,8 @@ private slots:
         QTest::newRow("utf-8") << QByteArray("Z\xC3\xBCrich") << QString::fromUtf8("Zürich");
         QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Zürich été");
         QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
+        QTest::newRow("utf-8 with a stray byte") << QByteArray("Z\xC3\xBCrich \xFF")
+                                                 << QString::fromUtf8("Zürich \xEF\xBF\xBD");
         QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromLatin1("\xED\xA0\x80");
         QTest::newRow("control characters") << QByteArray("a\x01\x00" "b\tc\r\n", 8) << QStringLiteral("ab\tc\r\n");
         QTest::newRow("mac roman repair") << QByteArray("\xE2\x88\x9A\xC2\xBA") << QString::fromUtf8("ü");

@@ -188,8 +188,9 @@ void prepare(ImportBuffer& text)
     text.setView(skip, prepareInPlace(text.data() + skip, text.size() - skip));
 }
 
-bool isValidUtf8(const char* data, qsizetype size)
+Utf8Scan scanUtf8(const char* data, qsizetype size)
 {
+    Utf8Scan result;
     const auto* p = reinterpret_cast<const uchar*>(data);
     const uchar* const end = p + size;
     while (p < end) {
@@ -208,8 +209,8 @@ bool isValidUtf8(const char* data, qsizetype size)
             ++p;
             continue;
         }
-        int extra;
-        quint32 cp;
+        int extra = 0;
+        quint32 cp = 0;
         if (c >= 0xC2 && c <= 0xDF) {
             extra = 1;
             cp = c & 0x1F;
@@ -219,30 +220,43 @@ bool isValidUtf8(const char* data, qsizetype size)
         } else if (c >= 0xF0 && c <= 0xF4) {
             extra = 3;
             cp = c & 0x07;
-        } else {
-            return false;
         }
-        if (end - p <= extra)
-            return false;
-        for (int i = 1; i <= extra; ++i) {
+        bool good = extra > 0 && end - p > extra;
+        for (int i = 1; good && i <= extra; ++i) {
             if ((p[i] & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (p[i] & 0x3F);
+                good = false;
+            else
+                cp = (cp << 6) | (p[i] & 0x3F);
         }
-        if ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
-            || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        p += extra + 1;
+        if (good && ((extra == 2 && cp < 0x800) || (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+                     || (cp >= 0xD800 && cp <= 0xDFFF)))
+            good = false;
+        if (good) {
+            ++result.sequences;
+            p += extra + 1;
+        } else {
+            ++result.badBytes;
+            ++p;
+        }
     }
-    return true;
+    return result;
+}
+
+bool isValidUtf8(const char* data, qsizetype size)
+{
+    return scanUtf8(data, size).badBytes == 0;
 }
 
 QString decode(const char* data, qsizetype size)
 {
     if (size <= 0)
         return QString();
-    QString s = isValidUtf8(data, size) ? QString::fromUtf8(data, size)
-                                        : QString::fromLatin1(data, size);
+    // Text with no well-formed multi-byte sequence but other bytes above
+    // ASCII was written in Latin-1; UTF-8 text with a stray bad byte stays
+    // UTF-8 (the bad byte becomes U+FFFD).
+    const Utf8Scan scan = scanUtf8(data, size);
+    QString s = (scan.badBytes > 0 && scan.sequences == 0) ? QString::fromLatin1(data, size)
+                                                           : QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any
     // XML file (a binary file renamed to .gpx is full of them): drop them.
     qsizetype bad = 0;

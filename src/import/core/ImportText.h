@@ -29,12 +29,19 @@ void prepare(ImportBuffer& text);
 // length.
 qsizetype prepareInPlace(char* data, qsizetype size);
 
-// True when [data, data + size) is well-formed UTF-8.
+// How much of [data, data + size) is well-formed UTF-8: the multi-byte
+// sequences that are, and the bytes that are not.
+struct Utf8Scan {
+    qsizetype sequences = 0;
+    qsizetype badBytes = 0;
+};
+Utf8Scan scanUtf8(const char* data, qsizetype size);
 bool isValidUtf8(const char* data, qsizetype size);
 
-// A piece of the prepared text as a string: UTF-8 when it is well-formed,
-// else ISO-8859-1 (a file saved in Latin-1 keeps its accented letters instead
-// of losing them), then repaired with XML_Methods::fixSpecialCharacters.
+// A piece of the prepared text as a string: UTF-8, except for a piece whose
+// bytes above ASCII hold no well-formed UTF-8 sequence at all, which is read
+// as ISO-8859-1 (a file saved in Latin-1 keeps its accented letters instead
+// of losing them); then repaired with XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
 
 }  // namespace ImportText
