@@ -67,7 +67,13 @@ class Clock : public ImportFrame::View {
 public:
     explicit Clock(const QElapsedTimer& t) : m_t(t) {}
     void showProgress(const QString&) override { sheet = m_t.nsecsElapsed() / 1e9; }
+    bool waypointDone(qint64, qint64) override
+    {
+        lastWaypoint = m_t.nsecsElapsed() / 1e9;
+        return false;
+    }
     double sheet = 0;
+    double lastWaypoint = 0;
 
 private:
     const QElapsedTimer& m_t;
@@ -75,7 +81,8 @@ private:
 
 struct Run {
     double seconds = 0;
-    double beforeLoop = 0;  // reading, preparing, emptying "Last Import"
+    double beforeLoop = 0;  // reading and preparing the file
+    double afterLoop = 0;   // taking the former members out of "Last Import", the commit
     int caches = 0;
     qint64 peakKiB = 0;
     qint64 baseKiB = 0;
@@ -98,6 +105,7 @@ Run importOnce(const QString& file, int duplicates)
                                                                intake, quiet);
     run.seconds = clock.nsecsElapsed() / 1e9;
     run.beforeLoop = quiet.sheet;
+    run.afterLoop = run.seconds - quiet.lastWaypoint;
     run.peakKiB = statusField("VmHWM:");
     run.caches = result.inserted + result.rewritten;
     run.error = result.errorText;
@@ -117,9 +125,10 @@ void report(const char* label, const QString& file, const Run& run, double babel
 {
     const double mib = QFileInfo(file).size() / 1048576.0;
     const double growthMiB = (run.peakKiB - run.baseKiB) / 1024.0;
-    std::printf("%-40s %7d caches %7.1f MiB file %7.2f s (%5.2f s before the loop) %6.0f caches/s"
+    std::printf("%-40s %7d caches %7.1f MiB file %7.2f s (%5.2f s before the loop, %5.2f s after it) %6.0f caches/s"
                 "  peak %6.1f MiB (+%6.1f MiB = %.2f x file)  gpsbabel %6.2f s  ratio %.2f%s\n",
-                label, run.caches, mib, run.seconds, run.beforeLoop, run.caches / run.seconds, run.peakKiB / 1024.0,
+                label, run.caches, mib, run.seconds, run.beforeLoop, run.afterLoop, run.caches / run.seconds,
+                run.peakKiB / 1024.0,
                 growthMiB,
                 growthMiB / mib, babel, babel > 0 ? run.seconds / babel : 0.0,
                 run.error.isEmpty() ? "" : qPrintable(QStringLiteral("  ") + run.error));
@@ -179,9 +188,9 @@ int main(int argc, char** argv)
             const Run run = importOnce(files[10000], 1);
             report(qPrintable(QString::fromLatin1(label).arg(largest)), files[10000], run,
                    babel ? gpsbabelSeconds(files[10000], babelOut) : -1);
+            const auto loop = [](const Run& r) { return r.seconds - r.beforeLoop - r.afterLoop; };
             std::printf("  / into an empty library: %.2f in all, %.2f for the waypoint loop\n",
-                        run.seconds / empty10k.seconds,
-                        (run.seconds - run.beforeLoop) / (empty10k.seconds - empty10k.beforeLoop));
+                        run.seconds / empty10k.seconds, loop(run) / loop(empty10k));
         }
     }
     if (Global_variables::theDatabase)

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "platform/Notifier.h"
+#include "records/Global_variables.h"
 #include "storage/CacheRows.h"
 
 CacheIntake::CacheIntake(int& duplicatesOption, int& importOption, Question question, Taken taken)
@@ -23,7 +24,14 @@ GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, in
                                   double difficulty, double terrain)
 {
     m_storedRowid = -1;
-    const RecordSet stored = findCache(storedCode(gccode));
+    // The lookup reads only what "Replace" carries over; "Update" reads the
+    // whole row below. (The first row of the code, as findCache gives it.)
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    const RecordSet stored =
+        db ? db->select(QStringLiteral("SELECT rowid, found, founddate, notes, cachelist FROM geocaches "
+                                       "WHERE gccode = ? ORDER BY rowid LIMIT 1"),
+                        {storedCode(gccode)})
+           : RecordSet();
     if (!stored.isValid()) {
         // The library could not be read: the waypoint is skipped rather than
         // stored a second time; the frame reports the database's error.
@@ -54,10 +62,16 @@ GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, in
             cache->notes = stored.asText(QStringLiteral("notes"));
             cache->cacheList = CacheRows::parseListMembership(stored.asText(QStringLiteral("cachelist")));
             break;
-        case Update:
+        case Update: {
+            const RecordSet row = findCache(storedCode(gccode));
+            if (!row.isValid() || row.rowCount() == 0) {
+                m_importOption = Ignore;
+                return nullptr;
+            }
             cache = std::make_shared<Geocache>();
-            cache->read(stored);
+            cache->read(row);
             break;
+        }
         default:
             return nullptr;
         }
