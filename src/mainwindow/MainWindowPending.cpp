@@ -21,7 +21,6 @@ void MainWindow::addtoCacheList(const GeocacheRef&, const QString&) {}
 void MainWindow::removeFromCacheList(const GeocacheRef&, const QString&) {}
 void MainWindow::removeAllFromCachlist(const QString&) {}
 void MainWindow::newCachList() {}
-void MainWindow::showLogs() {}
 void MainWindow::updateDistancePopup() {}
 void MainWindow::showMap() {}
 void MainWindow::updateCacheDistance() {}
@@ -73,16 +72,6 @@ void MainWindow::importCaches() {}
 void MainWindow::import_GPX(const QString&, const QString&, const QString&, int) {}
 void MainWindow::import_LOC(const QString&, const QString&, int) {}
 void MainWindow::showAddWindow() {}
-
-// --- cache details and web lookup --------------------------------------------
-
-void MainWindow::startLookup(const GeocacheRef&) {}
-void MainWindow::Timer1_Action() {}
-void MainWindow::Timer2_Action() {}
-void MainWindow::travelBugView_Open() {}
-bool MainWindow::travelBugView_MouseDown(int, int) { return true; }
-void MainWindow::travelBugView_MouseUp(int, int) {}
-void MainWindow::showNotesWindow(const GeocacheRef&) {}
 
 // --- GPX export and GPS transfer ---------------------------------------------
 
