@@ -205,16 +205,6 @@ bool MainWindow::Listbox1_DropObject(const QMimeData* data, int)
     return true;
 }
 
-void MainWindow::showLogs()
-{
-    const GeocacheRef cache = selectedCache();
-    if (!cache)
-        return;
-    cache->loadDetails();
-    if (ListCommands::openLogWindow)
-        ListCommands::openLogWindow(cache);
-}
-
 void MainWindow::showMap()
 {
     if (ListCommands::openMapPlanner)

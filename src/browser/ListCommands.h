@@ -12,9 +12,7 @@ class QMimeData;
 // dropped files shared by the main list and the sidebar.
 namespace ListCommands {
 
-// The log window and the map planner install themselves here; until they
-// do, the commands do nothing.
-inline std::function<void(const GeocacheRef& cache)> openLogWindow;
+// The map planner installs itself here; until it does, Show Map does nothing.
 inline std::function<void()> openMapPlanner;
 
 // The local files of a drop, in order.

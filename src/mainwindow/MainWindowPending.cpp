@@ -6,16 +6,6 @@
 
 #include <QString>
 
-// --- cache details and web lookup --------------------------------------------
-
-void MainWindow::startLookup(const GeocacheRef&) {}
-void MainWindow::Timer1_Action() {}
-void MainWindow::Timer2_Action() {}
-void MainWindow::travelBugView_Open() {}
-bool MainWindow::travelBugView_MouseDown(int, int) { return true; }
-void MainWindow::travelBugView_MouseUp(int, int) {}
-void MainWindow::showNotesWindow(const GeocacheRef&) {}
-
 // --- GPX export and GPS transfer ---------------------------------------------
 
 void MainWindow::exportToFile(const QString&, const QList<GeocacheRef>*) {}

@@ -1,6 +1,8 @@
 #include "WindowFixture.h"
 #include "browser/ListCommands.h"
 #include "common/TestRegistry.h"
+#include "details/LogWin.h"
+#include <QApplication>
 #include "mainwindow/MainToolbar.h"
 
 #include <QMenu>
@@ -14,7 +16,6 @@ private slots:
     void init() { f.start(); }
     void cleanup()
     {
-        ListCommands::openLogWindow = nullptr;
         f.stop();
     }
 
@@ -120,15 +121,24 @@ private slots:
 
     void eachLogRequestOpensItsOwnWindow()
     {
-        QStringList opened;
-        ListCommands::openLogWindow = [&](const GeocacheRef& c) { opened << c->gccode; };
+        const auto logWindows = [] {
+            int n = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                n += qobject_cast<LogWin*>(w) && w->isVisible() ? 1 : 0;
+            return n;
+        };
         f.add("GCA", {});
         f.showAll();
+        const int before = logWindows();
         f.w->showLogs();  // no selection: nothing
+        QCOMPARE(logWindows(), before);
         f.selectRows({0});
         f.w->showLogs();
         f.w->showLogs();
-        QCOMPARE(opened, QStringList({"GCA", "GCA"}));
+        QCOMPARE(logWindows(), before + 2);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<LogWin*>(w))
+                w->close();
     }
 };
 

@@ -1,0 +1,83 @@
+#include "details/NotesWin.h"
+
+#include "app/MenuBar1.h"
+#include "platform/Database.h"
+#include "records/Global_variables.h"
+#include "storage/CacheRows.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPlainTextEdit>
+
+NotesWin* NotesWin::instance()
+{
+    if (!s_instance)
+        s_instance = new NotesWin;
+    return s_instance;
+}
+
+NotesWin* NotesWin::existing() { return s_instance; }
+
+NotesWin::NotesWin() : CacheTextWindow(QStringLiteral("NotesWin"), QStringLiteral("My Notes"), false)
+{
+    MenuBar1::instance().installHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }, this);
+    // A quit that closes no windows must not lose the note either.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeNote(); });
+}
+
+NotesWin::~NotesWin()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void NotesWin::load(const GeocacheRef& cache)
+{
+    // Loading another cache would otherwise drop what was typed for this one.
+    storeNote();
+    theCache = cache;
+    m_library = Global_variables::theDatabase;
+    if (!cache) {
+        setWindowTitle(QStringLiteral("My Notes"));
+        EditField1->clear();
+        m_shownNote.clear();
+        return;
+    }
+    cache->loadDetails();  // the list reads no notes
+    setWindowTitle(QStringLiteral("My Notes: ") + cache->name);
+    EditField1->setPlainText(cache->notes);
+    m_shownNote = EditField1->toPlainText();
+}
+
+void NotesWin::Event_Close() { storeNote(); }
+
+void NotesWin::storeNote()
+{
+    if (!theCache)
+        return;
+    const QString text = EditField1->toPlainText();
+    // Compared exactly (a change of letter case is a change too), and with
+    // the note as the field showed it, whose line ends the field may have
+    // made its own: a note nobody edited is not written.
+    if (text == m_shownNote || text == theCache->notes)
+        return;
+    theCache->notes = text;
+    m_shownNote = text;
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (db && db == m_library.lock())
+        updateCache(theCache);
+}
+
+bool NotesWin::_FileClose_Action()
+{
+    close();
+    return true;
+}
+
+void NotesWin::closeEvent(QCloseEvent* e)
+{
+    Event_Close();
+    if (s_instance == this)
+        s_instance = nullptr;  // a request from now on makes a new window
+    e->accept();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "details/CacheTextWindow.h"
+#include "records/Geocache.h"
+
+#include <memory>
+
+class Database;
+
+// The personal-notes editor: one window at most, loaded with one cache at a
+// time. A changed note is written over the cache's library row (no commit of
+// its own; the connection is in autocommit, and the program commits an open
+// transaction when it quits) when the window closes, when another cache is
+// loaded into it, and when the application quits.
+class NotesWin : public CacheTextWindow {
+    Q_OBJECT
+public:
+    // The open notes window, or a new one.
+    static NotesWin* instance();
+    static NotesWin* existing();
+    ~NotesWin() override;
+
+    // Edits the cache's note: title "My Notes: " + its name, text its note.
+    void load(const GeocacheRef& cache);
+    // Runs whenever the window closes: stores a changed note.
+    void Event_Close();
+    bool _FileClose_Action();
+
+    GeocacheRef theCache;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    NotesWin();
+    // Stores the text as theCache's note when it differs from it.
+    void storeNote();
+
+    // The library the cache was loaded from: a note is never written into
+    // another library that holds the same GC code.
+    std::weak_ptr<Database> m_library;
+    QString m_shownNote;  // the field's text right after the note was loaded or stored
+    static inline NotesWin* s_instance = nullptr;
+};

@@ -1,0 +1,57 @@
+#include "details/core/WebInfo.h"
+
+#include "details/core/CachePageScraper.h"
+#include "platform/Database.h"
+#include "platform/ServiceHosts.h"
+#include "records/Global_variables.h"
+#include "storage/CacheRows.h"
+
+WebInfo::WebInfo(const GeocacheRef& cache) : theCache(cache)
+{
+    setObjectName(QStringLiteral("WebInfo"));
+    m_library = Global_variables::theDatabase;
+    if (cache)
+        get(ServiceHosts::cacheDetailsAddress(cache->gccode));
+}
+
+WebInfo::~WebInfo() = default;
+
+std::shared_ptr<WebInfo> WebInfo::create(const GeocacheRef& cache)
+{
+    return std::shared_ptr<WebInfo>(new WebInfo(cache), [](WebInfo* lookup) {
+        lookup->abort();
+        lookup->deleteLater();
+    });
+}
+
+void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByteArray& body)
+{
+    const GeocacheRef cache = theCache;
+    if (!cache)
+        return;
+    // The fields the list left unread come first, so that what the page
+    // gives is what gets stored, and what it lacks keeps its stored value.
+    cache->loadDetails();
+
+    cache->infoLoaded = true;
+    const QString page = QString::fromUtf8(body);
+    CachePageScraper::apply(CachePageScraper::scrape(page, ServiceHosts::cacheSiteHost()), *cache);
+    cache->updateDisplay();
+
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (db && db == m_library.lock()) {
+        updateCache(cache);
+        db->commit();
+    }
+    finish();
+}
+
+void WebInfo::Event_RequestFailed(const QString&, const QString&) { finish(); }
+
+void WebInfo::finish()
+{
+    const GeocacheRef cache = std::move(theCache);
+    theCache.reset();
+    if (cache && cache->thewebInfo.get() == this)
+        cache->thewebInfo.reset();  // may schedule this object's deletion
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/HttpClient.h"
+#include "records/Geocache.h"
+
+#include <memory>
+
+class Database;
+
+// The web lookup of one cache: fetches the cache's detail page from the
+// cache-listing site, writes what the page gives into the cache, stores the
+// cache over its library row and commits.
+//
+// While the lookup is pending the cache holds it in thewebInfo and the lookup
+// holds the cache in theCache; both let go when the request ends, with a page
+// or without one. A request that fails (no connection, time-out, a reply cut
+// off or too large) changes nothing: the cache stays without its details and
+// is looked up again the next time the list reads it.
+class WebInfo : public HttpClient {
+    Q_OBJECT
+public:
+    // Sends the GET of the cache's detail page and returns at once.
+    explicit WebInfo(const GeocacheRef& cache);
+    ~WebInfo() override;
+
+    // A lookup as a cache keeps it in thewebInfo: the lookup is aborted and
+    // deleted later when the cache lets go of it (also from inside its own
+    // reply handler).
+    static std::shared_ptr<WebInfo> create(const GeocacheRef& cache);
+
+    GeocacheRef theCache;
+
+protected:
+    void Event_PageReceived(const QString& address, int status, const Headers& headers,
+                            const QByteArray& body) override;
+    void Event_RequestFailed(const QString& address, const QString& reason) override;
+
+private:
+    // The cache lets go of this lookup, then the lookup of the cache.
+    void finish();
+
+    // The library that was open when the lookup started: a page that arrives
+    // after another library was opened is not written into that one.
+    std::weak_ptr<Database> m_library;
+};

@@ -1,0 +1,407 @@
+#include "LookupSupport.h"
+#include "TestHttpServer.h"
+#include "app/MenuBar1.h"
+#include "app/Pictures.h"
+#include "app/ShellFixture.h"
+#include "browser/core/PositionText.h"
+#include "common/TestRegistry.h"
+#include "details/HTMLfield.h"
+#include "details/core/DetailsText.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/PictureCanvas.h"
+#include "mainwindow/WindowTimer.h"
+
+#include <QLabel>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+namespace {
+QString shortDateOf(int y, int m, int d)
+{
+    return QLocale::system().toString(QDate(y, m, d), QLocale::ShortFormat);
+}
+UserLog logOf(const QString& type, int y, int m, int d)
+{
+    UserLog log;
+    log.type = type;
+    log.name = QStringLiteral("finder");
+    log.theDate = QDateTime(QDate(y, m, d), QTime(12, 0));
+    return log;
+}
+bool samePicture(const QPixmap& a, const QPixmap& b)
+{
+    return !a.isNull() && a.toImage() == b.toImage();
+}
+}  // namespace
+
+// The details panel of the main window, filled by Timer1 for the cache in
+// cacheToShow; the travel-bug button; the background loader (Timer2) with
+// its limit of lookups in flight.
+class DetailsPanelTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+    MainWindow* w = nullptr;
+
+    GeocacheRef detailedCache()
+    {
+        auto cache = std::make_shared<Geocache>(QStringLiteral("Fern Hollow"), QStringLiteral("GC1F00D"), 2, 1.5, 2);
+        cache->infoLoaded = true;
+        cache->latitude = 47.5;
+        cache->longitude = -8.25;
+        cache->state = QStringLiteral("Zurich");
+        cache->country = QStringLiteral("Switzerland");
+        cache->type = QStringLiteral("Multi-Cache");
+        cache->placedby = QStringLiteral("The Placer");
+        cache->owner = QStringLiteral("The Owner");
+        cache->elevation = 432.5;
+        cache->hint = QString::fromUtf8("unter dem Stein \xe2\x88\x9a\xc2\xba");  // "√º" repaired to "ü"
+        cache->shortdescription = QStringLiteral("Short");
+        cache->longdescription = QStringLiteral("Long <b>bold</b>");
+        return cache;
+    }
+
+    // Shows a cache as a selection does: Timer1 runs until it has shown it.
+    void show(const GeocacheRef& cache)
+    {
+        w->cacheToShow = cache;
+        w->Timer1->setMode(WindowTimer::ModeMultiple);
+        QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+    }
+
+    int addRow(const GeocacheRef& cache)
+    {
+        w->geocaches << cache;
+        return w->listModel()->appendRow(QPixmap(), false,
+                                         {cache->name, cache->gccode, QString(), QStringLiteral("Small"),
+                                          QString::number(cache->difficulty), QString::number(cache->terrain),
+                                          QString::number(w->geocaches.size() - 1)});
+    }
+
+    static QString rendered(const QString& html)
+    {
+        HTMLfield field;
+        field.setTextFont(QStringLiteral("Geneva"));
+        field.RenderHTML(html);
+        return field.Text();
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        f.launch();
+        w = MainWindow::existing();
+        QVERIFY(w);
+        w->Timer2->stop();  // the loader runs only when a test ticks it
+    }
+    void cleanup() { f.tearDown(); }
+
+    void fillsEveryControl()
+    {
+        const GeocacheRef cache = detailedCache();
+        cache->logs = {logOf(QStringLiteral("Note"), 2023, 6, 1), logOf(QStringLiteral("found IT"), 2023, 5, 1),
+                       logOf(QStringLiteral("Found it"), 2023, 4, 3)};
+        cache->setFound(true);
+        cache->foundDate = QDateTime(QDate(2022, 7, 9), QTime(10, 0));
+        show(cache);
+
+        QVERIFY(!w->cacheToShow);
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Long <b>bold</b>")));
+        QCOMPARE(w->HintView->toPlainText(), QString::fromUtf8("unter dem Stein ü"));
+        QCOMPARE(w->StaticText9->text(), QString::fromUtf8("N 47° 30  W 8° 15\nZurich, Switzerland"));
+        QVERIFY(samePicture(w->CacheType->backdrop(), Pictures::multicache()));
+        QCOMPARE(w->StaticText12->text(), "Last Found: " + shortDateOf(2023, 5, 1));
+        QCOMPARE(w->StaticText13->text(), QStringLiteral("Placed by: The Placer"));
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: The Owner"));
+        QCOMPARE(w->StaticText15->text(), QStringLiteral("Elevation: 432.5"));
+        QCOMPARE(w->StaticText16->text(), "Found: " + shortDateOf(2022, 7, 9));
+    }
+
+    void nextCacheReplacesEverything()
+    {
+        const GeocacheRef first = detailedCache();
+        first->logs = {logOf(QStringLiteral("Found it"), 2023, 5, 1)};
+        first->setFound(true);
+        show(first);
+        auto second = std::make_shared<Geocache>(QStringLiteral("Bare"), QStringLiteral("GC2"), 0, 1, 1);
+        second->infoLoaded = true;
+        second->logs = {logOf(QStringLiteral("Didn't find it"), 2023, 5, 2), logOf(QStringLiteral("Note"), 2023, 5, 3)};
+        show(second);
+        QCOMPARE(w->DescriptionInfo->Text(), QString());
+        QCOMPARE(w->HintView->toPlainText(), QString());
+        QCOMPARE(w->StaticText9->text(), QString::fromUtf8("S 0° 0  W 0° 0"));
+        QVERIFY(samePicture(w->CacheType->backdrop(), Pictures::regularcache()));
+        QCOMPARE(w->StaticText12->text(), QStringLiteral("Last Found: ?"));
+        QCOMPARE(w->StaticText13->text(), QStringLiteral("Placed by: "));
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: "));
+        QCOMPARE(w->StaticText15->text(), QStringLiteral("Elevation: 0"));
+        QCOMPARE(w->StaticText16->text(), QStringLiteral("Found: n/a"));
+    }
+
+    void descriptionComposition_data()
+    {
+        QTest::addColumn<QString>("shortText");
+        QTest::addColumn<QString>("longText");
+        QTest::addColumn<QString>("html");
+        QTest::newRow("both") << "A" << "B" << "A<BR><BR>B";
+        QTest::newRow("long only") << "" << "B" << "B";
+        QTest::newRow("short only") << "A" << "" << "A";
+        QTest::newRow("neither") << "" << "" << "";
+    }
+    void descriptionComposition()
+    {
+        QFETCH(QString, shortText);
+        QFETCH(QString, longText);
+        QFETCH(QString, html);
+        QCOMPARE(DetailsText::descriptionHtml(shortText, longText), html);
+        w->DescriptionInfo->RenderHTML(QStringLiteral("something shown before"));
+        const GeocacheRef cache = detailedCache();
+        cache->shortdescription = shortText;
+        cache->longdescription = longText;
+        show(cache);
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(html));
+        QCOMPARE(w->DescriptionInfo->toPlainText().isEmpty(), html.isEmpty());
+    }
+
+    void positionLabel_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("country");
+        QTest::addColumn<QString>("label");
+        const QString position = QString::fromUtf8("S 33° 30  E 15° 12");
+        QTest::newRow("state and country") << "Western Cape" << "South Africa" << position + "\nWestern Cape, South Africa";
+        QTest::newRow("country only") << "" << "South Africa" << position;
+        QTest::newRow("state only") << "Western Cape" << "" << position;
+    }
+    void positionLabel()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, country);
+        QFETCH(QString, label);
+        const GeocacheRef cache = detailedCache();
+        cache->latitude = -33.5;
+        cache->longitude = 15.2;
+        cache->state = state;
+        cache->country = country;
+        show(cache);
+        QCOMPARE(w->StaticText9->text(), label);
+    }
+
+    void positionText_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("north west") << 47.5 << -8.25 << QString::fromUtf8("N 47° 30  W 8° 15");
+        QTest::newRow("thousandths") << 47.606209 << 122.332071 << QString::fromUtf8("N 47° 36.373  E 122° 19.924");
+        QTest::newRow("minutes that round to 60 stay 60")
+            << 47.99999999 << 8.0 << QString::fromUtf8("N 47° 60  E 8° 0");
+        QTest::newRow("zero") << 0.0 << 0.0 << QString::fromUtf8("S 0° 0  W 0° 0");
+    }
+    void positionText()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, text);
+        QCOMPARE(PositionText::convertToMinutesDisplay(latitude, longitude), text);
+    }
+
+    void typePicture_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("picture");
+        QTest::newRow("traditional") << "Traditional Cache" << "regularcache.png";
+        QTest::newRow("multi in another case") << "MULTI-cache" << "multicache.png";
+        QTest::newRow("mystery") << "Mystery Cache" << "unknowncache.png";
+        QTest::newRow("puzzle") << "Puzzle Cache" << "unknowncache.png";
+        QTest::newRow("earth") << "Earth Cache" << "earthcache.png";
+        QTest::newRow("virtual") << "Virtual Cache" << "virtualcache.png";
+        QTest::newRow("location") << "Location Cache" << "locationcache.png";
+        QTest::newRow("webcam") << "webcam cache" << "webcamcache.png";
+        QTest::newRow("other") << "Letterbox Hybrid" << "regularcache.png";
+        QTest::newRow("empty") << "" << "regularcache.png";
+    }
+    void typePicture()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, picture);
+        const GeocacheRef cache = detailedCache();
+        cache->type = type;
+        show(cache);
+        QVERIFY(samePicture(w->CacheType->backdrop(), Pictures::byFileName(picture)));
+    }
+
+    void lastFound_data()
+    {
+        QTest::addColumn<QStringList>("types");  // dated 1, 2, 3 ... May 2023 in stored order
+        QTest::addColumn<int>("day");            // 0: "?"
+        QTest::newRow("first find in stored order") << QStringList{"Note", "Found it", "Found it"} << 2;
+        QTest::newRow("other types never count")
+            << QStringList{"Didn't find it", "Attended", "Webcam Photo Taken", "Write note"} << 0;
+        QTest::newRow("no logs") << QStringList{} << 0;
+    }
+    void lastFound()
+    {
+        QFETCH(QStringList, types);
+        QFETCH(int, day);
+        QList<UserLog> logs;
+        for (int i = 0; i < types.size(); ++i)
+            logs << logOf(types[i], 2023, 5, i + 1);
+        QCOMPARE(DetailsText::lastFoundText(logs),
+                 day ? "Last Found: " + shortDateOf(2023, 5, day) : QStringLiteral("Last Found: ?"));
+    }
+
+    void waitsForTheDetails()
+    {
+        const GeocacheRef cache = detailedCache();
+        cache->infoLoaded = false;
+        w->cacheToShow = cache;
+        w->Timer1->setMode(WindowTimer::ModeMultiple);
+        QTest::qWait(350);
+        QCOMPARE(w->Timer1->mode(), WindowTimer::ModeMultiple);
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner:"));
+        cache->infoLoaded = true;
+        QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: The Owner"));
+    }
+
+    void onlyTheLastSelectionIsShown()
+    {
+        const GeocacheRef first = detailedCache();
+        first->infoLoaded = false;
+        first->owner = QStringLiteral("First");
+        w->cacheToShow = first;
+        w->Timer1->setMode(WindowTimer::ModeMultiple);
+        QTest::qWait(50);
+        const GeocacheRef second = detailedCache();
+        second->owner = QStringLiteral("Second");
+        show(second);
+        first->infoLoaded = true;
+        QTest::qWait(250);
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Second"));
+    }
+
+    void cacheReadByTheListShowsItsStoredTexts()
+    {
+        const GeocacheRef original = detailedCache();
+        original->logs = {logOf(QStringLiteral("Found it"), 2023, 5, 1)};
+        QVERIFY(insertCache(original));
+        const GeocacheRef listed = listedCaches().value(0);
+        QVERIFY(listed && listed->detailsPending() && listed->infoLoaded);
+        show(listed);
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Long <b>bold</b>")));
+        QCOMPARE(w->StaticText12->text(), "Last Found: " + shortDateOf(2023, 5, 1));
+        QCOMPARE(w->HintView->toPlainText(), QString::fromUtf8("unter dem Stein ü"));
+    }
+
+    void travelBugButtonOpensTheBugsPage()
+    {
+        qputenv("TRAILVAULT_CACHE_SITE", "site.test:8080");
+        const GeocacheRef withBug = detailedCache();
+        withBug->theTravelBug = TravelBug{QStringLiteral("Bug"), 7, QStringLiteral("TB1234")};
+        const GeocacheRef without = detailedCache();
+        const int bugRow = addRow(withBug);
+        const int plainRow = addRow(without);
+        QCOMPARE(w->travelBugView->cursor().shape(), Qt::PointingHandCursor);
+
+        w->travelBugView->setVisible(true);  // as the selection of a cache with a bug leaves it
+        QTest::mouseClick(w->travelBugView, Qt::LeftButton);  // no row selected: nothing
+        QCOMPARE(f.opener.opened.size(), 0);
+
+        w->setRowSelected(bugRow, true);
+        QTest::mouseClick(w->travelBugView, Qt::LeftButton, {}, QPoint(30, 2));
+        QCOMPARE(f.opener.opened.size(), 1);
+        QCOMPARE(f.opener.opened.first().toString(),
+                 QStringLiteral("http://site.test:8080/track/details.aspx?tracker=TB1234"));
+        QVERIFY(w->travelBugView_MouseDown(0, 0));
+
+        w->setRowSelected(bugRow, false);
+        w->setRowSelected(plainRow, true);
+        w->travelBugView_MouseUp(3, 3);
+        QCOMPARE(f.opener.opened.size(), 1);
+        qunsetenv("TRAILVAULT_CACHE_SITE");
+    }
+
+    // --- the background loader ---
+
+    void loaderKeepsElevenInFlight()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = TestHttpServer::Mode::Hold;
+        server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
+        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+
+        QList<GeocacheRef> caches;
+        for (int i = 0; i < 30; ++i)
+            caches << undetailedCache(QStringLiteral("GC%1").arg(100 + i));
+        w->loadInfoQueue = caches;
+
+        w->Timer2_Action();
+        QCOMPARE(w->loadingInfoList, caches.mid(0, 11));
+        QCOMPARE(w->loadInfoQueue, caches.mid(11));
+        for (const GeocacheRef& c : caches.mid(0, 11))
+            QVERIFY(c->thewebInfo);
+        QTRY_COMPARE(server.heldCount(), 11);
+        w->Timer2_Action();  // nothing has finished: nothing starts
+        QCOMPARE(w->loadInfoQueue.size(), 19);
+
+        server.release(3);
+        QTRY_COMPARE(std::count_if(caches.begin(), caches.end(), [](const GeocacheRef& c) { return c->infoLoaded; }),
+                     3);
+        w->Timer2_Action();
+        QCOMPARE(w->loadingInfoList.size(), 11);
+        QCOMPARE(w->loadInfoQueue, caches.mid(14));
+        QTRY_COMPARE(server.heldCount(), 14);
+        QCOMPARE(server.connections, 14);
+
+        // Two lookups that end without a page give up their places too.
+        server.dropAll();
+        QTRY_VERIFY(std::none_of(caches.begin(), caches.begin() + 14, [](const GeocacheRef& c) {
+            return bool(c->thewebInfo);
+        }));
+        w->Timer2_Action();
+        QCOMPARE(w->loadingInfoList, caches.mid(14, 11));
+        QCOMPARE(w->loadInfoQueue, caches.mid(25));
+        qunsetenv("TRAILVAULT_CACHE_SITE");
+    }
+
+    void tickWithAnEmptyQueueChangesNothing()
+    {
+        const GeocacheRef done = detailedCache();
+        w->loadingInfoList = {done};
+        w->Timer2_Action();
+        QCOMPARE(w->loadingInfoList.size(), 1);
+        QVERIFY(!done->thewebInfo);
+    }
+
+    void updateInfoLooksUpTheSelectedCachesAndRefreshesTheirRows()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
+        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        const int row = addRow(cache);
+        w->setRowSelected(row, true);
+
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheUpdateInfo")));
+        QTRY_VERIFY(cache->infoLoaded);
+        QCOMPARE(w->listModel()->cell(row, CacheListModel::NameColumn), QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(w->listModel()->cell(row, CacheListModel::DifficultyColumn), QStringLiteral("2.5"));
+        QCOMPARE(storedCache(QStringLiteral("GC1F00D"))->difficulty, 2.5);
+
+        show(cache);
+        QCOMPARE(w->HintView->toPlainText(), QStringLiteral("under the [ebbg] of the old oak"));
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"));
+        qunsetenv("TRAILVAULT_CACHE_SITE");
+    }
+};
+
+TV_TEST(DetailsPanelTest)
+#include "tst_detailspanel.moc"

@@ -1,0 +1,246 @@
+#include "LookupSupport.h"
+#include "app/MenuBar1.h"
+#include "app/ShellFixture.h"
+#include "common/TestRegistry.h"
+#include "details/LogWin.h"
+#include "details/NotesWin.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/MainToolbar.h"
+#include "mainwindow/WindowTimer.h"
+
+#include <QApplication>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+// The log viewer (a new window per request) and the notes editor (one
+// window, whose changed note goes back into the library).
+class LogNotesWindowsTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+    MainWindow* w = nullptr;
+
+    static QList<LogWin*> logWindows()
+    {
+        QList<LogWin*> found;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* lw = qobject_cast<LogWin*>(top); lw && lw->isVisible())
+                found << lw;
+        return found;
+    }
+
+    static UserLog logOf(const QString& type, const QString& name, const QString& comment, int day)
+    {
+        UserLog log;
+        log.type = type;
+        log.name = name;
+        log.comment = comment;
+        log.theDate = QDateTime(QDate(2023, 5, day), QTime(9, 30));
+        return log;
+    }
+
+    // A stored cache, listed in the main list and selected, as the list reads it.
+    GeocacheRef selectStoredCache(const GeocacheRef& original)
+    {
+        if (!insertCache(original))
+            return nullptr;
+        GeocacheRef listed;
+        for (const GeocacheRef& c : listedCaches())
+            if (c->gccode == original->gccode)
+                listed = c;
+        w->geocaches << listed;
+        const int row = w->listModel()->appendRow(QPixmap(), false,
+                                                  {listed->name, listed->gccode, QString(), QString(), QString(),
+                                                   QString(), QString::number(w->geocaches.size() - 1)});
+        for (int r : w->selectedRows())
+            w->setRowSelected(r, false);
+        w->setRowSelected(row, true);
+        return listed;
+    }
+
+    static QString storedNote(const QString& code)
+    {
+        const GeocacheRef stored = storedCache(code);
+        stored->loadDetails();
+        return stored->notes;
+    }
+
+    static void activate(QWidget* window)
+    {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+    }
+
+private slots:
+    void init()
+    {
+        f.setUp();
+        f.launch();
+        w = MainWindow::existing();
+        QVERIFY(w);
+        w->Timer2->stop();
+    }
+    void cleanup() { f.tearDown(); }
+
+    // --- logs ---
+
+    void logWindowListsTheLogsInStoredOrder()
+    {
+        const GeocacheRef cache = undetailedCache();
+        cache->logs = {logOf("Found it", "Ann", "TFTC", 1), logOf("Didn't find it", "Bob", "No luck\nat all", 2),
+                       logOf("Note", "Cy", "Muggles", 3)};
+        QVERIFY(selectStoredCache(cache));
+        w->myMainToolbar->logbtn->setEnabled(true);
+        w->myMainToolbar->logbtn->trigger();
+
+        QCOMPARE(logWindows().size(), 1);
+        LogWin* lw = logWindows().first();
+        QCOMPARE(lw->windowTitle(), QStringLiteral("Fern Hollow Logs"));
+        QVERIFY(lw->EditField1->isReadOnly());
+        const auto date = [](int day) { return QLocale::system().toString(QDate(2023, 5, day), QLocale::ShortFormat); };
+        const QString rule = QString(39, QLatin1Char('-'));
+        QCOMPARE(lw->EditField1->toPlainText(),
+                 "Found it\nAnn on " + date(1) + ":\n\nTFTC\n\n" + rule + "\n"
+                 "Didn't find it\nBob on " + date(2) + ":\n\nNo luck\nat all\n\n" + rule + "\n"
+                 "Note\nCy on " + date(3) + ":\n\nMuggles");
+        QCOMPARE(lw->EditField1->toPlainText().count(rule), 2);
+        QCOMPARE(lw->size(), QSize(384, 328));
+        QCOMPARE(lw->EditField1->geometry(), QRect(0, 0, 384, 314));
+        lw->resize(500, 400);
+        QCOMPARE(lw->EditField1->geometry(), QRect(0, 0, 500, 386));
+    }
+
+    void cacheWithoutLogsGivesAnEmptyText()
+    {
+        LogWin lw;
+        lw.load({}, QStringLiteral("Empty"));
+        QCOMPARE(lw.windowTitle(), QStringLiteral("Empty Logs"));
+        QCOMPARE(lw.EditField1->toPlainText(), QString());
+    }
+
+    void everyRequestOpensANewWindowAndCloseClosesOnlyTheFrontOne()
+    {
+        const GeocacheRef cache = undetailedCache();
+        QVERIFY(selectStoredCache(cache));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheViewLogs")));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheViewLogs")));
+        QCOMPARE(logWindows().size(), 2);
+        LogWin* front = logWindows().last();
+        activate(front);
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileClose")));
+        ShellFixture::flushDeletes();
+        QCOMPARE(logWindows().size(), 1);
+        QVERIFY(logWindows().first() != front);
+        QVERIFY(w->isVisible());
+    }
+
+    void logWindowKeepsItsTextWhenTheCacheChanges()
+    {
+        const GeocacheRef cache = undetailedCache();
+        const GeocacheRef listed = selectStoredCache(cache);
+        w->showLogs();
+        const QString before = logWindows().first()->EditField1->toPlainText();
+        listed->logs.clear();
+        QCOMPARE(logWindows().first()->EditField1->toPlainText(), before);
+    }
+
+    // --- notes ---
+
+    void notesWindowEditsTheSelectedCachesNote()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CachePersonalNotes")));
+        NotesWin* nw = NotesWin::existing();
+        QVERIFY(nw && nw->isVisible());
+        QCOMPARE(nw->windowTitle(), QStringLiteral("My Notes: Fern Hollow"));
+        QCOMPARE(nw->EditField1->toPlainText(), QStringLiteral("bring a torch"));
+        QVERIFY(!nw->EditField1->isReadOnly());
+        QCOMPARE(nw->theCache, listed);
+
+        nw->EditField1->setPlainText(QStringLiteral("bring a torch!"));
+        nw->close();
+        QCOMPARE(listed->notes, QStringLiteral("bring a torch!"));
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring a torch!"));
+        QVERIFY(!NotesWin::existing());
+    }
+
+    void noteChangedOnlyInLetterCaseIsStoredToo()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("Bring A Torch"));
+        activate(NotesWin::existing());
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileClose")));
+        QVERIFY(!NotesWin::existing());
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("Bring A Torch"));
+    }
+
+    void untouchedNoteIsNotWritten()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        // Someone else changes the row meanwhile: an untouched note must not
+        // write the cache back over it.
+        QVERIFY(gv::theDatabase->execute(QStringLiteral("UPDATE geocaches SET name = ? WHERE gccode = ?"),
+                                         {QStringLiteral("Renamed"), QStringLiteral("GC1F00D")}));
+        NotesWin::existing()->close();
+        QCOMPARE(storedCache(QStringLiteral("GC1F00D"))->name, QStringLiteral("Renamed"));
+    }
+
+    void oneWindowLoadedWithTheNextCacheKeepsTheFirstEdit()
+    {
+        const GeocacheRef first = selectStoredCache(undetailedCache());
+        const GeocacheRef secondOriginal = undetailedCache(QStringLiteral("GC2B"));
+        secondOriginal->name = QStringLiteral("Second");
+        secondOriginal->notes = QStringLiteral("second note");
+        const GeocacheRef second = selectStoredCache(secondOriginal);
+        w->showNotesWindow(first);
+        const QPointer<NotesWin> nw = NotesWin::existing();
+        nw->EditField1->setPlainText(QStringLiteral("first edited"));
+
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CachePersonalNotes")));  // the selected: second
+        QCOMPARE(NotesWin::existing(), nw);
+        QCOMPARE(nw->windowTitle(), QStringLiteral("My Notes: Second"));
+        QCOMPARE(nw->EditField1->toPlainText(), QStringLiteral("second note"));
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("first edited"));
+        QCOMPARE(storedNote(QStringLiteral("GC2B")), QStringLiteral("second note"));
+
+        nw->close();
+        ShellFixture::flushDeletes();
+        QVERIFY(nw.isNull());
+        w->showNotesWindow(first);
+        QVERIFY(NotesWin::existing());
+        QCOMPARE(NotesWin::existing()->EditField1->toPlainText(), QStringLiteral("first edited"));
+    }
+
+    void noteOfACacheWithoutARowStaysInMemory()
+    {
+        const GeocacheRef loose = undetailedCache(QStringLiteral("GC9LOOSE"));
+        w->showNotesWindow(loose);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("loose"));
+        NotesWin::existing()->close();
+        QCOMPARE(loose->notes, QStringLiteral("loose"));
+        QVERIFY(!storedCache(QStringLiteral("GC9LOOSE")));
+    }
+
+    void quitStoresTheOpenNote()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("written at quit"));
+        const QString library = gv::theDatabase->databaseFile();
+        ShellFixture::quitAndForget();
+        QVERIFY(!NotesWin::existing());
+
+        gv::theDatabase.reset();
+        gv::createDatabase(library);
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("written at quit"));
+    }
+};
+
+TV_TEST(LogNotesWindowsTest)
+#include "tst_lognoteswindows.moc"

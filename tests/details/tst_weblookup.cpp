@@ -1,0 +1,257 @@
+#include "LookupSupport.h"
+#include "TestHttpServer.h"
+#include "common/TestRegistry.h"
+#include "details/core/WebInfo.h"
+#include "platform/Database.h"
+#include "records/Global_variables.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+// One cache's lookup: the page fetched from the site, scraped into the
+// cache, written over the cache's row and committed; and the lookups that
+// end without a page.
+class WebLookupTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TestHttpServer> server;
+    HttpClient::Limits savedLimits;
+    QByteArray savedSite;
+
+    static void flushDeletes()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Starts the lookup as Geocache::LoadInfo has it made.
+    static QPointer<WebInfo> startLookup(const GeocacheRef& cache)
+    {
+        cache->thewebInfo = WebInfo::create(cache);
+        return cache->thewebInfo.get();
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        gv::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
+        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
+        server = std::make_unique<TestHttpServer>();
+        QVERIFY(server->listen());
+        savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
+        qputenv("TRAILVAULT_CACHE_SITE", server->host().toUtf8());
+        savedLimits = HttpClient::defaultLimits();
+        const QString host = server->host();
+        server->responder = [host](const QByteArray&) { return TestHttpServer::page(cachePageFixture(host)); };
+    }
+    void cleanup()
+    {
+        flushDeletes();
+        HttpClient::setDefaultLimits(savedLimits);
+        qputenv("TRAILVAULT_CACHE_SITE", savedSite);
+        server.reset();
+        gv::theDatabase.reset();
+        dir.reset();
+    }
+
+    void pageIsScrapedStoredAndCommitted()
+    {
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        QVERIFY(cache && !cache->infoLoaded && cache->detailsPending());
+        QVERIFY(gv::theDatabase->begin());  // an open transaction, which the lookup commits
+
+        const QPointer<WebInfo> lookup = startLookup(cache);
+        QCOMPARE(lookup->theCache, cache);
+        QTRY_VERIFY(cache->infoLoaded);
+
+        QCOMPARE(server->requests.size(), 1);
+        QVERIFY(server->requests.first().startsWith("GET /seek/cache_details.aspx?wp=GC1F00D HTTP/1.0\r\n"));
+        QCOMPARE(cache->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(cache->difficulty, 2.5);
+        QCOMPARE(cache->terrain, 1.0);
+        QCOMPARE(cache->size, 1);
+        QCOMPARE(cache->shortdescription, QStringLiteral("A short walk to a fern-covered \"hollow\" "));
+        QCOMPARE(cache->longdescription, QStringLiteral("Park at the gate & follow the brook "));
+        QCOMPARE(cache->hint, QStringLiteral("under the [ebbg] of the old oak"));
+        QCOMPARE(cache->owner, QStringLiteral("Fern Owner"));
+
+        // Both let go of each other; the lookup goes.
+        QVERIFY(!cache->thewebInfo);
+        flushDeletes();
+        QVERIFY(lookup.isNull());
+
+        QVERIFY(!gv::theDatabase->inTransaction());
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(stored);
+        stored->loadDetails();
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(stored->difficulty, 2.5);
+        QCOMPARE(stored->terrain, 1.0);
+        QCOMPARE(stored->size, 1);
+        QCOMPARE(stored->shortdescription, cache->shortdescription);
+        QCOMPARE(stored->longdescription, cache->longdescription);
+        QCOMPARE(stored->hint, cache->hint);
+        // What the page does not give and the list did not read stays stored.
+        QCOMPARE(stored->notes, QStringLiteral("bring a torch"));
+        QCOMPARE(stored->logs.size(), 1);
+        QCOMPARE(stored->owner, QStringLiteral("Fern Owner"));
+        QCOMPARE(stored->latitude, 47.5);
+    }
+
+    // A page without markers (an error page, a 404) leaves every stored
+    // field, yet marks the cache as having its details, as the site answered.
+    void pageWithoutMarkersKeepsTheStoredFields_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::newRow("404") << TestHttpServer::page("<html><h1>Not Found</h1></html>", 404);
+        QTest::newRow("error page") << TestHttpServer::page(
+            "<span id=\"CacheName\">An Error Has Occurred</span><p>Sorry</p>", 500);
+        QTest::newRow("invalid UTF-8 junk") << TestHttpServer::page("\xff\xfe\x00\xc3(\xa0 <span id=\"Cache", 200);
+        QTest::newRow("redirect") << QByteArray("HTTP/1.0 302 Found\r\nLocation: http://127.0.0.1:9/login\r\n\r\n");
+    }
+    void pageWithoutMarkersKeepsTheStoredFields()
+    {
+        QFETCH(QByteArray, reply);
+        const GeocacheRef original = undetailedCache();
+        original->shortdescription = QStringLiteral("stored short");
+        original->longdescription = QStringLiteral("stored long");
+        original->hint = QStringLiteral("stored hint");
+        original->size = 2;
+        QVERIFY(insertCache(original));
+        server->responder = [reply](const QByteArray&) { return reply; };
+        const GeocacheRef cache = listedCaches().value(0);
+        startLookup(cache);
+        QTRY_VERIFY(cache->infoLoaded);
+        QVERIFY(!cache->thewebInfo);
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        stored->loadDetails();
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
+        QCOMPARE(stored->size, 2);
+        QCOMPARE(stored->difficulty, 0.0);
+        QCOMPARE(stored->shortdescription, QStringLiteral("stored short"));
+        QCOMPARE(stored->longdescription, QStringLiteral("stored long"));
+        QCOMPARE(stored->hint, QStringLiteral("stored hint"));
+        QCOMPARE(stored->notes, QStringLiteral("bring a torch"));
+    }
+
+    void hugePageIsRead()
+    {
+        QVERIFY(insertCache(undetailedCache()));
+        const QString host = server->host();
+        server->responder = [host](const QByteArray&) {
+            QByteArray filler;
+            while (filler.size() < 7 * 1024 * 1024)
+                filler += "<div class=\"log\">Some log text with a Difficulty: word in it</div>\n";
+            return TestHttpServer::page(filler + cachePageFixture(host));
+        };
+        const GeocacheRef cache = listedCaches().value(0);
+        startLookup(cache);
+        QTRY_VERIFY_WITH_TIMEOUT(cache->infoLoaded, 10000);
+        QCOMPARE(cache->terrain, 1.0);
+        QCOMPARE(storedCache(QStringLiteral("GC1F00D"))->terrain, 1.0);
+    }
+
+    // Requests that end without a page change nothing, and the cache and its
+    // lookup let go of each other, so nothing waits for them for ever.
+    void failedLookupChangesNothing_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("server never answers") << 0;
+        QTest::newRow("page beyond the cap") << 1;
+        QTest::newRow("connection cut after half a page") << 2;
+    }
+    void failedLookupChangesNothing()
+    {
+        QFETCH(int, how);
+        HttpClient::setDefaultLimits({2000, 400, 4096});
+        const QString host = server->host();
+        if (how == 0) {
+            server->mode = TestHttpServer::Mode::Silent;
+        } else if (how == 1) {
+            server->responder = [host](const QByteArray&) {
+                return TestHttpServer::page(cachePageFixture(host) + QByteArray(8192, ' '));
+            };
+        } else {
+            server->responder = [host](const QByteArray&) {
+                const QByteArray page = cachePageFixture(host);
+                return "HTTP/1.0 200 OK\r\nContent-Length: " + QByteArray::number(page.size()) + "\r\n\r\n"
+                       + page.left(page.size() / 2);
+            };
+        }
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        const QPointer<WebInfo> lookup = startLookup(cache);
+        QTRY_VERIFY_WITH_TIMEOUT(!cache->thewebInfo, 3000);
+        QVERIFY(!cache->infoLoaded);
+        QCOMPARE(cache->name, QStringLiteral("Fern Hollow"));
+        QCOMPARE(cache->difficulty, 0.0);
+        flushDeletes();
+        QVERIFY(lookup.isNull());
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
+        QCOMPARE(stored->terrain, 0.0);
+    }
+
+    void newerLookupReplacesTheEarlierOne()
+    {
+        server->mode = TestHttpServer::Mode::Hold;
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        const QPointer<WebInfo> first = startLookup(cache);
+        QTRY_COMPARE(server->heldCount(), 1);
+        const QPointer<WebInfo> second = startLookup(cache);
+        flushDeletes();
+        QVERIFY(first.isNull());
+        QTRY_COMPARE(server->heldCount(), 2);
+        server->release(2);
+        QTRY_VERIFY(cache->infoLoaded);
+        QVERIFY(!cache->thewebInfo);
+        flushDeletes();
+        QVERIFY(second.isNull());
+    }
+
+    // A page that arrives after another library was opened is not written
+    // into that library, even where it holds the same GC code.
+    void pageAfterALibraryChangeIsNotStoredInTheNewOne()
+    {
+        server->mode = TestHttpServer::Mode::Hold;
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        cache->loadDetails();
+        startLookup(cache);
+        QTRY_COMPARE(server->heldCount(), 1);
+
+        gv::createDatabase(dir->filePath(QStringLiteral("Other.rsd")));
+        const GeocacheRef other = undetailedCache();
+        other->name = QStringLiteral("Another library's cache");
+        other->notes = QStringLiteral("other note");
+        QVERIFY(insertCache(other));
+
+        server->release(1);
+        QTRY_VERIFY(cache->infoLoaded);
+        QCOMPARE(cache->difficulty, 2.5);
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        stored->loadDetails();
+        QCOMPARE(stored->name, QStringLiteral("Another library's cache"));
+        QCOMPARE(stored->difficulty, 0.0);
+        QCOMPARE(stored->notes, QStringLiteral("other note"));
+    }
+
+    void cacheWithoutARowIsNotInserted()
+    {
+        const GeocacheRef cache = undetailedCache(QStringLiteral("GC2NEW"));
+        startLookup(cache);
+        QTRY_VERIFY(cache->infoLoaded);
+        QCOMPARE(cache->difficulty, 2.5);
+        QVERIFY(!storedCache(QStringLiteral("GC2NEW")));
+    }
+};
+
+TV_TEST(WebLookupTest)
+#include "tst_weblookup.moc"
