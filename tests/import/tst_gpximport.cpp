@@ -351,6 +351,36 @@ private slots:
         QCOMPARE(lib.rows(), 2);
     }
 
+    // A commit made by someone else during the import (a web lookup's reply
+    // delivered while the question is open) does not leave the rest of the
+    // import without a transaction.
+    void commitFromOutside()
+    {
+        Library lib;
+        lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
+        bool inTransactionAfter = false;
+        CacheIntake intake(lib.duplicatesOption, lib.importOption, [&] {
+            lib.db().commit();
+            return 1;
+        });
+        struct Watch : ScriptedView {
+            Library* lib = nullptr;
+            bool* seen = nullptr;
+            bool waypointDone(qint64 p, qint64 l) override
+            {
+                if (steps == 1)  // after the second waypoint
+                    *seen = lib->db().inTransaction();
+                return ScriptedView::waypointDone(p, l);
+            }
+        } watch;
+        watch.lib = &lib;
+        watch.seen = &inTransactionAfter;
+        ImportFrame::importFile(Format::Gpx, dataFile("pocketquery.gpx"), QString(), QString(), -1, intake, watch);
+        QVERIFY(inTransactionAfter);
+        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(lib.rows(), 6);
+    }
+
     // An import never starts inside another (nor from its question).
     void noReentry()
     {

@@ -49,6 +49,16 @@ private:
     QString m_text;
 };
 
+// The import's transaction is committed by anyone who commits meanwhile (a
+// web lookup whose reply the duplicate question's event loop delivered):
+// the rest of the import then gets a transaction of its own again, rather
+// than one per statement.
+void keepTransaction(Database& db)
+{
+    if (!db.inTransaction())
+        db.begin();
+}
+
 void queueForDetails(const GeocacheRef& cache)
 {
     if (CacheHost* host = CacheHost::current())
@@ -183,6 +193,7 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     if (format == Format::Gpx) {
         GpxReader::Scanner scanner(all);
         lastEnd = runLoop(scanner, view, result, [&](const GpxReader::Waypoint& wp) {
+            keepTransaction(*db);
             const GeocacheRef cache = intake.addCache(QString(), GpxReader::code(wp), 0, 0.0, 0.0);
             errors.check();
             if (!cache) {
@@ -199,6 +210,7 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     } else {
         LocReader::Scanner scanner(all);
         lastEnd = runLoop(scanner, view, result, [&](const LocReader::Waypoint& wp) {
+            keepTransaction(*db);
             const GeocacheRef cache =
                 intake.addCache(LocReader::nameText(wp), LocReader::code(wp), 0, 0.0, 0.0);
             errors.check();
@@ -214,6 +226,7 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
             errors.check();
         });
     }
+    keepTransaction(*db);
     QList<qint64> formerMembers = (lastImport.before - lastImport.rewritten).values();
     std::sort(formerMembers.begin(), formerMembers.end());
     errors.note(ListMembership::removeFromRows(*db, kLastImport, formerMembers));
