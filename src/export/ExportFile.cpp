@@ -1,0 +1,69 @@
+#include "export/ExportFile.h"
+
+#include "export/core/CacheGathering.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/MainWindow.h"
+#include "records/Global_variables.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTreeWidget>
+
+namespace ExportFile {
+
+QList<GeocacheRef> listedCaches(MainWindow& window)
+{
+    QList<GeocacheRef> out;
+    const int rows = window.listModel()->rowCount();
+    for (int row = rows - 1; row >= 0; --row)
+        if (GeocacheRef c = window.cacheAtRow(row))
+            out.append(c);
+    return out;
+}
+
+bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
+           QString* error)
+{
+    QList<GeocacheRef> sequence;
+    if (caches) {
+        sequence.reserve(caches->size());
+        for (auto it = caches->crbegin(); it != caches->crend(); ++it)
+            sequence.append(*it);
+    } else {
+        sequence = listedCaches(window);
+    }
+    const bool ok = GpxWriter::writeFile(path, sequence, naming, ExportOptions::fromSettings(), error);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return ok;
+}
+
+void fillFromPopup(QComboBox* popup, MainWindow& window)
+{
+    popup->insertSeparator(1);
+    popup->addItem(QStringLiteral("Entire Library"));
+    QTreeWidget* sidebar = window.CacheListbox;
+    const int rows = sidebar ? sidebar->topLevelItemCount() : 0;
+    for (int row = 2; row < rows; ++row) {
+        const QTreeWidgetItem* item = sidebar->topLevelItem(row);
+        popup->addItem(item->text(0), item->text(1));
+    }
+    QObject::connect(popup, &QComboBox::currentIndexChanged, popup, [popup](int index) {
+        if (index == 1)
+            popup->setCurrentIndex(0);
+    });
+}
+
+std::optional<QList<GeocacheRef>> gather(const QComboBox* popup)
+{
+    const int row = popup->currentIndex();
+    if (row <= 1)
+        return std::nullopt;
+    if (!Global_variables::theDatabase)
+        return QList<GeocacheRef>();
+    Database& db = *Global_variables::theDatabase;
+    if (row == 2)
+        return CacheGathering::entireLibrary(db);
+    return CacheGathering::listMembers(db, popup->itemData(row).toString());
+}
+
+}  // namespace ExportFile

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "export/core/GpxWriter.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+class MainWindow;
+class QComboBox;
+
+// What the Export and Upload dialogs share: the caches of the main list,
+// the "From:" pop-up with the gathering of its caches, and the writing of
+// the file.
+namespace ExportFile {
+
+// The caches of the main list's rows, from the last row up to the first
+// (the order the file lists them in).
+QList<GeocacheRef> listedCaches(MainWindow& window);
+
+// Writes the caches (nullptr: the main list's rows) to path, the given
+// array from its last element to its first. False, with the reason, when
+// the file could not be written.
+bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
+           QString* error = nullptr);
+
+// Fills a "From:" pop-up that holds its row "Current": a separator,
+// "Entire Library", then the user's cache lists of the sidebar, by name in
+// sidebar order (each row carrying its list id). Choosing the separator
+// goes back to "Current".
+void fillFromPopup(QComboBox* popup, MainWindow& window);
+
+// The caches of the chosen row: nothing for "Current" (the writer takes the
+// main list), else those read from the library.
+std::optional<QList<GeocacheRef>> gather(const QComboBox* popup);
+
+}  // namespace ExportFile

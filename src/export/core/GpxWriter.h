@@ -1,0 +1,47 @@
+#pragma once
+
+#include "export/core/ExportOptions.h"
+#include "records/Geocache.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+class QTextStream;
+
+// Writes caches as a GPX 1.0 file with the Groundspeak cache extension 1.0:
+// one element per line (an element whose text holds line breaks spans
+// several), every text and attribute escaped, characters XML 1.0 forbids
+// dropped. Only reads the caches (a cache whose details are pending reads
+// them first).
+namespace GpxWriter {
+
+enum class Naming {
+    GcCode,   // a file for the user: waypoints named by GC code
+    GpsName,  // the hand-off file of a GPS upload: gpsName()
+};
+
+// The waypoint name for a GPS receiver: the code (without "GC" when
+// stripGC), a blank, the start of the cache name, a blank and the suffix of
+// the chosen numbers, cut so that the whole is nameLength characters when
+// the cache name is long enough.
+QString gpsName(const Geocache& cache, const ExportOptions& options);
+
+// The date text of the file: local time, "yyyy-MM-ddTHH:mm:ss", no zone.
+QString dateText(const QDateTime& date);
+
+// The number text of a difficulty or terrain: "1.5", "2".
+QString numberText(double value);
+
+// Writes the whole document to out, the caches in the order given.
+// fileName is the name shown in the header (up to its first ".gpx").
+void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QString& fileName,
+                   Naming naming, const ExportOptions& options, const QDateTime& now);
+
+// Writes the file at path atomically (QSaveFile): an existing file is
+// replaced only when the new one is complete. False, with the reason in
+// *error, when it could not be written.
+bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming,
+               const ExportOptions& options, QString* error = nullptr);
+
+}  // namespace GpxWriter
