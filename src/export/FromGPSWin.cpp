@@ -8,6 +8,7 @@
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -198,4 +199,10 @@ void FromGPSWin::PushButton2_Action()
     // The import runs before the temporary folder goes.
     if (MainWindow* w = MainWindow::existing())
         w->import_GPX(file, QString(), QStringLiteral("Importing GPS data"), -1);
+}
+
+void FromGPSWin::closeEvent(QCloseEvent* e)
+{
+    // Closing is always final here; QDialog's own handler would run reject().
+    e->accept();
 }

@@ -46,6 +46,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     FromGPSWin();
     static inline FromGPSWin* s_instance = nullptr;

@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -212,4 +213,10 @@ void ToGPSWin::PushButton2_Action()
     }
     if (GpsTransfer::run(GpsTool::uploadArguments(file, format, connection)))
         close();
+}
+
+void ToGPSWin::closeEvent(QCloseEvent* e)
+{
+    // Closing is always final here; QDialog's own handler would run reject().
+    e->accept();
 }

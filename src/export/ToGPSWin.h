@@ -62,6 +62,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     ToGPSWin();
     static inline ToGPSWin* s_instance = nullptr;

@@ -6,6 +6,7 @@
 #include "records/Global_variables.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -118,4 +119,10 @@ void exportWin::PushButton2_Action()
         w->exportToFile(QString(), caches ? &*caches : nullptr);
     }
     close();
+}
+
+void exportWin::closeEvent(QCloseEvent* e)
+{
+    // Closing is always final here; QDialog's own handler would run reject().
+    e->accept();
 }

@@ -40,6 +40,9 @@ public:
 public slots:
     void reject() override;
 
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     exportWin();
     static inline exportWin* s_instance = nullptr;
