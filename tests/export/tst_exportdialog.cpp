@@ -126,6 +126,16 @@ private slots:
         QVERIFY(f.chooser.defaultNames.isEmpty());
     }
 
+    void escapeCancels()
+    {
+        exportWin* d = open();
+        d->EditField2->setText("9");
+        QTest::keyClick(d, Qt::Key_Escape);
+        ShellFixture::flushDeletes();
+        QVERIFY(!exportWin::existing());
+        QCOMPARE(Global_variables::export_logs, 5);
+    }
+
     void unwritableFileIsReported()
     {
         f.chooser.answers << f.work.filePath("no/such/folder/out.gpx");

@@ -99,6 +99,16 @@ private slots:
         QCOMPARE(d->PopupMenu3->currentIndex(), 1);
     }
 
+    void escapeIsCancel()
+    {
+        ToGPSWin* d = open();
+        d->EditField2->setText("2");
+        QTest::keyClick(d, Qt::Key_Escape);
+        QCOMPARE(Global_variables::export_logs, 2);
+        ShellFixture::flushDeletes();
+        QVERIFY(!ToGPSWin::existing());
+    }
+
     void send_data()
     {
         QTest::addColumn<bool>("usb");
