@@ -47,10 +47,6 @@ void fillFromPopup(QComboBox* popup, MainWindow& window)
         const QTreeWidgetItem* item = sidebar->topLevelItem(row);
         popup->addItem(item->text(0), item->text(1));
     }
-    QObject::connect(popup, &QComboBox::currentIndexChanged, popup, [popup](int index) {
-        if (index == 1)
-            popup->setCurrentIndex(0);
-    });
 }
 
 std::optional<QList<GeocacheRef>> gather(const QComboBox* popup)

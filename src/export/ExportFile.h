@@ -26,8 +26,7 @@ bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* ca
 
 // Fills a "From:" pop-up that holds its row "Current": a separator,
 // "Entire Library", then the user's cache lists of the sidebar, by name in
-// sidebar order (each row carrying its list id). Choosing the separator
-// goes back to "Current".
+// sidebar order (each row carrying its list id).
 void fillFromPopup(QComboBox* popup, MainWindow& window);
 
 // The caches of the chosen row: nothing for "Current" (the writer takes the

@@ -96,6 +96,7 @@ ToGPSWin::ToGPSWin()
     PushButton2->setDefault(true);
 
     connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &ToGPSWin::PopupMenu1_Change);
+    connect(PopupMenu2, &QComboBox::currentIndexChanged, this, &ToGPSWin::PopupMenu2_Change);
     connect(PushButton1, &QPushButton::clicked, this, &ToGPSWin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &ToGPSWin::PushButton2_Action);
 }

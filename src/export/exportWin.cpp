@@ -66,6 +66,7 @@ exportWin::exportWin()
     PushButton2->setGeometry(147, 222, 84, 28);
     PushButton2->setDefault(true);
 
+    connect(PopupMenu1, &QComboBox::currentIndexChanged, this, &exportWin::PopupMenu1_Change);
     connect(PushButton1, &QPushButton::clicked, this, &exportWin::PushButton1_Action);
     connect(PushButton2, &QPushButton::clicked, this, &exportWin::PushButton2_Action);
 }

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 #include "import/ImportTestSupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -22,6 +23,8 @@ private slots:
     void hostileTexts();
     void roundTripThroughImporter();
     void replacesFileOnlyWhenComplete();
+    void sharedFixturesExportCleanly_data();
+    void sharedFixturesExportCleanly();
 };
 
 void GpxWriterTest::gpsName_data()
@@ -279,6 +282,35 @@ void GpxWriterTest::replacesFileOnlyWhenComplete()
     QString error;
     QVERIFY(!GpxWriter::writeFile(dir.filePath("missing/folder/x.gpx"), {}, GpxWriter::Naming::GcCode, ExportOptions(), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void GpxWriterTest::sharedFixturesExportCleanly_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("pocket query") << "GCGCA8.gpx";
+    QTest::newRow("hostile pocket query") << "GCGCA8_nasty.gpx";
+}
+
+// Caches imported from the shared sample files and exported again still
+// make a valid file that gpsbabel reads.
+void GpxWriterTest::sharedFixturesExportCleanly()
+{
+    QFETCH(QString, file);
+    const QString source = QStringLiteral(TV_SHARED_DIR "/fixtures/") + file;
+    if (!QFileInfo::exists(source))
+        QSKIP("shared fixture missing");
+    ImportTest::Library lib;
+    QVERIFY(lib.importFile(ImportFrame::Format::Gpx, source).inserted > 0);
+    const QList<GeocacheRef> caches = CacheRows::readAll(lib.db().select("SELECT rowid, * FROM geocaches"));
+    QTemporaryDir dir;
+    for (int naming = 0; naming < 2; ++naming) {
+        const QString path = dir.filePath("again.gpx");
+        QVERIFY(GpxWriter::writeFile(path, caches, GpxWriter::Naming(naming), allExtras()));
+        const Lint lint = xmllint(path, true);
+        QVERIFY2(lint.ok, qPrintable(lint.output));
+        const Lint babel = gpsbabelReads(path, dir.filePath("out.gpx"));
+        QVERIFY2(babel.ok, qPrintable(babel.output));
+    }
 }
 
 TV_TEST(GpxWriterTest)
