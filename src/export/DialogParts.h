@@ -5,7 +5,7 @@
 class QLineEdit;
 class QWidget;
 
-// Small pieces the export and GPS dialogs build their forms from.
+// Helpers the export and GPS dialogs build their forms with.
 namespace DialogParts {
 
 // A one-line field for at most two digits, right-aligned or not.
