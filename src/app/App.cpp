@@ -5,6 +5,7 @@
 #include "app/MenuBar1.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/PrefWin.h"
+#include "details/NotesWin.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
 #include "platform/FileChooser.h"
@@ -204,6 +205,9 @@ bool App::_FileOpenDatabase_Action()
                                                           FileTypes1::pDatabase().dialogFilter());
     if (path.isEmpty())
         return true;
+    // A note being edited belongs to the library about to close.
+    if (NotesWin* notes = NotesWin::existing())
+        notes->storeNote();
     // Commits the old library, closes it and connects the chosen file; a
     // failure is reported there and leaves an unconnected library.
     LibraryDatabase::openLibrary(path);

@@ -25,6 +25,9 @@ public:
     // Runs whenever the window closes: stores a changed note.
     void Event_Close();
     bool _FileClose_Action();
+    // Stores the text as theCache's note when it differs from it; also run
+    // before the library is replaced, while the note's own library is open.
+    void storeNote();
 
     GeocacheRef theCache;
 
@@ -33,8 +36,6 @@ protected:
 
 private:
     NotesWin();
-    // Stores the text as theCache's note when it differs from it.
-    void storeNote();
 
     // The library the cache was loaded from: a note is never written into
     // another library that holds the same GC code.

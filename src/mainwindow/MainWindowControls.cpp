@@ -310,7 +310,11 @@ void MainWindow::connectControls()
         Listbox1_Change();
         refreshMenus();
     });
-    connect(model, &QAbstractItemModel::modelReset, this, [this] { refreshMenus(); });
+    // A refill drops the selection without a selection signal.
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        Listbox1_Change();
+        refreshMenus();
+    });
     connect(model, &CacheListModel::cellAction, this, [this](int row, int column) { Listbox1_CellAction(row, column); });
     connect(Listbox1, &QAbstractItemView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
     model->setComparator([this](int a, int b, int column, int& result) {

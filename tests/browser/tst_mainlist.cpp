@@ -213,6 +213,24 @@ private slots:
         QVERIFY(w->travelBugView->isVisibleTo(w));
     }
 
+    // A refill (search, filter, Add, a list chosen) drops the selection: the
+    // buttons that act on the selected cache must follow.
+    void refillingTheListDisablesTheButtons()
+    {
+        MainWindow* w = openWindow();
+        MainToolbar* t = w->myMainToolbar;
+        selectCodes(w, {QStringLiteral("GC2")});
+        QVERIFY(t->deletebtn->isEnabled() && t->logbtn->isEnabled());
+        QCOMPARE(w->StaticText10->text(), QStringLiteral("6 Caches, 1 Selected"));
+
+        w->SearchField->setText(QStringLiteral("Rock"));
+        w->updateList();
+        QVERIFY(w->selectedRows().isEmpty());
+        for (QAction* b : {t->deletebtn, t->LocationBtn, t->webbtn, t->logbtn, t->notesbtn})
+            QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
+        QCOMPARE(w->StaticText10->text(), QStringLiteral("2 Caches"));
+    }
+
     void tickingOneOfSeveralSelectedRowsSetsThemAllWithOneCommit()
     {
         MainWindow* w = openWindow();

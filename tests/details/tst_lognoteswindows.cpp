@@ -240,6 +240,27 @@ private slots:
         gv::createDatabase(library);
         QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("written at quit"));
     }
+
+    void openLibraryStoresTheOpenNoteInItsOwnLibrary()
+    {
+        // Making the other library closes this one: open it again after.
+        const QString first = gv::theDatabase->databaseFile();
+        const QString second = f.pathInHome(QStringLiteral("second.rsd"));
+        gv::createDatabase(second);
+        gv::createDatabase(first);
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("typed before the switch"));
+
+        f.chooser.answers << second;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(gv::theDatabase->databaseFile(), second);
+        NotesWin::existing()->close();
+
+        gv::theDatabase.reset();
+        gv::createDatabase(first);
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("typed before the switch"));
+    }
 };
 
 TV_TEST(LogNotesWindowsTest)
