@@ -21,6 +21,7 @@ class OpenLibraryTest : public QObject {
     {
         const QString path = f.pathInHome(name);
         auto keep = gv::theDatabase;
+        gv::theDatabase.reset();  // so that making this one leaves the open library alone
         gv::createDatabase(path);
         gv::theDatabase->execute(QStringLiteral("INSERT INTO cachelist (id, name) VALUES (?, ?)"),
                                  {3.0, QStringLiteral("b3RoZXI=")});
@@ -105,10 +106,16 @@ private slots:
     {
         f.launch();
         const QString first = gv::theDatabase->databaseFile();
+        f.chooser.answers << makeLibrary(QStringLiteral("second.rsd"));
+        QVERIFY(gv::theDatabase->isConnected());
         QVERIFY(gv::theDatabase->begin());
         QVERIFY(gv::theDatabase->execute(QStringLiteral("INSERT INTO cachelist (id, name) VALUES (?, ?)"),
                                          {9.0, QStringLiteral("bmluZQ==")}));
-        f.chooser.answers << makeLibrary(QStringLiteral("second.rsd"));
+        {
+            Database other(first);  // nothing is visible from outside before the commit
+            QVERIFY(other.connect());
+            QCOMPARE(other.select(QStringLiteral("SELECT id FROM cachelist WHERE id = 9")).rowCount(), 0);
+        }
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
 
         Database check(first);
