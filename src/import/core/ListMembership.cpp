@@ -55,19 +55,38 @@ QSet<qint64> memberRows(Database& db, const QString& listId)
 
 QString removeFromRows(Database& db, const QString& listId, const QList<qint64>& rowids)
 {
+    // One statement per run of consecutive rows (the former members are
+    // mostly one run), in chunks that keep the rows read back small: the
+    // statements per row cost more than the rewriting of the rows. SQLite
+    // rewrites each row whole either way.
+    constexpr qint64 kChunk = 1024;
     QString firstError;
+    const auto check = [&] {
+        if (firstError.isEmpty() && db.error())
+            firstError = db.errorText();
+    };
     const QString entry = entryOf(listId);
-    const QString statement = QStringLiteral(
+    const QString update = QStringLiteral(
         "UPDATE geocaches SET cachelist = replace(replace(cachelist, ?, ','), ?, ',') "
-        "WHERE rowid = ? RETURNING cachelist, difficulty, terrain");
-    for (const qint64 rowid : rowids) {
-        const RecordSet changed = db.select(statement, {entry, entry, rowid});
-        if (firstError.isEmpty() && db.error())
-            firstError = db.errorText();
-        if (changed.isValid() && changed.rowCount() > 0)
-            finishRow(db, listId, rowid, changed.asText(0, 0), changed.asDouble(0, 1), changed.asDouble(0, 2));
-        if (firstError.isEmpty() && db.error())
-            firstError = db.errorText();
+        "WHERE rowid BETWEEN ? AND ?");
+    const QString readBack = QStringLiteral(
+        "SELECT rowid, cachelist, difficulty, terrain FROM geocaches WHERE rowid BETWEEN ? AND ?");
+    for (qsizetype i = 0; i < rowids.size();) {
+        qsizetype j = i;
+        while (j + 1 < rowids.size() && rowids.at(j + 1) == rowids.at(j) + 1 && j + 1 - i < kChunk)
+            ++j;
+        const qint64 first = rowids.at(i);
+        const qint64 last = rowids.at(j);
+        i = j + 1;
+        db.execute(update, {entry, entry, first, last});
+        check();
+        const RecordSet rows = db.select(readBack, {first, last});
+        check();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            finishRow(db, listId, rows.asInt(row, 0), rows.asText(row, 1), rows.asDouble(row, 2),
+                      rows.asDouble(row, 3));
+            check();
+        }
     }
     return firstError;
 }

@@ -21,6 +21,8 @@ QSet<qint64> memberRows(Database& db, const QString& listId);
 // commit of its own; members without difficulty and terrain are read and
 // handed to the background lookup again. Returns the error text ("Error " +
 // code + ":" + message) of the first statement that failed, or "".
+// Rows given in ascending order are rewritten a run of consecutive rows at
+// a time, which is quicker.
 QString removeFromRows(Database& db, const QString& listId, const QList<qint64>& rowids);
 
 }  // namespace ListMembership
