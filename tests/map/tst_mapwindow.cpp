@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 #include "lists/WindowFixture.h"
 #include "map/MapTestServer.h"
+#include "app/MenuBar1.h"
 #include "map/MapCanvas.h"
 #include "map/MapToolbar.h"
 #include "map/mapWin.h"
@@ -294,6 +295,87 @@ private slots:
         QTRY_COMPARE(server->requests.size(), 2);
         QTest::qWait(50);
         QCOMPARE(server->requests.size(), 2);
+    }
+
+    void regionMenuCommands()
+    {
+        f.showAll();
+        mapWin* m = openMap();
+        auto a = std::make_shared<LineShape>();
+        auto b = std::make_shared<RectangleShape>();
+        Global_variables::regions << a << b;
+        QApplication::setActiveWindow(m);
+        MenuBar1& bar = MenuBar1::instance();
+        QCOMPARE(bar.frontWindow(), m);
+        bar.updateMenus();
+        QVERIFY(!bar.item(QStringLiteral("EditClear"))->isEnabled());
+        QVERIFY(bar.choose(QStringLiteral("EditSelectAll")));
+        QVERIFY(a->selected && b->selected);
+        bar.updateMenus();
+        QVERIFY(bar.item(QStringLiteral("EditClear"))->isEnabled());
+        QVERIFY(bar.choose(QStringLiteral("EditClear")));
+        QVERIFY(Global_variables::regions.isEmpty());
+        // Forward delete deletes nothing.
+        Global_variables::regions << a;
+        a->selected = true;
+        QTest::keyClick(m, Qt::Key_Delete);
+        QCOMPARE(Global_variables::regions.size(), 1);
+        QPointer<mapWin> guard(m);
+        QVERIFY(bar.choose(QStringLiteral("FileClose")));
+        QTRY_VERIFY(!guard);
+        QCOMPARE(Global_variables::regions.size(), 1);  // the regions outlive the window
+    }
+
+    void doubleClickZoomsTowardsThePoint()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.add(QStringLiteral("GC2"), {}, 47.5, 8.3);
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(server->requests.size(), 1);
+        QCOMPARE(m->zoomSlider->value(), 11);
+        const double lon = m->xtoLon(500), lat = m->ytoLat(100);
+        m->mapView_MouseMove(500, 100);
+        QVERIFY(m->mapView_MouseDown(500, 100));  // a pan start
+        m->mapView_MouseUp(500, 100);
+        clock.now += 21;  // 21 ticks count, the clock stands still in the animation
+        QVERIFY(!m->mapView_MouseDown(500, 100));
+        QCOMPARE(m->zoomSlider->value(), 12);
+        QVERIFY(qAbs(m->view.Longitude - lon) < 1e-9);
+        QVERIFY(qAbs(m->view.Latitude - lat) < 1e-9);
+        QCOMPARE(m->lastClicked, qint64(0));
+        QTRY_COMPARE(server->requests.size(), 2);
+        // 22 ticks apart: two single presses.
+        clock.now += 100;
+        QVERIFY(m->mapView_MouseDown(300, 300));
+        m->mapView_MouseUp(300, 300);
+        clock.now += 22;
+        QVERIFY(m->mapView_MouseDown(300, 300));
+        m->mapView_MouseUp(300, 300);
+        QCOMPARE(m->zoomSlider->value(), 12);
+    }
+
+    void activationBeforeLoadDoesNothing()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.showAll();
+        mapWin* m = mapWin::instance();
+        QVERIFY(!m->isLoaded);
+        m->Event_Activate();
+        QVERIFY(m->caches.isEmpty());
+        QCOMPARE(server->requests.size(), 0);
+    }
+
+    void commandKeyGivesTheBrowseCursor()
+    {
+        f.showAll();
+        mapWin* m = openMap();
+        m->MapToolbar1->LineBtn->trigger();
+        m->mapView_MouseMove(10, 10);
+        QCOMPARE(m->mapView->cursor().shape(), Qt::SizeAllCursor);
+        mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+        m->Timer1_Action();
+        QCOMPARE(m->mapView->cursor().shape(), Qt::OpenHandCursor);
     }
 
     void closingDropsTheRequestInFlight()
