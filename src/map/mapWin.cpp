@@ -33,7 +33,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
 #include <cmath>
@@ -695,8 +694,10 @@ void mapWin::cacheClicked(const GeocacheRef& cache)
         }
         if (w->isRowSelected(r)) {
             const double rowHeight = std::max(1, w->Listbox1->sizeHintForRow(0));
+            // The row about a third of the list's height below its top.
             const int first = MapView::whole(r - w->Listbox1->viewport()->height() / 3.0 / rowHeight);
-            w->Listbox1->verticalScrollBar()->setValue(first);
+            const int top = std::clamp(first, 0, w->listModel()->rows() - 1);
+            w->Listbox1->scrollTo(w->listModel()->index(top, 0), QAbstractItemView::PositionAtTop);
         }
         w->cacheToShow = cache;
         w->Timer1->setMode(WindowTimer::ModeSingle);

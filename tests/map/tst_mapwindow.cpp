@@ -4,6 +4,7 @@
 #include "app/MenuBar1.h"
 #include "map/MapCanvas.h"
 #include "map/MapToolbar.h"
+#include "map/httpImage.h"
 #include "map/mapWin.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Clock.h"
@@ -154,6 +155,56 @@ private slots:
         QCOMPARE(m->view.rangeLon, 2 * rangeLon);
         QTRY_COMPARE(server->requests.size(), 2);
         QVERIFY(lastRequestLine().contains("span=0.000000,0.021972"));
+    }
+
+    void toolbarItemsAndSettings()
+    {
+        Global_variables::map_view_type = 2;
+        Global_variables::map_hidenames = true;
+        f.showAll();
+        mapWin* m = openMap();
+        MapToolbar* t = m->MapToolbar1;
+        QCOMPARE(t->actions().size(), 12);
+        QVERIFY(!t->actions().contains(t->ToolItem1));
+        QVERIFY(t->MoveBtn->isChecked());
+        QCOMPARE(t->nameBtn->text(), QStringLiteral("Show Names"));
+        QCOMPARE(m->lastViewMenu->text(), QStringLiteral("Hybrid"));
+        QVERIFY(m->lastViewMenu->isChecked());
+        QTRY_COMPARE(server->requests.size(), 1);
+        QVERIFY(lastRequestLine().contains("maptype=hybrid"));
+
+        // Choosing the marked entry again keeps its mark and still fetches.
+        m->viewMenu->actions().at(2)->trigger();
+        QVERIFY(m->viewMenu->actions().at(2)->isChecked());
+        QTRY_COMPARE(server->requests.size(), 2);
+        m->viewMenu->actions().at(3)->trigger();
+        QCOMPARE(Global_variables::map_view_type, 3);
+        QVERIFY(!m->viewMenu->actions().at(2)->isChecked());
+        QTRY_COMPARE(server->requests.size(), 3);
+        QVERIFY(lastRequestLine().contains("maptype=terrain"));
+
+        t->nameBtn->trigger();
+        QVERIFY(!Global_variables::map_hidenames);
+        QCOMPARE(t->nameBtn->text(), QStringLiteral("Hide Names"));
+
+        // A click on the active tool leaves it active.
+        t->MoveBtn->trigger();
+        QVERIFY(t->MoveBtn->isChecked());
+        QCOMPARE(m->theTool, 0);
+    }
+
+    void rangeMenuFollowsTheUnits()
+    {
+        Global_variables::map_distance = 9;  // "10 miles"
+        f.showAll();
+        mapWin* m = openMap();
+        QCOMPARE(m->distanceMenus.at(9)->text(), QStringLiteral("10 miles"));
+        Global_variables::measurementSystem = 2;
+        m->updateDistancePopup();
+        QCOMPARE(Global_variables::map_distance, 8);
+        QCOMPARE(m->distanceMenus.size(), 9);
+        QVERIFY(m->distanceMenus.at(8)->isChecked());
+        QCOMPARE(m->distanceMenus.at(8)->text(), QStringLiteral("10 km"));
     }
 
     void showHandsBackTheCachesInRange()
@@ -376,6 +427,34 @@ private slots:
         mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
         m->Timer1_Action();
         QCOMPARE(m->mapView->cursor().shape(), Qt::OpenHandCursor);
+    }
+
+    void theKeyIsNeverLogged()
+    {
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler old = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+        // A service that refuses the connection, then one that answers junk.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QByteArray refused = "127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        qputenv("TRAILVAULT_MAP_SERVICE", refused);
+        f.showAll();
+        mapWin* m = openMap();
+        bool failed = false;
+        connect(m->httpImage1, &HttpClient::requestFailed, this, [&failed] { failed = true; });
+        QTRY_VERIFY(failed);
+        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
+        server->responder = [](const QByteArray&) { return reply("junk", "image/png"); };
+        m->update();
+        QTRY_COMPARE(server->requests.size(), 1);
+        QTest::qWait(50);
+        qInstallMessageHandler(old);
+        for (const QString& text : messages)
+            QVERIFY2(!text.contains(QStringLiteral("test-key_1")), qPrintable(text));
+        QCOMPARE(m->map.pixelColor(5, 5), QColor(200, 200, 200));  // the grey of the opening stays
     }
 
     void closingDropsTheRequestInFlight()
