@@ -142,7 +142,6 @@ private:
     void animate(const std::function<void(double f)>& frame);
     void syncCanvasSize();
     void enableZoomButtons();
-    QImage loaderPicture(int which) const;
 
     bool m_closed = false;
     static inline mapWin* s_instance = nullptr;
