@@ -5,8 +5,10 @@
 #include "app/MenuBar1.h"
 #include "app/MessageBoxNotifier.h"
 #include "app/PrefWin.h"
+#include "browser/ListCommands.h"
 #include "details/NotesWin.h"
 #include "mainwindow/MainWindow.h"
+#include "map/mapWin.h"
 #include "platform/Database.h"
 #include "platform/FileChooser.h"
 #include "platform/Folders.h"
@@ -111,6 +113,8 @@ void App::_NewAppInstance()
     qApp->installEventFilter(app);
     connect(qApp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);
     MenuBar1::instance().quitRequested = [app] { app->quitApplication(); };
+    // Show Map opens the planner (the one map window) and fits it anew.
+    ListCommands::openMapPlanner = [] { mapWin::instance()->Load(); };
 }
 
 void App::_ApplicationAddMenuHandlers()

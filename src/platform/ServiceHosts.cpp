@@ -22,4 +22,19 @@ QString travelBugAddress(const QString& reference)
            QString::fromLatin1(QUrl::toPercentEncoding(reference.trimmed()));
 }
 
+QString mapServiceHost()
+{
+    const QString host = qEnvironmentVariable("TRAILVAULT_MAP_SERVICE").trimmed();
+    return host.isEmpty() ? QStringLiteral("maps.google.com") : host;
+}
+
+QString mapServiceKey()
+{
+    const QString key = qEnvironmentVariable("TRAILVAULT_MAP_KEY").trimmed();
+    if (!key.isEmpty())
+        return key;
+    // The built-in key: 86 characters of the URL-safe Base64 alphabet.
+    return QStringLiteral("ABQIAAAATrailvaultPlannerMapKey-0123456789_abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQ");
+}
+
 }  // namespace ServiceHosts

@@ -12,4 +12,11 @@ QString cacheDetailsAddress(const QString& gccode);
 // "http://" + host + "/track/details.aspx?tracker=" + the reference (escaped).
 QString travelBugAddress(const QString& reference);
 
+// The static map image service: its host (TRAILVAULT_MAP_SERVICE,
+// host[:port], else the default) and its key (TRAILVAULT_MAP_KEY, else the
+// built-in one). The key goes into every map request and nowhere else: it is
+// never logged.
+QString mapServiceHost();
+QString mapServiceKey();
+
 }  // namespace ServiceHosts

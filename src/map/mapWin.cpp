@@ -1,0 +1,888 @@
+#include "map/mapWin.h"
+
+#include "app/MenuBar1.h"
+#include "app/Pictures.h"
+#include "browser/core/PositionText.h"
+#include "map/MapCanvas.h"
+#include "map/MapToolbar.h"
+#include "map/httpImage.h"
+#include "map/core/HitTest.h"
+#include "map/core/MapPainter.h"
+#include "map/core/RangeFilter.h"
+#include "map/core/StaticMapRequest.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
+#include "mainwindow/MainWindow.h"
+#include "mainwindow/WindowTimer.h"
+#include "platform/Clock.h"
+#include "platform/ServiceHosts.h"
+#include "records/Geocache.h"
+#include "records/Global_variables.h"
+#include "records/LineShape.h"
+#include "records/RectangleShape.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QSlider>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+const QColor Grey(200, 200, 200);
+
+Qt::KeyboardModifiers modifiersNow()
+{
+    if (mapWin::keyboardModifiers)
+        return mapWin::keyboardModifiers();
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+bool shiftDown() { return modifiersNow().testFlag(Qt::ShiftModifier); }
+
+// The decoded image of a reply: by its Content-Type first, then by its bytes.
+QImage decodeImage(const QByteArray& body, const QByteArray& contentType)
+{
+    const QByteArray mime = contentType.split(';').value(0).trimmed().toLower();
+    if (!mime.isEmpty()) {
+        const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(mime);
+        for (const QByteArray& format : formats) {
+            QImage image = QImage::fromData(body, format.constData());
+            if (!image.isNull())
+                return image;
+        }
+    }
+    return QImage::fromData(body);
+}
+
+}  // namespace
+
+mapWin* mapWin::instance()
+{
+    if (!s_instance) {
+        s_instance = new mapWin;
+        s_instance->show();
+    }
+    return s_instance;
+}
+
+mapWin* mapWin::existing() { return s_instance; }
+
+mapWin::mapWin()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("mapWin"));
+    setWindowTitle(QStringLiteral("Planner Map"));
+    MenuBar1::instance().attachTo(menuBar());
+    _CreateControls0();
+    AddMenuHandlers();
+    Event_Open();
+    // Fixed size: the content below the toolbar is 640 x 502.
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+mapWin::~mapWin()
+{
+    MenuBar1::instance().removeWindow(this);
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void mapWin::_CreateControls0()
+{
+    auto* content = new QWidget(this);
+    content->setFixedSize(640, 502);
+    setCentralWidget(content);
+
+    Separator2 = new QFrame(content);
+    Separator2->setFrameShape(QFrame::HLine);
+    Separator2->setGeometry(0, 480, 640, 3);
+    Separator3 = new QFrame(content);
+    Separator3->setFrameShape(QFrame::HLine);
+    Separator3->setGeometry(0, -1, 640, 3);
+
+    mapView = new MapCanvas(content);
+    mapView->setObjectName(QStringLiteral("mapView"));
+    mapView->setGeometry(0, 1, 640, 480);
+    mapView->picture = &buffer;
+    mapView->onMouseDown = [this](int x, int y, bool contextual) { return mapView_MouseDown(x, y, contextual); };
+    mapView->onMouseDrag = [this](int x, int y) { mapView_MouseDrag(x, y); };
+    mapView->onMouseUp = [this](int x, int y) { mapView_MouseUp(x, y); };
+    mapView->onMouseMove = [this](int x, int y) { mapView_MouseMove(x, y); };
+    mapView->onMouseExit = [this] { mapView_MouseExit(); };
+
+    httpImage1 = new httpImage(this);
+    connect(httpImage1, &HttpClient::pageReceived, this, &mapWin::httpImage1_PageReceived);
+
+    zoomSlider = new QSlider(Qt::Horizontal, content);
+    zoomSlider->setGeometry(-200, -200, 100, 20);
+    zoomSlider->hide();
+    zoomSlider->setRange(MapView::MinLevel, MapView::MaxLevel);
+    zoomSlider->setValue(MapView::MaxLevel);
+    zoomSlider->setSingleStep(1);
+    zoomSlider->setPageStep(1);
+    zoomSlider->setTracking(false);
+    connect(zoomSlider, &QSlider::valueChanged, this, [this] { zoomSlider_ValueChanged(); });
+
+    auto makeText = [content](int left, int width) {
+        auto* t = new QLabel(content);
+        t->setGeometry(left, 481, width, 20);
+        QFont f = t->font();
+        f.setPointSize(12);
+        t->setFont(f);
+        t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        return t;
+    };
+    infoText = makeText(8, 422);
+    infoText3 = makeText(553, 83);
+    infoText2 = makeText(454, 89);
+
+    MapToolbar1 = new MapToolbar(this);
+    addToolBar(Qt::TopToolBarArea, MapToolbar1);
+    connect(MapToolbar1, &QToolBar::actionTriggered, this, [this](QAction* a) {
+        // Menu entries of the drop-down buttons arrive through their menus.
+        if (a->parent() == MapToolbar1)
+            MapToolbar1_Action(a);
+    });
+    MapToolbar1_Open();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(200);
+    connect(Timer1, &QTimer::timeout, this, &mapWin::Timer1_Action);
+    Timer1->start();
+
+    Separator3_Open();
+    syncCanvasSize();
+}
+
+void mapWin::Separator3_Open()
+{
+    Separator3->hide();
+    mapView->move(mapView->x(), mapView->y() - 1);
+    Separator2->move(Separator2->x(), Separator2->y() - 1);
+}
+
+void mapWin::AddMenuHandlers()
+{
+    MenuBar1& bar = MenuBar1::instance();
+    bar.installHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }, this);
+    bar.installHandler(QStringLiteral("EditSelectAll"), [this] { return _EditSelectAll_Action(); }, this);
+    bar.installHandler(QStringLiteral("EditClear"), [this] { return _EditClear_Action(); }, this);
+    bar.installEnabler(this, [this] { Event_EnableMenuItems(); });
+}
+
+void mapWin::syncCanvasSize()
+{
+    view.W = mapView->width();
+    view.H = mapView->height();
+}
+
+// --- window events ------------------------------------------------------------
+
+void mapWin::Event_Open()
+{
+    syncCanvasSize();
+    buffer = QImage(view.W, view.H, QImage::Format_RGB32);
+    buffer.fill(Grey);
+    map = QImage(view.W, view.H, QImage::Format_RGB32);
+    map.fill(Grey);
+    updateDistancePopup();
+}
+
+void mapWin::Event_Resized()
+{
+    syncCanvasSize();
+    buffer = QImage(view.W, view.H, QImage::Format_RGB32);
+    buffer.fill(Grey);
+    update();
+}
+
+void mapWin::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (mapView && (mapView->width() != view.W || mapView->height() != view.H))
+        Event_Resized();
+}
+
+void mapWin::Event_Activate()
+{
+    if (!isLoaded)
+        return;
+    updateCaches();
+    updateDistancePopup();
+    updateWithin();
+    updateView();
+}
+
+void mapWin::changeEvent(QEvent* e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        Event_Activate();
+}
+
+void mapWin::Event_Close()
+{
+    httpImage1->abort();
+    Timer1->stop();
+}
+
+void mapWin::closeEvent(QCloseEvent* e)
+{
+    if (!m_closed) {
+        m_closed = true;
+        Event_Close();
+    }
+    if (s_instance == this)
+        s_instance = nullptr;
+    MenuBar1::instance().removeWindow(this);
+    e->accept();
+}
+
+bool mapWin::Event_KeyDown(const QString& key)
+{
+    if (key == QString(QChar(8)))
+        deleteRegions();
+    return false;
+}
+
+void mapWin::keyPressEvent(QKeyEvent* e)
+{
+    // Backspace arrives as a key, not as the character 8.
+    const QString key = e->key() == Qt::Key_Backspace ? QString(QChar(8)) : e->text();
+    Event_KeyDown(key);
+    QMainWindow::keyPressEvent(e);
+}
+
+void mapWin::Event_EnableMenuItems()
+{
+    for (const auto& region : Global_variables::regions) {
+        if (region && region->selected) {
+            if (QAction* a = MenuBar1::instance().item(QStringLiteral("EditClear")))
+                a->setEnabled(true);
+            break;
+        }
+    }
+}
+
+bool mapWin::_FileClose_Action()
+{
+    close();
+    return true;
+}
+
+bool mapWin::_EditSelectAll_Action()
+{
+    for (const auto& region : Global_variables::regions)
+        if (region)
+            region->selected = true;
+    updateView();
+    return true;
+}
+
+bool mapWin::_EditClear_Action()
+{
+    deleteRegions();
+    return true;
+}
+
+void mapWin::Timer1_Action()
+{
+    const bool down = checkBrowseKey();
+    if (down == actionKeyDown)
+        return;
+    actionKeyDown = down;
+    updateCursor();
+}
+
+// --- view fitting and zoom ------------------------------------------------------
+
+void mapWin::enableZoomButtons()
+{
+    MapToolbar1->zoomInBtn->setEnabled(zoomSlider->value() != zoomSlider->maximum());
+    MapToolbar1->ZoomOutBtn->setEnabled(zoomSlider->value() != zoomSlider->minimum());
+}
+
+void mapWin::zoomSlider_ValueChanged()
+{
+    if (autoChanged)
+        return;
+    syncCanvasSize();
+    view.setLevel(zoomSlider->value());
+    enableZoomButtons();
+    update();
+}
+
+void mapWin::Load()
+{
+    updateCaches();
+    syncCanvasSize();
+    QList<MapPoint> points;
+    if (caches.isEmpty()) {
+        const MainWindow* w = MainWindow::existing();
+        const QString text = w && w->currentLocationField ? w->currentLocationField->text() : QString();
+        points.append({PositionText::convertMinutesDisplaytoDecimal(text, 1),
+                       PositionText::convertMinutesDisplaytoDecimal(text, 2)});
+    } else {
+        for (const GeocacheRef& c : caches)
+            points.append({c->latitude, c->longitude});
+    }
+    const MapFit fit = MapFitting::fit(points, view.W, view.H);
+    view.Latitude = fit.Latitude;
+    view.Longitude = fit.Longitude;
+    autoChanged = true;
+    zoomSlider->setValue(fit.level);
+    enableZoomButtons();
+    autoChanged = false;
+    view.rangeLat = fit.rangeLat;
+    view.rangeLon = fit.rangeLon;
+    if (Global_variables::map_hidenames)
+        MapToolbar1->nameBtn->setText(QStringLiteral("Show Names"));
+    isLoaded = true;
+    updateWithin();
+    updateView();
+    update();
+    show();
+    raise();
+    activateWindow();
+}
+
+// --- the static map request -------------------------------------------------------
+
+QString mapWin::requestAddress() const
+{
+    return StaticMapRequest::addressFor(ServiceHosts::mapServiceHost(), view, Global_variables::map_view_type,
+                                        ServiceHosts::mapServiceKey());
+}
+
+void mapWin::update()
+{
+    httpImage1->get(requestAddress());
+}
+
+void mapWin::httpImage1_PageReceived(const QString&, int, const HttpClient::Headers& headers, const QByteArray& content)
+{
+    const QByteArray contentType = HttpClient::headerValue(headers, "Content-Type");
+    const QImage image = decodeImage(content, contentType);
+    // A reply that is no picture leaves the map as it was.
+    if (!image.isNull())
+        map = image.convertToFormat(QImage::Format_RGB32);
+    updateView();
+}
+
+// --- drawing ----------------------------------------------------------------------
+
+void mapWin::updateView()
+{
+    if (buffer.isNull())
+        return;
+    {
+        QPainter p(&buffer);
+        if (map.isNull())
+            p.fillRect(buffer.rect(), Grey);
+        else
+            p.drawImage(QPoint(0, 0), map);
+    }
+    drawRegions();
+    drawCaches();
+    mapView->repaint();
+}
+
+void mapWin::drawRegions(QImage* target)
+{
+    MapPainter::drawRegions(target ? *target : buffer, view, Global_variables::regions);
+}
+
+void mapWin::drawCaches(QImage* target)
+{
+    MapPainter::CurrentLocation here;
+    if (const MainWindow* w = MainWindow::existing(); w && w->currentLocationField) {
+        const QString text = w->currentLocationField->text();
+        here.known = true;
+        here.latitude = PositionText::convertMinutesDisplaytoDecimal(text, 1);
+        here.longitude = PositionText::convertMinutesDisplaytoDecimal(text, 2);
+    }
+    MapPainter::CachePictures pictures;
+    pictures.found = Pictures::cachefound_sm().toImage();
+    pictures.regular = Pictures::regularcache_sm().toImage();
+    pictures.arrow = Pictures::downarrow().toImage();
+    MapPainter::drawCaches(target ? *target : buffer, view, caches, Global_variables::map_hidenames, here, pictures);
+}
+
+// --- range filter and regions -----------------------------------------------------
+
+void mapWin::updateDistancePopup()
+{
+    distanceMenu = new QMenu(this);
+    distanceMenus.clear();
+    const QStringList items = RangeFilter::rangeItems(Global_variables::measurementSystem);
+    for (const QString& text : items) {
+        QAction* a = distanceMenu->addAction(text);
+        a->setCheckable(true);
+        distanceMenus.append(a);
+    }
+    Global_variables::map_distance = RangeFilter::clampedIndex(Global_variables::map_distance, int(items.size()));
+    distanceMenus.at(Global_variables::map_distance)->setChecked(true);
+    QMenu* old = MapToolbar1->withinBtn->menu();
+    MapToolbar1->setDropDownMenu(MapToolbar1->withinBtn, distanceMenu);
+    connect(distanceMenu, &QMenu::triggered, this,
+            [this](QAction* entry) { MapToolbar1_DropDownMenuAction(MapToolbar1->withinBtn, entry); });
+    if (old)
+        old->deleteLater();
+}
+
+void mapWin::updateCaches()
+{
+    caches.clear();
+    const MainWindow* w = MainWindow::existing();
+    if (!w)
+        return;
+    const int rows = w->listModel()->rows();
+    for (int r = 0; r < rows; ++r)
+        if (GeocacheRef c = w->cacheAtRow(r))
+            caches.append(c);
+}
+
+void mapWin::updateWithin()
+{
+    QStringList items;
+    for (QAction* a : distanceMenus)
+        items << a->text();
+    if (items.isEmpty())
+        items = RangeFilter::rangeItems(Global_variables::measurementSystem);
+    RangeFilter::updateWithin(caches, Global_variables::regions, Global_variables::map_distance, items,
+                              Global_variables::measurementSystem);
+}
+
+bool mapWin::withinRegions(double lat, double lon, double d) const
+{
+    return RangeFilter::withinRegions(Global_variables::regions, lat, lon, d);
+}
+
+void mapWin::deselectRegions() { RangeFilter::deselectRegions(Global_variables::regions); }
+
+void mapWin::deleteRegions()
+{
+    RangeFilter::deleteSelected(Global_variables::regions);
+    if (mouseOverRegion && !Global_variables::regions.contains(mouseOverRegion))
+        mouseOverRegion.reset();
+    updateWithin();
+    updateView();
+}
+
+// --- toolbar ----------------------------------------------------------------------
+
+void mapWin::MapToolbar1_Open()
+{
+    MapToolbar1->removeAction(MapToolbar1->ToolItem1);
+    MapToolbar1->MoveBtn->setChecked(true);
+    viewMenu = new QMenu(this);
+    QList<QAction*> entries;
+    for (const char* text : {"Streets", "Satellite", "Hybrid", "Terrain"}) {
+        QAction* a = viewMenu->addAction(QString::fromLatin1(text));
+        a->setCheckable(true);
+        entries << a;
+    }
+    const int type = Global_variables::map_view_type;
+    if (type >= 0 && type <= 3) {
+        entries.at(type)->setChecked(true);
+        lastViewMenu = entries.at(type);
+    }
+    MapToolbar1->setDropDownMenu(MapToolbar1->viewBtn, viewMenu);
+    connect(viewMenu, &QMenu::triggered, this,
+            [this](QAction* entry) { MapToolbar1_DropDownMenuAction(MapToolbar1->viewBtn, entry); });
+}
+
+void mapWin::MapToolbar1_DropDownMenuAction(QAction* item, QAction* entry)
+{
+    if (item == MapToolbar1->viewBtn) {
+        const QStringList names{QStringLiteral("Streets"), QStringLiteral("Satellite"), QStringLiteral("Hybrid"),
+                                QStringLiteral("Terrain")};
+        const int index = int(names.indexOf(entry->text()));
+        if (index >= 0)
+            Global_variables::map_view_type = index;
+        if (lastViewMenu)
+            lastViewMenu->setChecked(false);
+        lastViewMenu = entry;
+        entry->setChecked(true);
+        update();
+    } else if (item == MapToolbar1->withinBtn) {
+        const int current = Global_variables::map_distance;
+        if (current >= 0 && current < distanceMenus.size())
+            distanceMenus.at(current)->setChecked(false);
+        const int index = int(distanceMenus.indexOf(entry));
+        if (index >= 0) {
+            entry->setChecked(true);
+            Global_variables::map_distance = index;
+        } else if (current >= 0 && current < distanceMenus.size()) {
+            distanceMenus.at(current)->setChecked(true);
+        }
+        updateWithin();
+        updateView();
+    }
+}
+
+void mapWin::MapToolbar1_Action(QAction* item)
+{
+    MapToolbar* t = MapToolbar1;
+    auto pushTool = [t](int tool) {
+        t->MoveBtn->setChecked(tool == 0);
+        t->LineBtn->setChecked(tool == 1);
+        t->RectBtn->setChecked(tool == 2);
+    };
+    if (item == t->MoveBtn) {
+        theTool = 0;
+        pushTool(0);
+    } else if (item == t->LineBtn) {
+        theTool = 1;
+        pushTool(1);
+    } else if (item == t->RectBtn) {
+        theTool = 2;
+        pushTool(2);
+    } else if (item == t->nameBtn) {
+        Global_variables::map_hidenames = !Global_variables::map_hidenames;
+        t->nameBtn->setText(Global_variables::map_hidenames ? QStringLiteral("Show Names") : QStringLiteral("Hide Names"));
+        updateView();
+    } else if (item == t->ZoomOutBtn) {
+        animateZoomOut();
+    } else if (item == t->zoomInBtn) {
+        animateZoomIn();
+    } else if (item == t->showBtn) {
+        MainWindow* w = MainWindow::instance();
+        w->geocaches.clear();
+        for (const GeocacheRef& c : caches)
+            if (c && c->visibleOnMap)
+                w->geocaches.append(c);
+        w->updateListBox();
+        w->show();
+        w->raise();
+        w->activateWindow();
+    }
+}
+
+// --- hover and cursor ---------------------------------------------------------------
+
+bool mapWin::checkBrowseKey() const { return modifiersNow().testFlag(Qt::ControlModifier); }
+
+void mapWin::checkMouseOver(int x, int y)
+{
+    mouseOverCache.reset();
+    mouseOverRegion.reset();
+    const int hit = HitTest::cacheAt(caches, view, x, y);
+    if (hit >= 0) {
+        mouseOverCache = caches.at(hit);
+        infoText->setText(mouseOverCache->name);
+        infoText2->setText(QStringLiteral("Difficulty: ") + QString::number(mouseOverCache->difficulty));
+        infoText3->setText(QStringLiteral("Terrain: ") + QString::number(mouseOverCache->terrain));
+        return;
+    }
+    infoText->clear();
+    infoText2->clear();
+    infoText3->clear();
+    if (checkBrowseKey() || theTool == 0)
+        mouseOverRegion = HitTest::regionAt(Global_variables::regions, view, x, y);
+}
+
+void mapWin::mapView_MouseMove(int x, int y)
+{
+    checkMouseOver(x, y);
+    updateCursor();
+}
+
+void mapWin::mapView_MouseExit() { mouseOverCache.reset(); }
+
+void mapWin::updateCursor()
+{
+    if (mouseOverCache || mouseOverRegion)
+        mapView->setCursor(Qt::PointingHandCursor);
+    else if (checkBrowseKey() || theTool == 0)
+        mapView->setCursor(Qt::OpenHandCursor);
+    else
+        mapView->setCursor(Qt::SizeAllCursor);
+}
+
+// --- mouse tools --------------------------------------------------------------------
+
+bool mapWin::mapView_MouseDown(int x, int y, bool contextual)
+{
+    if (contextual) {
+        MenuBar1& bar = MenuBar1::instance();
+        bar.updateMenus();
+        QAction* sep = bar.item(QStringLiteral("UntitledSeparator3"));
+        QAction* prefs = bar.item(QStringLiteral("EditPreferences"));
+        if (sep)
+            sep->setVisible(false);
+        if (prefs)
+            prefs->setVisible(false);
+        if (QMenu* edit = bar.menu(QStringLiteral("EditMenu")))
+            edit->exec(QCursor::pos());
+        if (sep)
+            sep->setVisible(true);
+        if (prefs)
+            prefs->setVisible(true);
+        return false;
+    }
+    const qint64 now = Clock::instance().ticks();
+    if (lastClicked != 0 && double(now - lastClicked) / 60.0 <= 0.35) {
+        doubleClickZoom(x, y);
+        return false;
+    }
+    lastClicked = now;
+    if (mouseOverRegion) {
+        if (!shiftDown() && !checkBrowseKey())
+            deselectRegions();
+        mouseOverRegion->selected = !mouseOverRegion->selected;
+        updateView();
+        return false;
+    }
+    deselectRegions();
+    commandClicked = checkBrowseKey();
+    if (commandClicked || theTool == 0) {
+        if (mouseOverCache) {
+            cacheClicked(mouseOverCache);
+            return false;
+        }
+        lx = x;
+        ly = y;
+        LLatitude = view.Latitude;
+        LLongitude = view.Longitude;
+        mapView->setCursor(Qt::ClosedHandCursor);
+        return true;
+    }
+    if (theTool == 1 || theTool == 2) {
+        buffer2 = QImage(buffer.size(), QImage::Format_RGB32);
+        if (mouseOverCache) {
+            lx = lontoX(mouseOverCache->longitude);
+            ly = lattoY(mouseOverCache->latitude);
+        } else {
+            lx = x;
+            ly = y;
+        }
+        mapView->setCursor(Qt::SizeAllCursor);
+        return true;
+    }
+    return false;
+}
+
+void mapWin::cacheClicked(const GeocacheRef& cache)
+{
+    MainWindow* w = MainWindow::existing();
+    if (!w)
+        return;
+    for (int r = 0; r < w->listModel()->rows(); ++r) {
+        if (w->cacheAtRow(r) != cache)
+            continue;
+        if (shiftDown() || checkBrowseKey()) {
+            w->setRowSelected(r, !w->isRowSelected(r));
+        } else {
+            w->Listbox1->clearSelection();
+            w->setRowSelected(r, true);
+            w->Listbox1->setCurrentIndex(w->listModel()->index(r, 0));
+        }
+        if (w->isRowSelected(r)) {
+            const double rowHeight = std::max(1, w->Listbox1->sizeHintForRow(0));
+            // The row about a third of the list's height below its top.
+            const int first = MapView::whole(r - w->Listbox1->viewport()->height() / 3.0 / rowHeight);
+            const int top = std::clamp(first, 0, w->listModel()->rows() - 1);
+            w->Listbox1->scrollTo(w->listModel()->index(top, 0), QAbstractItemView::PositionAtTop);
+        }
+        w->cacheToShow = cache;
+        w->Timer1->setMode(WindowTimer::ModeSingle);
+    }
+}
+
+void mapWin::mapView_MouseDrag(int x, int y)
+{
+    if (commandClicked || theTool == 0) {
+        view.Latitude = (LLatitude + ytoLat(ly)) - ytoLat(y);
+        view.Longitude = (LLongitude + xtoLon(lx)) - xtoLon(x);
+        {
+            QPainter p(&buffer);
+            p.fillRect(buffer.rect(), Grey);
+            if (!map.isNull())
+                p.drawImage(QPoint(lontoX(LLongitude) - lontoX(view.Longitude), lattoY(LLatitude) - lattoY(view.Latitude)),
+                            map);
+        }
+        drawRegions();
+        drawCaches();
+        mapView->repaint();
+        return;
+    }
+    if (theTool != 1 && theTool != 2)
+        return;
+    buffer2 = buffer.copy();
+    {
+        QPainter p(&buffer2);
+        p.setPen(QPen(QColor(255, 0, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        if (theTool == 1)
+            p.drawLine(lx, ly, x, y);
+        else
+            p.drawRect(QRect(lx, ly, x - lx, y - ly).normalized().adjusted(-2, -2, 2, 2));
+    }
+    drawCaches(&buffer2);
+    mapView->drawNow(buffer2);
+}
+
+void mapWin::mapView_MouseUp(int x, int y)
+{
+    checkMouseOver(x, y);
+    updateCursor();
+    const double startLon = xtoLon(lx);
+    const double startLat = ytoLat(ly);
+    double endLon = xtoLon(x);
+    double endLat = ytoLat(y);
+    if (mouseOverCache) {
+        endLon = mouseOverCache->longitude;
+        endLat = mouseOverCache->latitude;
+    }
+    const bool moved = x != lx || y != ly;
+    if ((commandClicked || theTool == 0) && moved) {
+        view.Latitude = LLatitude + (startLat - endLat);
+        view.Longitude = LLongitude + (startLon - endLon);
+        commandClicked = false;
+        update();
+        return;
+    }
+    if (moved && !commandClicked && (theTool == 1 || theTool == 2)) {
+        if (theTool == 1) {
+            auto line = std::make_shared<LineShape>();
+            line->x1 = startLon;
+            line->x2 = endLon;
+            line->y1 = startLat;
+            line->y2 = endLat;
+            Global_variables::regions.append(line);
+        } else {
+            auto rect = std::make_shared<RectangleShape>();
+            rect->x = startLon;
+            rect->y = startLat;
+            rect->width = endLon - startLon;
+            rect->height = endLat - startLat;
+            Global_variables::regions.append(rect);
+        }
+        updateWithin();
+    }
+    updateView();
+}
+
+// --- zoom animation -------------------------------------------------------------------
+
+void mapWin::animate(const std::function<void(double f)>& frame)
+{
+    buffer2 = QImage(buffer.size(), QImage::Format_RGB32);
+    const double savedLat = view.rangeLat;
+    const double savedLon = view.rangeLon;
+    const qint64 start = Clock::instance().ticks();
+    // A clock that stands still (or goes backwards) must not hold the window
+    // for ever: after this many frames the last one is drawn.
+    constexpr int MaxFrames = 600;
+    for (int frames = 1;; ++frames) {
+        const qint64 elapsed = std::max<qint64>(Clock::instance().ticks() - start, 0);
+        int k = std::min(MapView::whole(double(elapsed) / 19.8 * 30), 30);
+        if (frames >= MaxFrames)
+            k = 30;
+        const double f = k / 30.0;
+        view.rangeLat = savedLat;
+        view.rangeLon = savedLon;
+        frame(f);
+        drawRegions(&buffer2);
+        drawCaches(&buffer2);
+        mapView->drawNow(buffer2);
+        if (k == 30)
+            break;
+    }
+    view.rangeLat = savedLat;
+    view.rangeLon = savedLon;
+}
+
+void mapWin::animateZoomOut()
+{
+    if (zoomSlider->value() == zoomSlider->minimum())
+        return;
+    const double savedLat = view.rangeLat;
+    const double savedLon = view.rangeLon;
+    const int W = buffer.width();
+    const int H = buffer.height();
+    animate([&](double f) {
+        view.rangeLat = savedLat * (1 + f);
+        view.rangeLon = savedLon * (1 + f);
+        buffer2.fill(Grey);
+        QPainter p(&buffer2);
+        const int w = MapView::whole(W * (1 - f * 0.5));
+        const int h = MapView::whole(H * (1 - f * 0.5));
+        const int x = MapView::whole(W / 2.0 - w / 2.0);
+        const int y = MapView::whole(H / 2.0 - h / 2.0);
+        if (!map.isNull())
+            p.drawImage(QRect(x, y, w, h), map, QRect(0, 0, W, H));
+    });
+    zoomSlider->setValue(zoomSlider->value() - 1);
+}
+
+void mapWin::animateZoomIn()
+{
+    if (zoomSlider->value() == zoomSlider->maximum())
+        return;
+    const double savedLat = view.rangeLat;
+    const double savedLon = view.rangeLon;
+    const int W = buffer.width();
+    const int H = buffer.height();
+    animate([&](double f) {
+        view.rangeLat = savedLat - savedLat * f * 0.5;
+        view.rangeLon = savedLon - savedLon * f * 0.5;
+        buffer2.fill(Grey);
+        QPainter p(&buffer2);
+        const QRect source(MapView::whole(W / 4.0 * f), MapView::whole(H / 4.0 * f),
+                           MapView::whole(W - W * f * 0.5), MapView::whole(H - H * f * 0.5));
+        if (!map.isNull())
+            p.drawImage(QRect(0, 0, W, H), map, source);
+    });
+    zoomSlider->setValue(zoomSlider->value() + 1);
+}
+
+void mapWin::doubleClickZoom(int x, int y)
+{
+    lastClicked = 0;
+    const bool atMax = zoomSlider->value() == zoomSlider->maximum();
+    const double savedLat = view.rangeLat;
+    const double savedLon = view.rangeLon;
+    LLatitude = view.Latitude;
+    LLongitude = view.Longitude;
+    const double dLat = ytoLat(y) - LLatitude;
+    const double dLon = xtoLon(x) - LLongitude;
+    const int W = buffer.width();
+    const int H = buffer.height();
+    animate([&](double f) {
+        view.Latitude = LLatitude + dLat * f;
+        view.Longitude = LLongitude + dLon * f;
+        buffer2.fill(Grey);
+        QPainter p(&buffer2);
+        if (!atMax) {
+            view.rangeLat = savedLat * (1 - f * 0.5);
+            view.rangeLon = savedLon * (1 - f * 0.5);
+            const QRect source(MapView::whole((x - W / 4.0) * f), MapView::whole((y - H / 4.0) * f),
+                               MapView::whole(W * (1 - f * 0.5)), MapView::whole(H * (1 - f * 0.5)));
+            if (!map.isNull())
+                p.drawImage(QRect(0, 0, W, H), map, source);
+        } else if (!map.isNull()) {
+            p.drawImage(QPoint(MapView::whole(-(x - W / 2.0) * f), MapView::whole(-(y - H / 2.0) * f)), map);
+        }
+    });
+    view.Latitude = LLatitude + dLat;
+    view.Longitude = LLongitude + dLon;
+    if (!atMax)
+        zoomSlider->setValue(zoomSlider->value() + 1);
+    else
+        update();
+}

@@ -1,0 +1,480 @@
+#include "common/TestRegistry.h"
+#include "lists/WindowFixture.h"
+#include "map/MapTestServer.h"
+#include "app/MenuBar1.h"
+#include "map/MapCanvas.h"
+#include "map/MapToolbar.h"
+#include "map/httpImage.h"
+#include "map/mapWin.h"
+#include "mainwindow/WindowTimer.h"
+#include "platform/Clock.h"
+#include "records/LineShape.h"
+#include "records/RectangleShape.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QLabel>
+#include <QMenu>
+#include <QSlider>
+
+// The map planner as the user reaches it from the main window: the map
+// request and its picture, the caches handed back by "Show", a click on a
+// cache, regions drawn with the mouse and the Range menu.
+class MapWindowTest : public QObject {
+    Q_OBJECT
+
+    WindowFixture f;
+    std::unique_ptr<MapTestServer> server;
+    ManualClock clock;
+    QByteArray oldService, oldKey;
+
+    static QByteArray png(const QColor& colour)
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
+    }
+    static QByteArray reply(const QByteArray& body, const QByteArray& type = "image/png", int status = 200)
+    {
+        QByteArray head = "HTTP/1.0 " + QByteArray::number(status) + " X\r\n";
+        if (!type.isEmpty())
+            head += "Content-Type: " + type + "\r\n";
+        return head + "\r\n" + body;
+    }
+    QByteArray lastRequestLine() const
+    {
+        return server->requests.isEmpty() ? QByteArray() : server->requests.last().split('\r').first();
+    }
+
+    mapWin* openMap()
+    {
+        f.w->showMap();
+        mapWin* m = mapWin::existing();
+        return m;
+    }
+
+private slots:
+    void init()
+    {
+        server = std::make_unique<MapTestServer>();
+        QVERIFY(server->listen());
+        oldService = qgetenv("TRAILVAULT_MAP_SERVICE");
+        oldKey = qgetenv("TRAILVAULT_MAP_KEY");
+        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
+        qputenv("TRAILVAULT_MAP_KEY", "test-key_1");
+        const QByteArray red = png(Qt::red);
+        server->responder = [red](const QByteArray&) { return reply(red); };
+        mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
+        clock.now = 1000;
+        Clock::install(&clock);
+        f.start();
+    }
+    void cleanup()
+    {
+        f.stop();
+        Clock::install(nullptr);
+        mapWin::keyboardModifiers = nullptr;
+        qputenv("TRAILVAULT_MAP_SERVICE", oldService);
+        qputenv("TRAILVAULT_MAP_KEY", oldKey);
+        server.reset();
+    }
+
+    void showMapOpensOneWindowAndFetchesTheView()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.add(QStringLiteral("GC2"), {}, 47.5, 8.3);
+        f.showAll();
+        mapWin* m = openMap();
+        QVERIFY(m);
+        QVERIFY(m->isLoaded);
+        QCOMPARE(m->windowTitle(), QStringLiteral("Planner Map"));
+        QCOMPARE(m->caches.size(), 2);
+        QCOMPARE(m->zoomSlider->value(), 11);
+        QTRY_COMPARE(server->requests.size(), 1);
+        QCOMPARE(lastRequestLine(),
+                 QByteArray("GET /staticmap?center=47.500000,8.250000&maptype=mobile&span=0.000000,0.175781"
+                            "&size=640x480&key=test-key_1 HTTP/1.0"));
+        QVERIFY(server->requests.last().contains("Host: " + server->host().toUtf8()));
+        QTRY_COMPARE(m->map.pixelColor(5, 5), QColor(Qt::red));
+        QCOMPARE(m->buffer.pixelColor(5, 5), QColor(Qt::red));
+        // The markers are drawn over the picture.
+        QCOMPARE(m->buffer.pixelColor(m->lontoX(8.2), m->lattoY(47.5)).red() < 255
+                     || m->buffer.pixelColor(m->lontoX(8.2) + 6, m->lattoY(47.5)) != QColor(Qt::red),
+                 true);
+
+        // Show Map again reaches the same window and loads it again.
+        f.w->showMap();
+        QCOMPARE(mapWin::existing(), m);
+        QTRY_COMPARE(server->requests.size(), 2);
+    }
+
+    void aReplyThatIsNoPictureKeepsTheMap_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("junk bytes") << reply("\x89PNG\r\n\x1a\nthis is no picture at all", "image/png");
+        QTest::newRow("error page") << reply("<html>quota exceeded</html>", "text/html", 403);
+        QTest::newRow("empty body, no type") << reply("", "");
+    }
+    void aReplyThatIsNoPictureKeepsTheMap()
+    {
+        QFETCH(QByteArray, answer);
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(m->map.pixelColor(5, 5), QColor(Qt::red));
+        server->responder = [answer](const QByteArray&) { return answer; };
+        m->update();
+        QTRY_COMPARE(server->requests.size(), 2);
+        QTest::qWait(100);
+        QCOMPARE(m->map.pixelColor(5, 5), QColor(Qt::red));
+        // A picture with an error status or without a type still counts.
+        const QByteArray blue = png(Qt::blue);
+        server->responder = [blue](const QByteArray&) { return reply(blue, "", 500); };
+        m->update();
+        QTRY_COMPARE(m->map.pixelColor(5, 5), QColor(Qt::blue));
+    }
+
+    void zoomButtonsFollowTheLevel()
+    {
+        f.showAll();  // no caches: the current location, level 15
+        mapWin* m = openMap();
+        QCOMPARE(m->zoomSlider->value(), 15);
+        QVERIFY(!m->MapToolbar1->zoomInBtn->isEnabled());
+        QVERIFY(m->MapToolbar1->ZoomOutBtn->isEnabled());
+        QTRY_COMPARE(server->requests.size(), 1);
+        const double rangeLon = m->view.rangeLon;
+        m->MapToolbar1->zoomInBtn->trigger();  // nothing at the highest level
+        QCOMPARE(m->zoomSlider->value(), 15);
+        clock.now += 25;  // the animation ends on the clock
+        m->MapToolbar1->ZoomOutBtn->trigger();
+        QCOMPARE(m->zoomSlider->value(), 14);
+        QCOMPARE(m->view.rangeLon, 2 * rangeLon);
+        QTRY_COMPARE(server->requests.size(), 2);
+        QVERIFY(lastRequestLine().contains("span=0.000000,0.021972"));
+    }
+
+    void toolbarItemsAndSettings()
+    {
+        Global_variables::map_view_type = 2;
+        Global_variables::map_hidenames = true;
+        f.showAll();
+        mapWin* m = openMap();
+        MapToolbar* t = m->MapToolbar1;
+        QCOMPARE(t->actions().size(), 12);
+        QVERIFY(!t->actions().contains(t->ToolItem1));
+        QVERIFY(t->MoveBtn->isChecked());
+        QCOMPARE(t->nameBtn->text(), QStringLiteral("Show Names"));
+        QCOMPARE(m->lastViewMenu->text(), QStringLiteral("Hybrid"));
+        QVERIFY(m->lastViewMenu->isChecked());
+        QTRY_COMPARE(server->requests.size(), 1);
+        QVERIFY(lastRequestLine().contains("maptype=hybrid"));
+
+        // Choosing the marked entry again keeps its mark and still fetches.
+        m->viewMenu->actions().at(2)->trigger();
+        QVERIFY(m->viewMenu->actions().at(2)->isChecked());
+        QTRY_COMPARE(server->requests.size(), 2);
+        m->viewMenu->actions().at(3)->trigger();
+        QCOMPARE(Global_variables::map_view_type, 3);
+        QVERIFY(!m->viewMenu->actions().at(2)->isChecked());
+        QTRY_COMPARE(server->requests.size(), 3);
+        QVERIFY(lastRequestLine().contains("maptype=terrain"));
+
+        t->nameBtn->trigger();
+        QVERIFY(!Global_variables::map_hidenames);
+        QCOMPARE(t->nameBtn->text(), QStringLiteral("Hide Names"));
+
+        // A click on the active tool leaves it active.
+        t->MoveBtn->trigger();
+        QVERIFY(t->MoveBtn->isChecked());
+        QCOMPARE(m->theTool, 0);
+    }
+
+    void rangeMenuFollowsTheUnits()
+    {
+        Global_variables::map_distance = 9;  // "10 miles"
+        f.showAll();
+        mapWin* m = openMap();
+        QCOMPARE(m->distanceMenus.at(9)->text(), QStringLiteral("10 miles"));
+        Global_variables::measurementSystem = 2;
+        m->updateDistancePopup();
+        QCOMPARE(Global_variables::map_distance, 8);
+        QCOMPARE(m->distanceMenus.size(), 9);
+        QVERIFY(m->distanceMenus.at(8)->isChecked());
+        QCOMPARE(m->distanceMenus.at(8)->text(), QStringLiteral("10 km"));
+    }
+
+    void showHandsBackTheCachesInRange()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.add(QStringLiteral("GC2"), {}, 47.50, 8.30);
+        f.add(QStringLiteral("GC3"), {}, 47.51, 8.21);
+        f.showAll();
+        auto r = std::make_shared<RectangleShape>();
+        r->x = 8.19;
+        r->y = 47.52;
+        r->width = 0.03;
+        r->height = -0.03;
+        Global_variables::regions.append(r);
+        Global_variables::map_distance = 1;  // "100 ft"
+        mapWin* m = openMap();
+        QCOMPARE(m->distanceMenus.at(1)->isChecked(), true);
+        QVERIFY(m->caches.at(0)->visibleOnMap);
+        QVERIFY(!m->caches.at(1)->visibleOnMap);
+        m->MapToolbar1->showBtn->trigger();
+        QCOMPARE(f.w->geocaches.size(), 2);
+        QCOMPARE(f.w->geocaches.at(0), m->caches.at(0));
+        QCOMPARE(f.w->geocaches.at(1), m->caches.at(2));
+        QCOMPARE(f.w->listModel()->rows(), 2);
+        QVERIFY(mapWin::existing());
+        QTRY_COMPARE(server->requests.size(), 1);
+
+        // "All" in the Range menu: every cache again, without a map request.
+        const int requests = int(server->requests.size());
+        m->distanceMenu->actions().at(0)->trigger();
+        QCOMPARE(Global_variables::map_distance, 0);
+        QVERIFY(m->caches.at(1)->visibleOnMap);
+        QTest::qWait(50);
+        QCOMPARE(int(server->requests.size()), requests);
+    }
+
+    void clickingACacheSelectsItsRow()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.add(QStringLiteral("GC2"), {}, 47.50, 8.30);
+        f.add(QStringLiteral("GC3"), {}, 47.45, 8.25);
+        f.showAll();
+        f.selectRows({0, 2});
+        mapWin* m = openMap();
+        const GeocacheRef target = m->caches.at(1);
+        const QPoint at(m->lontoX(target->longitude) + 3, m->lattoY(target->latitude) - 2);
+        QTest::mouseMove(m->mapView, at);
+        m->mapView_MouseMove(at.x(), at.y());  // the offscreen platform may not report the hover
+        QCOMPARE(m->mouseOverCache, target);
+        QCOMPARE(m->infoText->text(), target->name);
+        QVERIFY(m->infoText2->text().startsWith(QStringLiteral("Difficulty: ")));
+        QTest::mouseClick(m->mapView, Qt::LeftButton, {}, at);
+        QCOMPARE(f.w->selectedRows(), QList<int>{1});
+        QCOMPARE(f.w->cacheToShow, target);
+        QCOMPARE(f.w->Timer1->mode(), WindowTimer::ModeSingle);
+
+        // With Shift the row is toggled and the others keep their state.
+        mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ShiftModifier); };
+        clock.now += 100;
+        const GeocacheRef other = m->caches.at(0);
+        m->mapView_MouseMove(m->lontoX(other->longitude), m->lattoY(other->latitude));
+        QVERIFY(!m->mapView_MouseDown(m->lontoX(other->longitude), m->lattoY(other->latitude)));
+        QCOMPARE(f.w->selectedRows(), (QList<int>{0, 1}));
+    }
+
+    void drawingRegionsAndDeletingThem()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.add(QStringLiteral("GC2"), {}, 47.50, 8.30);
+        f.showAll();
+        mapWin* m = openMap();
+        m->MapToolbar1->LineBtn->trigger();
+        QCOMPARE(m->theTool, 1);
+        QVERIFY(m->MapToolbar1->LineBtn->isChecked());
+        QVERIFY(!m->MapToolbar1->MoveBtn->isChecked());
+
+        // From cache A to cache B: the end snaps to B, the start lies within a pixel of A.
+        const GeocacheRef a = m->caches.at(0), b = m->caches.at(1);
+        const int ax = m->lontoX(a->longitude), ay = m->lattoY(a->latitude);
+        const int bx = m->lontoX(b->longitude), by = m->lattoY(b->latitude);
+        m->mapView_MouseMove(ax + 2, ay + 2);
+        QVERIFY(m->mapView_MouseDown(ax + 2, ay + 2));
+        m->mapView_MouseDrag(200, 300);
+        m->mapView_MouseDrag(bx + 3, by - 3);
+        m->mapView_MouseUp(bx + 3, by - 3);
+        QCOMPARE(Global_variables::regions.size(), 1);
+        auto* line = dynamic_cast<LineShape*>(Global_variables::regions.first().get());
+        QVERIFY(line);
+        QCOMPARE(line->x2, b->longitude);
+        QCOMPARE(line->y2, b->latitude);
+        QVERIFY(qAbs(line->x1 - a->longitude) < m->view.rangeLon / 640);
+        QVERIFY(!line->selected);
+
+        // A press and release on one pixel adds nothing.
+        clock.now += 100;
+        m->mapView_MouseMove(300, 400);
+        QVERIFY(m->mapView_MouseDown(300, 400));
+        m->mapView_MouseUp(300, 400);
+        QCOMPARE(Global_variables::regions.size(), 1);
+
+        // A rectangle dragged down and to the right: positive width, negative height.
+        m->MapToolbar1->RectBtn->trigger();
+        clock.now += 100;
+        m->mapView_MouseMove(100, 100);
+        QVERIFY(m->mapView_MouseDown(100, 100));
+        m->mapView_MouseDrag(150, 150);
+        m->mapView_MouseUp(150, 150);
+        QCOMPARE(Global_variables::regions.size(), 2);
+        auto* rect = dynamic_cast<RectangleShape*>(Global_variables::regions.last().get());
+        QVERIFY(rect && rect->width > 0 && rect->height < 0);
+
+        // Browse: a click on the rectangle's outline selects it; Backspace deletes it.
+        m->MapToolbar1->MoveBtn->trigger();
+        clock.now += 100;
+        m->mapView_MouseMove(100, 125);
+        QVERIFY(m->mouseOverRegion);
+        QVERIFY(!m->mapView_MouseDown(100, 125));
+        QVERIFY(Global_variables::regions.last()->selected);
+        QVERIFY(!Global_variables::regions.first()->selected);
+        QTest::keyClick(m, Qt::Key_Backspace);
+        QCOMPARE(Global_variables::regions.size(), 1);
+        QVERIFY(dynamic_cast<LineShape*>(Global_variables::regions.first().get()));
+    }
+
+    void panningMovesTheCentreAndFetchesOnce()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(server->requests.size(), 1);
+        const double lat = m->view.Latitude, lon = m->view.Longitude;
+        m->mapView_MouseMove(100, 100);
+        QVERIFY(m->mapView_MouseDown(100, 100));
+        m->mapView_MouseDrag(120, 110);
+        m->mapView_MouseDrag(140, 130);
+        m->mapView_MouseUp(140, 130);
+        QVERIFY(qAbs(m->view.Longitude - (lon - 40.0 / 640 * m->view.rangeLon)) < 1e-9);
+        QVERIFY(qAbs(m->view.Latitude - (lat + 30.0 / 480 * m->view.rangeLat)) < 1e-9);
+        QTRY_COMPARE(server->requests.size(), 2);
+        QTest::qWait(50);
+        QCOMPARE(server->requests.size(), 2);
+    }
+
+    void regionMenuCommands()
+    {
+        f.showAll();
+        mapWin* m = openMap();
+        auto a = std::make_shared<LineShape>();
+        auto b = std::make_shared<RectangleShape>();
+        Global_variables::regions << a << b;
+        QApplication::setActiveWindow(m);
+        MenuBar1& bar = MenuBar1::instance();
+        QCOMPARE(bar.frontWindow(), m);
+        bar.updateMenus();
+        QVERIFY(!bar.item(QStringLiteral("EditClear"))->isEnabled());
+        QVERIFY(bar.choose(QStringLiteral("EditSelectAll")));
+        QVERIFY(a->selected && b->selected);
+        bar.updateMenus();
+        QVERIFY(bar.item(QStringLiteral("EditClear"))->isEnabled());
+        QVERIFY(bar.choose(QStringLiteral("EditClear")));
+        QVERIFY(Global_variables::regions.isEmpty());
+        // Forward delete deletes nothing.
+        Global_variables::regions << a;
+        a->selected = true;
+        QTest::keyClick(m, Qt::Key_Delete);
+        QCOMPARE(Global_variables::regions.size(), 1);
+        QPointer<mapWin> guard(m);
+        QVERIFY(bar.choose(QStringLiteral("FileClose")));
+        QTRY_VERIFY(!guard);
+        QCOMPARE(Global_variables::regions.size(), 1);  // the regions outlive the window
+    }
+
+    void doubleClickZoomsTowardsThePoint()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.add(QStringLiteral("GC2"), {}, 47.5, 8.3);
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(server->requests.size(), 1);
+        QCOMPARE(m->zoomSlider->value(), 11);
+        const double lon = m->xtoLon(500), lat = m->ytoLat(100);
+        m->mapView_MouseMove(500, 100);
+        QVERIFY(m->mapView_MouseDown(500, 100));  // a pan start
+        m->mapView_MouseUp(500, 100);
+        clock.now += 21;  // 21 ticks count, the clock stands still in the animation
+        QVERIFY(!m->mapView_MouseDown(500, 100));
+        QCOMPARE(m->zoomSlider->value(), 12);
+        QVERIFY(qAbs(m->view.Longitude - lon) < 1e-9);
+        QVERIFY(qAbs(m->view.Latitude - lat) < 1e-9);
+        QCOMPARE(m->lastClicked, qint64(0));
+        QTRY_COMPARE(server->requests.size(), 2);
+        // 22 ticks apart: two single presses.
+        clock.now += 100;
+        QVERIFY(m->mapView_MouseDown(300, 300));
+        m->mapView_MouseUp(300, 300);
+        clock.now += 22;
+        QVERIFY(m->mapView_MouseDown(300, 300));
+        m->mapView_MouseUp(300, 300);
+        QCOMPARE(m->zoomSlider->value(), 12);
+    }
+
+    void activationBeforeLoadDoesNothing()
+    {
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.showAll();
+        mapWin* m = mapWin::instance();
+        QVERIFY(!m->isLoaded);
+        m->Event_Activate();
+        QVERIFY(m->caches.isEmpty());
+        QCOMPARE(server->requests.size(), 0);
+    }
+
+    void commandKeyGivesTheBrowseCursor()
+    {
+        f.showAll();
+        mapWin* m = openMap();
+        m->MapToolbar1->LineBtn->trigger();
+        m->mapView_MouseMove(10, 10);
+        QCOMPARE(m->mapView->cursor().shape(), Qt::SizeAllCursor);
+        mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(Qt::ControlModifier); };
+        m->Timer1_Action();
+        QCOMPARE(m->mapView->cursor().shape(), Qt::OpenHandCursor);
+    }
+
+    void theKeyIsNeverLogged()
+    {
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler old = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { messages << text; });
+        // A service that refuses the connection, then one that answers junk.
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const QByteArray refused = "127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        qputenv("TRAILVAULT_MAP_SERVICE", refused);
+        f.showAll();
+        mapWin* m = openMap();
+        bool failed = false;
+        connect(m->httpImage1, &HttpClient::requestFailed, this, [&failed] { failed = true; });
+        QTRY_VERIFY(failed);
+        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
+        server->responder = [](const QByteArray&) { return reply("junk", "image/png"); };
+        m->update();
+        QTRY_COMPARE(server->requests.size(), 1);
+        QTest::qWait(50);
+        qInstallMessageHandler(old);
+        for (const QString& text : messages)
+            QVERIFY2(!text.contains(QStringLiteral("test-key_1")), qPrintable(text));
+        QCOMPARE(m->map.pixelColor(5, 5), QColor(200, 200, 200));  // the grey of the opening stays
+    }
+
+    void closingDropsTheRequestInFlight()
+    {
+        server->hold = true;
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(server->heldCount(), 1);
+        QPointer<mapWin> guard(m);
+        m->close();
+        QTRY_VERIFY(!guard);
+        server->release(1);
+        QTest::qWait(50);
+        QVERIFY(!mapWin::existing());
+        // A new window starts afresh in the browse tool.
+        f.w->showMap();
+        QVERIFY(mapWin::existing());
+        QCOMPARE(mapWin::existing()->theTool, 0);
+    }
+};
+
+TV_TEST(MapWindowTest)
+#include "tst_mapwindow.moc"
