@@ -263,7 +263,7 @@ QString uncleanText(QStringView s)
     return out;
 }
 
-QString fixSpecialCharacters(const QString& s)
+QString fixSpecialCharacters(const QString& s, QVector<QPair<int, int>>* cuts)
 {
     // Every repaired sequence begins with U+201A or U+221A; most texts hold
     // neither and come back as they are, without a copy.
@@ -286,15 +286,22 @@ QString fixSpecialCharacters(const QString& s)
         const char16_t c2 = i + 2 < n ? data[i + 2].unicode() : 0;
         if (c == lowQuote && c1 == 0x00C4 && c2 == 0x00FB) {  // "‚Äû"
             out.append(u'"');
+            if (cuts)
+                cuts->append({int(i), 2});
             i += 2;
-        } else if (c == root && c1 == 0x00BA) {  // "√º"
-            out.append(QChar(0x00FC));
-            ++i;
-        } else if (c == root && c1 == 0x2202) {  // "√∂"
-            out.append(QChar(0x00F6));
-            ++i;
-        } else if (c == root && c1 == 0x00A7) {  // "√§"
-            out.append(QChar(0x00E4));
+            continue;
+        }
+        char16_t repaired = 0;
+        if (c == root && c1 == 0x00BA)  // "√º"
+            repaired = 0x00FC;
+        else if (c == root && c1 == 0x2202)  // "√∂"
+            repaired = 0x00F6;
+        else if (c == root && c1 == 0x00A7)  // "√§"
+            repaired = 0x00E4;
+        if (repaired) {
+            out.append(QChar(repaired));
+            if (cuts)
+                cuts->append({int(i), 1});
             ++i;
         } else {
             out.append(data[i]);

@@ -349,6 +349,19 @@ private slots:
         QFETCH(QString, expected);
         QCOMPARE(XML_Methods::fixSpecialCharacters(text), expected);
     }
+
+    // Where each repair stood and how much it removed, for the renderer's
+    // link offsets.
+    void fixSpecialCharactersCuts()
+    {
+        QVector<QPair<int, int>> cuts;
+        const QString text = "a" + utf8("e2889ac2ba") + "b" + utf8("e2809ac384c3bb") + utf8("e2889ae28882");
+        QCOMPARE(XML_Methods::fixSpecialCharacters(text, &cuts), QStringLiteral("aüb\"ö"));
+        QCOMPARE(cuts, (QVector<QPair<int, int>>{{1, 1}, {4, 2}, {7, 1}}));
+        cuts.clear();
+        QCOMPARE(XML_Methods::fixSpecialCharacters(QStringLiteral("plain"), &cuts), QStringLiteral("plain"));
+        QVERIFY(cuts.isEmpty());
+    }
 };
 
 TV_TEST(XmlMethodsTest)
