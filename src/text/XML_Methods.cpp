@@ -6,6 +6,8 @@
 #include <QTextStream>
 #include <QTimeZone>
 
+#include <limits>
+
 using Text::InStr;
 
 namespace XML_Methods {
@@ -114,9 +116,16 @@ void ParseDate2(QStringView s, QDateTime& d)
         if (!date.isValid()) {
             // Parts out of range roll over (month 13 is January of the next
             // year, day 0 the last day of the month before). The calendar has
-            // no year 0: it stands for the year before year 1.
-            const int y = year == 0 ? -1 : year;
-            date = QDate(y, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1);
+            // no year 0: it stands for the year before year 1. The months are
+            // counted in 64 bits and carried at once: QDate::addMonths steps
+            // a year at a time, which the largest field values make slow.
+            const qint64 fromYear = year >= 0 ? year : qint64(year) + 1;  // counted with a year 0
+            const qint64 months = fromYear * 12 + (qint64(month) - 1);
+            const qint64 y = months >= 0 ? months / 12 : -((-months + 11) / 12);
+            const int m = int(months - y * 12) + 1;
+            const qint64 calendarYear = y > 0 ? y : y - 1;
+            if (calendarYear >= std::numeric_limits<int>::min() && calendarYear <= std::numeric_limits<int>::max())
+                date = QDate(int(calendarYear), m, 1).addDays(qint64(day) - 1);
         }
     }
     // Numbers beyond the range of a date and time: keep the day d had.
