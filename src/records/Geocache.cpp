@@ -33,12 +33,17 @@ Geocache::Geocache(const QString& name_, const QString& gccode_, int size_, doub
     : Geocache()
 {
     name = name_;
-    gccode = gccode_;
-    if (!gccode.left(2).startsWith(QLatin1String("GC"), Qt::CaseInsensitive))
-        gccode = QStringLiteral("GC") + gccode;
+    gccode = storedCode(gccode_);
     size = size_;
     difficulty = difficulty_;
     terrain = terrain_;
+}
+
+QString Geocache::storedCode(const QString& gccode)
+{
+    if (gccode.left(2).compare(QLatin1String("GC"), Qt::CaseInsensitive) == 0)
+        return gccode;
+    return QStringLiteral("GC") + gccode;
 }
 
 void Geocache::LoadInfo()

@@ -76,6 +76,9 @@ public:
     double CalculateDistance(double lat, double lon) const;
     // Rot13 outside square brackets, everything lower case.
     static QString decryptHint(const QString& s);
+    // The form in which a GC code is stored: "GC" put in front unless its
+    // first two characters are "GC" (in any case). "" gives "GC".
+    static QString storedCode(const QString& gccode);
 
     void setFound(bool b);
     bool getFound() const { return found; }

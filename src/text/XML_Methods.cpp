@@ -6,6 +6,8 @@
 #include <QTextStream>
 #include <QTimeZone>
 
+#include <limits>
+
 using Text::InStr;
 
 namespace XML_Methods {
@@ -114,9 +116,16 @@ void ParseDate2(QStringView s, QDateTime& d)
         if (!date.isValid()) {
             // Parts out of range roll over (month 13 is January of the next
             // year, day 0 the last day of the month before). The calendar has
-            // no year 0: it stands for the year before year 1.
-            const int y = year == 0 ? -1 : year;
-            date = QDate(y, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1);
+            // no year 0: it stands for the year before year 1. The months are
+            // counted in 64 bits and carried at once: QDate::addMonths steps
+            // a year at a time, which the largest field values make slow.
+            const qint64 fromYear = year >= 0 ? year : qint64(year) + 1;  // counted with a year 0
+            const qint64 months = fromYear * 12 + (qint64(month) - 1);
+            const qint64 y = months >= 0 ? months / 12 : -((-months + 11) / 12);
+            const int m = int(months - y * 12) + 1;
+            const qint64 calendarYear = y > 0 ? y : y - 1;
+            if (calendarYear >= std::numeric_limits<int>::min() && calendarYear <= std::numeric_limits<int>::max())
+                date = QDate(int(calendarYear), m, 1).addDays(qint64(day) - 1);
         }
     }
     // Numbers beyond the range of a date and time: keep the day d had.
@@ -263,7 +272,7 @@ QString uncleanText(QStringView s)
     return out;
 }
 
-QString fixSpecialCharacters(const QString& s)
+QString fixSpecialCharacters(const QString& s, QVector<QPair<int, int>>* cuts)
 {
     // Every repaired sequence begins with U+201A or U+221A; most texts hold
     // neither and come back as they are, without a copy.
@@ -286,15 +295,22 @@ QString fixSpecialCharacters(const QString& s)
         const char16_t c2 = i + 2 < n ? data[i + 2].unicode() : 0;
         if (c == lowQuote && c1 == 0x00C4 && c2 == 0x00FB) {  // "‚Äû"
             out.append(u'"');
+            if (cuts)
+                cuts->append({int(i), 2});
             i += 2;
-        } else if (c == root && c1 == 0x00BA) {  // "√º"
-            out.append(QChar(0x00FC));
-            ++i;
-        } else if (c == root && c1 == 0x2202) {  // "√∂"
-            out.append(QChar(0x00F6));
-            ++i;
-        } else if (c == root && c1 == 0x00A7) {  // "√§"
-            out.append(QChar(0x00E4));
+            continue;
+        }
+        char16_t repaired = 0;
+        if (c == root && c1 == 0x00BA)  // "√º"
+            repaired = 0x00FC;
+        else if (c == root && c1 == 0x2202)  // "√∂"
+            repaired = 0x00F6;
+        else if (c == root && c1 == 0x00A7)  // "√§"
+            repaired = 0x00E4;
+        if (repaired) {
+            out.append(QChar(repaired));
+            if (cuts)
+                cuts->append({int(i), 1});
             ++i;
         } else {
             out.append(data[i]);

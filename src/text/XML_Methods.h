@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPair>
+#include <QVector>
 #include <QString>
 #include <QStringView>
 
@@ -55,6 +57,8 @@ QString uncleanText(QStringView s);
 
 // Repairs four sequences that UTF-8 text takes when it was once read as Mac
 // Roman: "‚Äû" becomes a plain double quote, "√º" "ü", "√∂" "ö", "√§" "ä".
-QString fixSpecialCharacters(const QString& s);
+// cuts, when given, receives for each repair its start in s and the number of
+// characters it removed, in order (so offsets into s can be carried over).
+QString fixSpecialCharacters(const QString& s, QVector<QPair<int, int>>* cuts = nullptr);
 
 }  // namespace XML_Methods

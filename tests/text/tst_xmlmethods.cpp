@@ -187,6 +187,10 @@ private slots:
         QTest::newRow("hour 25 rolls over") << "2008-03-15T25:10" << local(2008, 3, 16, 1, 10);
         QTest::newRow("hour only") << "2008-03-15T08" << local(2008, 3, 15, 8, 0);
         QTest::newRow("second T ends time") << "2008-03-15T08:30T09:45" << local(2008, 3, 15, 8, 30);
+        QTest::newRow("month 0 rolls back") << "2008-0-15" << local(2007, 12, 15, 0, 0);
+        // The largest month a field gives rolls over the whole way, at once.
+        QTest::newRow("month far ahead") << "2008-2147483647-01" << local(178958978, 7, 1, 0, 0);
+        QTest::newRow("month back across year 0") << "1-0-01" << local(-1, 12, 1, 0, 0);
     }
     void parseDate2()
     {
@@ -348,6 +352,19 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(XML_Methods::fixSpecialCharacters(text), expected);
+    }
+
+    // Where each repair stood and how much it removed, for the renderer's
+    // link offsets.
+    void fixSpecialCharactersCuts()
+    {
+        QVector<QPair<int, int>> cuts;
+        const QString text = "a" + utf8("e2889ac2ba") + "b" + utf8("e2809ac384c3bb") + utf8("e2889ae28882");
+        QCOMPARE(XML_Methods::fixSpecialCharacters(text, &cuts), QStringLiteral("aüb\"ö"));
+        QCOMPARE(cuts, (QVector<QPair<int, int>>{{1, 1}, {4, 2}, {7, 1}}));
+        cuts.clear();
+        QCOMPARE(XML_Methods::fixSpecialCharacters(QStringLiteral("plain"), &cuts), QStringLiteral("plain"));
+        QVERIFY(cuts.isEmpty());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "browser/core/ListQuery.h"
 
+#include "browser/core/CacheListMembership.h"
 #include "browser/core/LeadingNumber.h"
 #include "browser/core/PositionText.h"
 #include "records/Global_variables.h"
@@ -64,7 +65,7 @@ Statement build(const Input& in)
     // Sidebar list.
     if (in.listRow > 0) {
         sql += QStringLiteral(" AND cachelist LIKE ?");
-        st.params << QString(QStringLiteral("%,") + in.listId + QStringLiteral(",%"));
+        st.params << CacheListMembership::membershipPattern(in.listId);
     }
 
     // Found, travel bug or type.

@@ -1,6 +1,7 @@
 #include "details/core/CachePageScraper.h"
 
 #include "platform/TextPrimitives.h"
+#include "records/ContainerSize.h"
 #include "records/Geocache.h"
 #include "text/XML_Methods.h"
 
@@ -105,11 +106,7 @@ CachePageFields scrape(QStringView page, const QString& siteHost)
 
 int sizeCodeOfIcon(QStringView name)
 {
-    static const char16_t* const names[] = {u"micro", u"small", u"regular", u"large", u"other"};
-    for (int i = 0; i < 5; ++i)
-        if (name.compare(QStringView(names[i]), Qt::CaseInsensitive) == 0)
-            return i + 1;
-    return 0;
+    return ContainerSize::codeOfWord(name);
 }
 
 void apply(const CachePageFields& f, Geocache& cache)

@@ -1,6 +1,7 @@
 #include "details/core/HtmlTextPasses.h"
 
 #include "details/core/HtmlScan.h"
+#include "text/XML_Methods.h"
 
 #include <QHash>
 #include <algorithm>
@@ -551,42 +552,7 @@ HeaderResult handleheader(const QString& s)
 
 QString fixSpecialCharacters(const QString& s, QVector<QPair<int, int>>* cuts)
 {
-    // "‚Äû" -> '"', "√º" -> "ü", "√∂" -> "ö", "√§" -> "ä". The four never
-    // overlap and their results start none of them, so one pass does what
-    // four replacements in a row would.
-    const int n = int(s.size());
-    int i = 0;
-    while (i < n && s.at(i) != QChar(0x201A) && s.at(i) != QChar(0x221A))
-        ++i;
-    if (i == n)
-        return s;
-    QString out;
-    out.reserve(n);
-    out.append(QStringView(s).left(i));
-    while (i < n) {
-        const char16_t c = s.at(i).unicode();
-        if (c == 0x201A && i + 2 < n && s.at(i + 1) == QChar(0x00C4) && s.at(i + 2) == QChar(0x00FB)) {
-            out.append(u'"');
-            if (cuts)
-                cuts->append({i, 2});
-            i += 3;
-            continue;
-        }
-        if (c == 0x221A && i + 1 < n) {
-            const char16_t next = s.at(i + 1).unicode();
-            const char16_t repaired = next == 0x00BA ? 0x00FC : next == 0x2202 ? 0x00F6 : next == 0x00A7 ? 0x00E4 : 0;
-            if (repaired) {
-                out.append(QChar(repaired));
-                if (cuts)
-                    cuts->append({i, 1});
-                i += 2;
-                continue;
-            }
-        }
-        out.append(QChar(c));
-        ++i;
-    }
-    return out;
+    return XML_Methods::fixSpecialCharacters(s, cuts);
 }
 
 void mapOffsets(QVector<int>& offsets, const QVector<QPair<int, int>>& cuts)

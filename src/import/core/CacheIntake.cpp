@@ -15,9 +15,7 @@ CacheIntake::CacheIntake(int& duplicatesOption, int& importOption, Question ques
 
 QString CacheIntake::storedCode(const QString& gccode)
 {
-    if (gccode.left(2).compare(u"GC", Qt::CaseInsensitive) == 0)
-        return gccode;
-    return QStringLiteral("GC") + gccode;
+    return Geocache::storedCode(gccode);
 }
 
 GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, int size,

@@ -1,6 +1,7 @@
 #include "import/core/GpxReader.h"
 
 #include "platform/TextPrimitives.h"
+#include "records/ContainerSize.h"
 #include "records/Geocache.h"
 #include "text/XML_Methods.h"
 
@@ -140,10 +141,7 @@ QString codeFromName(const QString& nameText)
     // still gives its code rather than a line break.
     const QString trimmed = nameText.trimmed();
     const qsizetype blank = trimmed.indexOf(u' ');
-    const QString word = blank < 0 ? trimmed : trimmed.left(blank);
-    if (word.left(2).compare(u"GC", Qt::CaseInsensitive) == 0)
-        return word;
-    return QStringLiteral("GC") + word;
+    return Geocache::storedCode(blank < 0 ? trimmed : trimmed.left(blank));
 }
 
 QString code(const Waypoint& wp)
@@ -153,11 +151,7 @@ QString code(const Waypoint& wp)
 
 int sizeCode(const QString& container)
 {
-    static const char* const words[] = {"Micro", "Small", "Regular", "Large", "Other"};
-    for (int i = 0; i < 5; ++i)
-        if (container.compare(QLatin1String(words[i]), Qt::CaseInsensitive) == 0)
-            return i + 1;
-    return 0;
+    return ContainerSize::codeOfWord(container);
 }
 
 QString cacheType(const QString& typeText, const QString& extensionType)
