@@ -35,7 +35,8 @@ void SidebarHooks::install(MainWindow* window)
 }
 
 SidebarHooks::SidebarHooks(MainWindow* window)
-    : QStyledItemDelegate(window->CacheListbox), m_window(window), m_box(window->CacheListbox)
+    : QStyledItemDelegate(window->CacheListbox), m_window(window), m_box(window->CacheListbox),
+      m_viewport(window->CacheListbox->viewport())
 {
 }
 
@@ -108,7 +109,7 @@ bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
         m_window->CacheListbox_GotFocus();
         return false;
     }
-    if (watched == m_box->viewport())
+    if (watched == m_viewport)
         return viewportEvent(e);
     if (watched != m_box)
         return QStyledItemDelegate::eventFilter(watched, e);

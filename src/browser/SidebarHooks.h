@@ -47,6 +47,9 @@ private:
 
     MainWindow* m_window;
     QTreeWidget* m_box;
+    // Kept so that events arriving while the sidebar is being destroyed are
+    // told apart without calling into the half-destroyed sidebar.
+    QWidget* m_viewport;
     mutable QWidget* m_editor = nullptr;
     mutable int m_editRow = -1;
     mutable int m_editColumn = 0;
