@@ -181,6 +181,22 @@ public:
         return g.m_missingColumns == 0;
     }
 
+    // Takes the user's own fields (found flag, found date, notes, lists) from
+    // the first stored row of the cache's code.
+    static bool takeUserFields(Geocache& g)
+    {
+        const RecordSet rs = findCache(g.gccode);
+        if (!rs.isValid() || rs.rowCount() < 1)
+            return false;
+        const CacheRowLayout layout(rs);
+        for (Column c : {Found, FoundDate, Notes, CacheList})
+            if (layout.index[c] >= 0) {
+                readColumn(g, c, rs, 0, layout);
+                g.m_missingColumns &= ~bit(c);
+            }
+        return true;
+    }
+
     // The record of the given columns, in order; columns whose details could
     // not be read are left out so that they keep what the row holds.
     template <size_t N>
@@ -425,6 +441,8 @@ QStringList parseListMembership(const QString& text)
         return {};
     return fields.mid(1, fields.size() - 2);
 }
+
+bool takeStoredUserFields(Geocache& cache) { return CacheRowCodec::takeUserFields(cache); }
 
 QList<GeocacheRef> readAll(const RecordSet& rs)
 {

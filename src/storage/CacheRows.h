@@ -32,6 +32,13 @@ QList<UserLog> decodeLogs(const QString& base64);
 QString listMembershipText(const QStringList& ids);
 QStringList parseListMembership(const QString& text);
 
+// Replaces the cache's found flag, found date, notes and list memberships by
+// those of the first stored row of its code (false when there is none). A
+// writer that changes only other fields (the web lookup) calls it before
+// updateCache, so that a copy of the cache read earlier cannot put back what
+// the user changed since through another copy.
+bool takeStoredUserFields(Geocache& cache);
+
 // One new cache per row of rs (Geocache::read on each), reading the column
 // layout once: the way to read many rows.
 QList<GeocacheRef> readAll(const RecordSet& rs);

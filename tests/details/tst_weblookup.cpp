@@ -104,6 +104,38 @@ private slots:
         QCOMPARE(stored->latitude, 47.5);
     }
 
+    // A copy queued earlier (an export of the whole library queues fresh
+    // copies) must not put back what the user changed since through the
+    // listed copy: the page writes only what it scraped.
+    void earlierCopyKeepsTheUsersLaterChanges()
+    {
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef queued = listedCaches().value(0);
+        QVERIFY(queued);
+        queued->loadDetails();  // as the export does
+
+        const GeocacheRef listed = listedCaches().value(0);
+        listed->setFound(true);
+        listed->notes = QStringLiteral("found it at dusk");
+        listed->cacheList = {QStringLiteral("3")};
+        QVERIFY(updateCache(listed));
+        gv::theDatabase->commit();
+
+        startLookup(queued);
+        QTRY_VERIFY(queued->infoLoaded);
+        QVERIFY(!queued->thewebInfo);
+
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(stored);
+        stored->loadDetails();
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));  // the page's
+        QVERIFY(stored->getFound());                                     // the user's
+        QCOMPARE(stored->foundDate.toSecsSinceEpoch(), listed->foundDate.toSecsSinceEpoch());
+        QCOMPARE(stored->notes, QStringLiteral("found it at dusk"));
+        QCOMPARE(stored->cacheList, QStringList{QStringLiteral("3")});
+        QVERIFY(queued->getFound());  // the copy follows the stored row
+    }
+
     // A page without markers (an error page, a 404) leaves every stored
     // field, yet marks the cache as having its details, as the site answered.
     void pageWithoutMarkersKeepsTheStoredFields_data()

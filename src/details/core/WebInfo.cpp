@@ -40,6 +40,8 @@ void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByt
 
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (db && db == m_library.lock()) {
+        // The page changes none of the user's own fields: keep the stored ones.
+        CacheRows::takeStoredUserFields(*cache);
         updateCache(cache);
         db->commit();
     }
