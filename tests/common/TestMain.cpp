@@ -1,8 +1,10 @@
 #include "common/TestRegistry.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -23,6 +25,11 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each test program gets a home of its own: the test-mode preferences and
+    // library folders live under it, and ctest runs the programs side by side.
+    QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 
