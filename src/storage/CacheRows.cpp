@@ -325,12 +325,16 @@ private:
         case Notes: r.setText(col, g.notes); break;
         case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
         case TravelBugColumns:
-            // Without a travel bug the columns are not set: an update keeps
-            // the bug the row held.
+            // A cache without a travel bug stores no value, as a new row has
+            // none, so that a rewrite drops the bug the row held.
             if (g.theTravelBug) {
                 r.setInteger(QStringLiteral("travelbugid"), g.theTravelBug->id);
                 r.setText(QStringLiteral("travelbugref"), g.theTravelBug->reference);
                 r.setText(QStringLiteral("travelbugname"), g.theTravelBug->name);
+            } else {
+                r.setNull(QStringLiteral("travelbugid"));
+                r.setNull(QStringLiteral("travelbugref"));
+                r.setNull(QStringLiteral("travelbugname"));
             }
             break;
         case CacheList: r.setText(col, CacheRows::listMembershipText(g.cacheList)); break;

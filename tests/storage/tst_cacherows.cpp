@@ -399,15 +399,18 @@ private slots:
         QCOMPARE(tableDump(), before);
     }
 
-    void updateCacheKeepsALostTravelBug()
+    // A rewrite of a cache that lost its bug stores no bug, as an insert does.
+    void updateCacheDropsALostTravelBug()
     {
         insert(fullCache());
         const GeocacheRef g = fullCache();
         g->theTravelBug.reset();
         QVERIFY(updateCache(g));
-        const GeocacheRef back = readFirst(findCache(g->gccode));
-        QVERIFY(back->theTravelBug);
-        QCOMPARE(back->theTravelBug->reference, QStringLiteral("TB12345"));
+        const RecordSet rs = findCache(g->gccode);
+        QCOMPARE(rs.asInt("travelbugid"), qint64(0));
+        QCOMPARE(rs.asText("travelbugref"), QString());
+        QCOMPARE(rs.asText("travelbugname"), QString());
+        QVERIFY(!readFirst(rs)->theTravelBug);
     }
 
     void codesAreBoundValues_data()
