@@ -189,7 +189,10 @@ public:
         if (!rs.isValid() || rs.rowCount() < 1)
             return false;
         const CacheRowLayout layout(rs);
-        for (Column c : {Found, FoundDate, Notes, CacheList})
+        // No page carries the travel bug either: the stored one stands, so
+        // that a copy read before an import cannot bring back or drop one.
+        g.theTravelBug.reset();
+        for (Column c : {Found, FoundDate, Notes, CacheList, TravelBugColumns})
             if (layout.index[c] >= 0) {
                 readColumn(g, c, rs, 0, layout);
                 g.m_missingColumns &= ~bit(c);
