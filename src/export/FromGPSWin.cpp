@@ -185,6 +185,8 @@ void FromGPSWin::RadioButton4_Open()
 
 void FromGPSWin::PushButton2_Action()
 {
+    if (!GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
+        return;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         beepAndMessage(QStringLiteral("Unable to create a temporary folder: ") + dir.errorString());
@@ -195,6 +197,12 @@ void FromGPSWin::PushButton2_Action()
     const QString format = GpsTool::deviceFormat(RadioButton3->isChecked());
     if (!GpsTransfer::run(GpsTool::downloadArguments(format, connection, file)))
         return;
+    // A tool that ends well without having read anything would otherwise
+    // empty "Last Import" for nothing; the dialog stays for another try.
+    if (!GpsTool::holdsWaypoint(file)) {
+        beepAndMessage(QStringLiteral("No waypoints were received from the GPS."));
+        return;
+    }
     close();
     // The import runs before the temporary folder goes.
     if (MainWindow* w = MainWindow::existing())

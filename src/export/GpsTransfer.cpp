@@ -12,6 +12,14 @@ QString connectionText(bool usb, const QString& portName)
     return usb ? QStringLiteral("usb:0") : SerialPorts::location(portName);
 }
 
+bool hasConnection(bool usb, const QString& portName)
+{
+    if (usb || !portName.isEmpty())
+        return true;
+    beepAndMessage(QStringLiteral("No serial port was found."));
+    return false;
+}
+
 void showProgress()
 {
     ProgressWin2::instance()->load(QStringLiteral("Accessing GPS..."));

@@ -193,7 +193,7 @@ void ToGPSWin::PushButton2_Action()
 {
     ApplySettings();
     MainWindow* w = MainWindow::existing();
-    if (!w)
+    if (!w || !GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
         return;
     QTemporaryDir dir;
     if (!dir.isValid()) {

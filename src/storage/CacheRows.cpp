@@ -189,7 +189,10 @@ public:
         if (!rs.isValid() || rs.rowCount() < 1)
             return false;
         const CacheRowLayout layout(rs);
-        for (Column c : {Found, FoundDate, Notes, CacheList})
+        // No page carries the travel bug either: the stored one stands, so
+        // that a copy read before an import cannot bring back or drop one.
+        g.theTravelBug.reset();
+        for (Column c : {Found, FoundDate, Notes, CacheList, TravelBugColumns})
             if (layout.index[c] >= 0) {
                 readColumn(g, c, rs, 0, layout);
                 g.m_missingColumns &= ~bit(c);
@@ -325,12 +328,16 @@ private:
         case Notes: r.setText(col, g.notes); break;
         case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
         case TravelBugColumns:
-            // Without a travel bug the columns are not set: an update keeps
-            // the bug the row held.
+            // A cache without a travel bug stores no value, as a new row has
+            // none, so that a rewrite drops the bug the row held.
             if (g.theTravelBug) {
                 r.setInteger(QStringLiteral("travelbugid"), g.theTravelBug->id);
                 r.setText(QStringLiteral("travelbugref"), g.theTravelBug->reference);
                 r.setText(QStringLiteral("travelbugname"), g.theTravelBug->name);
+            } else {
+                r.setNull(QStringLiteral("travelbugid"));
+                r.setNull(QStringLiteral("travelbugref"));
+                r.setNull(QStringLiteral("travelbugname"));
             }
             break;
         case CacheList: r.setText(col, CacheRows::listMembershipText(g.cacheList)); break;

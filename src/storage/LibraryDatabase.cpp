@@ -6,9 +6,11 @@
 #include "records/Global_variables.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -20,6 +22,14 @@ const QString kCreateGeocaches = QStringLiteral(
     "created date, url varchar, shortdescription varchar, longdescription varchar, hint varchar, "
     "logs varchar, travelbugid integer, travelbugname varchar, travelbugref varchar, "
     "founddate date, notes varchar)");
+
+// The columns of geocaches in the first library version: founddate and notes
+// came with version 1.
+const char* const kFirstVersionColumns[] = {
+    "gccode",   "name",      "owner",    "owner_id",  "placed_by",        "cachelist",       "id",
+    "available", "archived", "found",    "type",      "latitude",         "longitude",       "size",
+    "difficulty", "terrain", "elevation", "state",    "country",          "created",         "url",
+    "shortdescription", "longdescription", "hint", "logs", "travelbugid", "travelbugname", "travelbugref"};
 
 // findCache looks caches up by code on every import; gccode is not unique.
 const QString kCreateCodeIndex =
@@ -38,6 +48,16 @@ bool hasTable(Database& db, const QString& table)
     return rs.isValid() && rs.rowCount() > 0;
 }
 
+QStringList columnsOf(Database& db, const QString& table)
+{
+    QStringList names;
+    const RecordSet rs = db.select(QStringLiteral("PRAGMA table_info(") + table + QLatin1Char(')'));
+    const int name = rs.columnIndex(QStringLiteral("name"));
+    for (int row = 0; row < rs.rowCount(); ++row)
+        names << rs.asText(row, name).toLower();
+    return names;
+}
+
 // Connects db; a file that is not a library leaves db without connection.
 bool connectLibrary(Database& db)
 {
@@ -48,12 +68,21 @@ bool connectLibrary(Database& db)
     return false;
 }
 
-void createLibrary(Database& db)
+// Whether a connected file holds no table at all: what a first start leaves
+// when it is stopped before the new library was complete.
+bool hasNoTables(Database& db)
 {
-    if (!db.createDatabaseFile()) {
-        beepAndMessage(QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
-        return;
-    }
+    const RecordSet rs = db.select(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"));
+    return rs.isValid() && rs.asInt(0, 0) == 0;
+}
+
+void failedToCreate()
+{
+    beepAndMessage(QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
+}
+
+void buildSchema(Database& db)
+{
     // One transaction for the whole schema: the 91 cosine rows are not 91 syncs.
     db.begin();
     db.execute(kCreateGeocaches);
@@ -70,16 +99,69 @@ void createLibrary(Database& db)
     db.commit();
 }
 
+// Builds the new library beside its place and renames it into place once it
+// is complete, so that a start stopped half-way leaves no half-made library
+// at the path. replace: the path holds a library file without any table,
+// which the new one takes the place of.
+void createLibrary(Database& db, bool replace)
+{
+    const QString path = db.databaseFile();
+    const QString building = path + QStringLiteral(".new");
+    // Left by a start that was stopped while building.
+    for (const QString& leftover : {building, building + QStringLiteral("-journal")})
+        QFile::remove(leftover);
+
+    Database made(building);
+    if (!made.createDatabaseFile()) {
+        failedToCreate();
+        return;
+    }
+    buildSchema(made);
+    made.close();
+
+    std::error_code failed;
+    if (replace)
+        QFile::remove(path + QStringLiteral("-journal"));  // belongs to the empty file
+    // Atomic, and over the empty file when there is one.
+    std::filesystem::rename(QFile::encodeName(building).toStdString(), QFile::encodeName(path).toStdString(),
+                            failed);
+    if (failed || !db.connect()) {
+        QFile::remove(building);
+        failedToCreate();
+    }
+}
+
+// Adds founddate and notes where they are missing (a library of version 0,
+// or one whose upgrade failed): without them every insert fails and updates
+// drop notes and found dates. SQLite adds one column per statement.
+void addMissingColumns(Database& db)
+{
+    const QStringList columns = columnsOf(db, QStringLiteral("geocaches"));
+    const std::pair<QString, QString> added[] = {
+        {QStringLiteral("founddate"), QStringLiteral("ALTER TABLE geocaches ADD COLUMN founddate date")},
+        {QStringLiteral("notes"), QStringLiteral("ALTER TABLE geocaches ADD COLUMN notes varchar")}};
+    bool changed = false;
+    for (const auto& [name, statement] : added) {
+        if (columns.contains(name))
+            continue;
+        changed = true;
+        if (!db.execute(statement)) {
+            reportError(db);
+            break;
+        }
+    }
+    if (changed)
+        db.commit();
+}
+
 // Brings a version-0 library to version 1; a library of version 1 or above
-// is not written (except for the code index, when missing).
+// is not written (except for what it misses: the two columns, the code index).
 void upgradeLibrary(Database& db)
 {
-    int version = 0;
     const RecordSet rs = db.select(QStringLiteral("SELECT rowid, value FROM version"));
     if (rs.isValid()) {
         if (rs.rowCount() > 0) {
-            version = int(rs.asInt(QStringLiteral("value")));
-            if (version < 1)
+            if (rs.asInt(QStringLiteral("value")) < 1)
                 db.execute(QStringLiteral("UPDATE version SET value = ? WHERE rowid = ?"),
                            {1, rs.asInt(QStringLiteral("rowid"))});
         } else {
@@ -90,30 +172,7 @@ void upgradeLibrary(Database& db)
         db.execute(QStringLiteral("INSERT INTO version(value) VALUES (?)"), {1});
     }
     db.commit();
-
-    if (version < 1) {
-        // SQLite adds one column per statement; add only those missing.
-        const RecordSet columns = db.select(QStringLiteral("PRAGMA table_info(geocaches)"));
-        const auto hasColumn = [&columns](const QString& name) {
-            for (int row = 0; row < columns.rowCount(); ++row)
-                if (columns.asText(row, columns.columnIndex(QStringLiteral("name")))
-                        .compare(name, Qt::CaseInsensitive) == 0)
-                    return true;
-            return false;
-        };
-        const std::pair<QString, QString> added[] = {
-            {QStringLiteral("founddate"), QStringLiteral("ALTER TABLE geocaches ADD COLUMN founddate date")},
-            {QStringLiteral("notes"), QStringLiteral("ALTER TABLE geocaches ADD COLUMN notes varchar")}};
-        for (const auto& [name, statement] : added) {
-            if (hasColumn(name))
-                continue;
-            if (!db.execute(statement)) {
-                reportError(db);
-                break;
-            }
-        }
-        db.commit();
-    }
+    addMissingColumns(db);
 }
 
 void ensureCodeIndex(Database& db)
@@ -133,7 +192,18 @@ QString defaultLibraryPath() { return Folders::defaultLibraryPath(); }
 
 QString unableToConnectMessage() { return QStringLiteral("Unable to connect to library database."); }
 
-bool isLibrary(Database& db) { return db.isConnected() && hasTable(db, QStringLiteral("geocaches")); }
+bool isLibrary(Database& db)
+{
+    if (!db.isConnected() || !hasTable(db, QStringLiteral("geocaches")))
+        return false;
+    // Another program's table of that name is no library: the columns of the
+    // first library version must all be there.
+    const QStringList columns = columnsOf(db, QStringLiteral("geocaches"));
+    for (const char* name : kFirstVersionColumns)
+        if (!columns.contains(QLatin1String(name)))
+            return false;
+    return true;
+}
 
 int schemaVersion(Database& db)
 {
@@ -149,6 +219,7 @@ bool openLibrary(const QString& path)
     Global_variables::theDatabase = db;
     if (!connectLibrary(*db))
         return false;
+    addMissingColumns(*db);
     ensureCodeIndex(*db);
     return true;
 }
@@ -167,12 +238,17 @@ void Global_variables::createDatabase(const QString& path)
     auto db = std::make_shared<Database>(file);
     theDatabase = db;
 
-    if (QFileInfo::exists(file)) {
-        if (!connectLibrary(*db))
-            return;
-        upgradeLibrary(*db);
-        ensureCodeIndex(*db);
-    } else {
-        createLibrary(*db);
+    if (!QFileInfo::exists(file)) {
+        createLibrary(*db, false);
+        return;
     }
+    if (path.isEmpty() && db->connect() && hasNoTables(*db)) {
+        db->close();
+        createLibrary(*db, true);
+        return;
+    }
+    if (!connectLibrary(*db))
+        return;
+    upgradeLibrary(*db);
+    ensureCodeIndex(*db);
 }

@@ -16,13 +16,15 @@ QString defaultLibraryPath();
 QString unableToConnectMessage();
 
 // File > Open Library: commits and closes the open library, then connects
-// path into Global_variables::theDatabase without schema check or upgrade.
-// A file that is no library gives a beep and "Unable to connect to library
-// database." and leaves a connection-less object in theDatabase.
+// path into Global_variables::theDatabase. The version is not upgraded; only
+// the columns founddate and notes are added when missing. A file that is no
+// library gives a beep and "Unable to connect to library database.", is not
+// written, and leaves a connection-less object in theDatabase.
 // Returns whether the library is connected.
 bool openLibrary(const QString& path);
 
-// Whether a connected database holds a library (table geocaches).
+// Whether a connected database holds a library: table geocaches with at
+// least the columns of the first library version.
 bool isLibrary(Database& db);
 
 // The schema version stored in table version; 0 without table or row.

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <limits>
 
 namespace Preferences {
 
@@ -60,27 +61,28 @@ void write(BinaryStream& out)
 namespace {
 
 // Each reader stores its field only when it was read whole; once the stream
-// is bad every later read fails too, so the rest keep their values.
+// is bad every later read fails too, so the rest keep their values. A number
+// outside the values its setting can take (a damaged file) is not stored
+// either: the setting keeps its default rather than, say, a unit that makes
+// every distance 0.
 struct FieldReader {
     BinaryStream& in;
 
-    void byte(int& setting)
+    static constexpr int kMax = std::numeric_limits<int>::max();
+
+    void store(int& setting, int v, int lowest, int highest)
     {
-        const quint8 v = in.readByte();
-        if (!in.bad())
+        if (!in.bad() && v >= lowest && v <= highest)
             setting = v;
     }
-    void int16(int& setting)
+    void byte(int& setting, int lowest = 0, int highest = kMax) { store(setting, in.readByte(), lowest, highest); }
+    void int16(int& setting, int lowest = std::numeric_limits<qint16>::min(), int highest = kMax)
     {
-        const qint16 v = in.readInt16();
-        if (!in.bad())
-            setting = v;
+        store(setting, in.readInt16(), lowest, highest);
     }
-    void int32(int& setting)
+    void int32(int& setting, int lowest = std::numeric_limits<int>::min(), int highest = kMax)
     {
-        const qint32 v = in.readInt32();
-        if (!in.bad())
-            setting = v;
+        store(setting, in.readInt32(), lowest, highest);
     }
     void boolean(bool& setting)
     {
@@ -100,9 +102,9 @@ void readVersion1(BinaryStream& in)
 {
     using namespace Global_variables;
     FieldReader f{in};
-    f.byte(measurementSystem);
-    f.int32(showLimit);
-    f.int16(GPSInputDevice);
+    f.byte(measurementSystem, 1, 2);
+    f.int32(showLimit, 0);  // 0 is no limit
+    f.int16(GPSInputDevice, 0, 2);
     f.string(GPSInputType);
     f.boolean(moreInfoVisible);
     f.boolean(hintVisible);
@@ -111,10 +113,11 @@ void readVersion1(BinaryStream& in)
     f.int32(mainWindowWidth);
     f.int32(mainWindowHeight);
     f.string(currentLocation);
-    f.byte(searchType);
-    f.byte(searchWithin);
+    // The rows of the found, distance and direction pop-ups.
+    f.byte(searchType, 0, 6);
+    f.byte(searchWithin, 0, 10);
     f.boolean(isMaximized);
-    f.byte(searchDirection);
+    f.byte(searchDirection, 0, 8);
 
     const int last = in.readInt16();
     // Stops at the first region that does not come whole, so a damaged count
@@ -129,12 +132,13 @@ void readVersion1(BinaryStream& in)
             regions.append(region);
     }
 
-    f.byte(map_distance);
-    f.byte(map_view_type);
+    f.byte(map_distance, 0, 9);  // the Range menu has at most ten items
+    f.byte(map_view_type, 0, 3);
     f.boolean(map_hidenames);
-    f.int16(export_nametype);
-    f.int16(export_name_length);
-    f.int16(export_logs);
+    f.int16(export_nametype, 0, 1);
+    // Two-digit fields of the GPS and Export dialogs.
+    f.int16(export_name_length, 0, 99);
+    f.int16(export_logs, 0, 99);
     f.boolean(export_stripgc);
     f.boolean(export_size);
     f.boolean(export_difficulty);

@@ -17,7 +17,8 @@ void write(BinaryStream& out);
 
 // Reads content into the settings. Each setting is stored the moment its
 // field has been read whole; when the data ends early or is damaged, the
-// settings read so far keep their new values and the rest keep theirs. Stored
+// settings read so far keep their new values and the rest keep theirs. A
+// value outside what its setting can take leaves the setting as it was. Stored
 // regions are appended to Global_variables::regions.
 void read(BinaryStream& in);
 

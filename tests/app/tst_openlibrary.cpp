@@ -91,6 +91,57 @@ private slots:
         QVERIFY(!gv::theDatabase->isConnected());
     }
 
+    // A file of another program with a table named geocaches is refused
+    // and left as it was; a library short of founddate and notes gets them.
+    void fileIsCheckedAndCompletedBeforeUse_data()
+    {
+        QTest::addColumn<QString>("geocaches");
+        QTest::addColumn<bool>("library");
+        QTest::newRow("another program's geocaches") << QStringLiteral("gccode varchar, name varchar, price double")
+                                                     << false;
+        QTest::newRow("library without founddate and notes")
+            << QStringLiteral("gccode, name, owner, owner_id, placed_by, cachelist, id, available, archived, found, "
+                              "type, latitude, longitude, size, difficulty, terrain, elevation, state, country, "
+                              "created, url, shortdescription, longdescription, hint, logs, travelbugid, "
+                              "travelbugname, travelbugref")
+            << true;
+    }
+    void fileIsCheckedAndCompletedBeforeUse()
+    {
+        QFETCH(QString, geocaches);
+        QFETCH(bool, library);
+        f.launch();
+        const QString path = f.pathInHome(QStringLiteral("chosen.rsd"));
+        {
+            Database other(path);
+            QVERIFY(other.createDatabaseFile());
+            QVERIFY(other.execute(QStringLiteral("CREATE TABLE geocaches(") + geocaches + QLatin1Char(')')));
+            QVERIFY(other.execute(QStringLiteral("INSERT INTO geocaches(gccode, name) VALUES ('GC1', 'one')")));
+            QVERIFY(other.execute(QStringLiteral("CREATE TABLE version(value integer)")));
+            QVERIFY(other.execute(QStringLiteral("INSERT INTO version(value) VALUES (1)")));
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+
+        f.chooser.answers << path;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(gv::theDatabase->isConnected(), library);
+        gv::theDatabase.reset();
+        if (!library) {
+            QCOMPARE(f.notifier.messages.value(0), QStringLiteral("Unable to connect to library database."));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == before);
+            return;
+        }
+        QCOMPARE(f.notifier.messages, QStringList());
+        Database check(path);
+        QVERIFY(check.connect());
+        QVERIFY(check.execute(QStringLiteral("UPDATE geocaches SET notes = ?, founddate = ?"),
+                              {QStringLiteral("a note"), QStringLiteral("2020-01-02 03:04:05")}));
+    }
+
     void cancelChangesNothing()
     {
         f.launch();

@@ -4,6 +4,8 @@
 #include "mainwindow/DisclosureTriangle.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -63,6 +65,27 @@ private slots:
             tables << rs.asText(QStringLiteral("name"));
         for (const char* t : {"cachelist", "cosine", "geocaches", "version"})
             QVERIFY2(tables.contains(QLatin1String(t)), t);
+    }
+
+    // A first start stopped before its library was complete left an empty
+    // file: the next start makes the library and opens as usual.
+    void emptyLibraryFileIsMadeAnew()
+    {
+        const QString path = Folders::defaultLibraryPath();
+        QVERIFY(path.startsWith(f.homePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile empty(path);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        f.launch();
+        QCOMPARE(f.notifier.messages, QStringList());
+        QVERIFY(MainWindow::existing() && MainWindow::existing()->loaded);
+        gv::theDatabase.reset();
+        Database check(path);
+        QVERIFY(check.connect());
+        QCOMPARE(check.select(QStringLiteral("SELECT value FROM version")).asInt(QStringLiteral("value")), 1);
+        QCOMPARE(check.select(QStringLiteral("SELECT COUNT(*) FROM cosine")).asInt(0, 0), 91);
     }
 
     void quitWritesThePreferencesOnce()

@@ -134,6 +134,46 @@ private slots:
         QVERIFY(!FromGPSWin::existing());
     }
 
+    // A run that ends well but brings no waypoint imports nothing: "Last
+    // Import" keeps what it held, and the dialog stays for another try.
+    void nothingReceivedImportsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("mode");
+        QTest::newRow("no file written") << QByteArray("nothing");
+        QTest::newRow("file without waypoints") << QByteArray("empty");
+    }
+    void nothingReceivedImportsNothing()
+    {
+        QFETCH(QByteArray, mode);
+        f.add("GC1OLD", {"0"});
+        f.mode(mode.constData());
+        FromGPSWin* d = open();
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(f.arguments().size(), 8);
+        QCOMPARE(f.notifier.messages, QStringList("No waypoints were received from the GPS."));
+        QCOMPARE(f.notifier.beeps, 1);
+        QCOMPARE(f.stored(), QStringList("GC1OLD,0,"));
+        QVERIFY(!QFileInfo::exists(f.arguments().value(7)));
+        ShellFixture::flushDeletes();
+        QCOMPARE(FromGPSWin::existing(), d);
+        QVERIFY(d->isVisible() && ProgressWin2::existing()->isHidden());
+    }
+
+    // "Serial Port:" with no port listed: the tool is not run on a bare
+    // device folder, the user is told instead.
+    void noSerialPortIsReported()
+    {
+        SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
+        QFile::remove(f.log());
+        FromGPSWin* d = open();
+        QVERIFY(d->RadioButton2->isChecked());
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(f.notifier.messages, QStringList("No serial port was found."));
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(!QFileInfo::exists(f.log()));
+        QVERIFY(d->isVisible());
+    }
+
     void failedDownloadStaysOpen()
     {
         f.mode("fail");

@@ -183,14 +183,32 @@ private slots:
         QCOMPARE(f.notifier.beeps, 1);
     }
 
+    // The message names the tool and where it was looked for.
     void missingToolIsReported()
     {
         GpsTool::setToolPath(f.work.filePath("no-such-tool"));
         ToGPSWin* d = open();
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.notifier.beeps, 1);
-        QVERIFY(!f.notifier.messages.value(0).isEmpty());
+        QCOMPARE(f.notifier.messages,
+                 QStringList("The GPS tool \"no-such-tool\" was not found in " + f.work.path() + "."));
         QVERIFY(d->isVisible());
+    }
+
+    // "Serial Port:" with no port listed: the tool is not run on a bare
+    // device folder, the user is told instead.
+    void noSerialPortIsReported()
+    {
+        SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
+        Global_variables::GPSInputType = QStringLiteral("ttyS0");
+        QFile::remove(f.log());
+        ToGPSWin* d = open();
+        QVERIFY(d->RadioButton2->isChecked());
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(f.notifier.messages, QStringList("No serial port was found."));
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(!QFileInfo::exists(f.log()));
+        QVERIFY(d->isVisible() && (!ProgressWin2::existing() || ProgressWin2::existing()->isHidden()));
     }
 
     void hangingToolIsStopped()

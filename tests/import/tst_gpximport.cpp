@@ -262,6 +262,68 @@ private slots:
         Q_UNUSED(before);
     }
 
+    // What a second import leaves in the stored travel-bug columns of a
+    // cache that held a bug: read from the file itself.
+    void travelBugColumnsAfterADuplicate_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("bugs");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<QString>("ref");
+        QTest::addColumn<QString>("name");
+        const QString none;
+        const QString nameless = QStringLiteral(
+            "<groundspeak:travelbugs><groundspeak:travelbug id=\"9100\" ref=\"TB9X\">"
+            "<groundspeak:name></groundspeak:name></groundspeak:travelbug></groundspeak:travelbugs>");
+        const QString other = QStringLiteral(
+            "<groundspeak:travelbugs><groundspeak:travelbug id=\"9200\" ref=\"TB77\">"
+            "<groundspeak:name>Other Bug</groundspeak:name></groundspeak:travelbug></groundspeak:travelbugs>");
+        const int replace = CacheIntake::Replace;
+        const int update = CacheIntake::Update;
+        QTest::newRow("Replace, no bug") << replace << none << 0 << "" << "";
+        QTest::newRow("Replace, nameless bug") << replace << nameless << 0 << "" << "";
+        QTest::newRow("Update, nameless bug") << update << nameless << 0 << "" << "";
+        QTest::newRow("Update, no bug element") << update << none << 9001 << "TB1AB2" << "Rubber Duck";
+        QTest::newRow("Replace, another bug") << replace << other << 9200 << "TB77" << "Other Bug";
+    }
+    void travelBugColumnsAfterADuplicate()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, bugs);
+        QFETCH(int, id);
+        QFETCH(QString, ref);
+        QFETCH(QString, name);
+        Library lib;
+        lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
+        QCOMPARE(lib.stored(QStringLiteral("GC1A2B3"))->theTravelBug->id, 9001);
+
+        const QString gpx = QStringLiteral(
+            "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+            "<gpx version=\"1.0\" xmlns=\"http://www.topografix.com/GPX/1/0\">"
+            "<wpt lat=\"47.3769\" lon=\"8.5417\"><name>GC1A2B3</name><sym>Geocache</sym>"
+            "<type>Geocache|Traditional Cache</type>"
+            "<groundspeak:cache id=\"123456\" available=\"True\" archived=\"False\" "
+            "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">"
+            "<groundspeak:name>Bug Hotel</groundspeak:name>"
+            "<groundspeak:difficulty>2</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>"
+            "%1</groundspeak:cache></wpt></gpx>\n").arg(bugs);
+        lib.importGpx(gpx.toUtf8(), answer);
+        QVERIFY(!lib.db().inTransaction());
+
+        Database file(lib.dir.filePath(QStringLiteral("Library.rsd")));
+        QVERIFY(file.connect());
+        const RecordSet rs = file.select(QStringLiteral(
+            "SELECT travelbugid, travelbugref, travelbugname FROM geocaches WHERE gccode = 'GC1A2B3'"));
+        QCOMPARE(rs.rowCount(), 1);
+        QCOMPARE(rs.asInt(0, 0), qint64(id));
+        QCOMPARE(rs.asText(0, 1), ref);
+        QCOMPARE(rs.asText(0, 2), name);
+        // The cache list's "Travel Bugs" filter reads the same column.
+        const RecordSet withBug = file.select(QStringLiteral(
+            "SELECT COUNT(*) FROM geocaches WHERE gccode = 'GC1A2B3' AND NOT travelbugid = 0"));
+        QCOMPARE(withBug.asInt(0, 0), qint64(id != 0 ? 1 : 0));
+    }
+
     // The stored copy that "Replace" reads is never queued for a lookup (its
     // lookup would write the old row back); "Update" queues the stored cache
     // when it reads it and again after filling it.

@@ -399,15 +399,46 @@ private slots:
         QCOMPARE(tableDump(), before);
     }
 
-    void updateCacheKeepsALostTravelBug()
+    // A rewrite of a cache that lost its bug stores no bug, as an insert does.
+    void updateCacheDropsALostTravelBug()
     {
         insert(fullCache());
         const GeocacheRef g = fullCache();
         g->theTravelBug.reset();
         QVERIFY(updateCache(g));
-        const GeocacheRef back = readFirst(findCache(g->gccode));
-        QVERIFY(back->theTravelBug);
-        QCOMPARE(back->theTravelBug->reference, QStringLiteral("TB12345"));
+        const RecordSet rs = findCache(g->gccode);
+        QCOMPARE(rs.asInt("travelbugid"), qint64(0));
+        QCOMPARE(rs.asText("travelbugref"), QString());
+        QCOMPARE(rs.asText("travelbugname"), QString());
+        QVERIFY(!readFirst(rs)->theTravelBug);
+    }
+
+    // A web lookup writes back a copy read before an import changed the
+    // row's travel bug: the stored bug stands, present or gone.
+    void staleCopyKeepsTheStoredTravelBug_data()
+    {
+        QTest::addColumn<bool>("storedBug");
+        QTest::newRow("import gave the row a bug") << true;
+        QTest::newRow("import took the bug away") << false;
+    }
+    void staleCopyKeepsTheStoredTravelBug()
+    {
+        QFETCH(bool, storedBug);
+        const GeocacheRef row = fullCache();
+        if (!storedBug)
+            row->theTravelBug.reset();
+        insert(row);
+        const GeocacheRef stale = fullCache();
+        if (storedBug)
+            stale->theTravelBug.reset();
+        stale->name = QStringLiteral("from the page");
+
+        QVERIFY(CacheRows::takeStoredUserFields(*stale));
+        QVERIFY(updateCache(stale));
+        const RecordSet rs = findCache(stale->gccode);
+        QCOMPARE(rs.asText("name"), QStringLiteral("from the page"));
+        QCOMPARE(rs.asText("travelbugref"), storedBug ? QStringLiteral("TB12345") : QString());
+        QCOMPARE(rs.asInt("travelbugid") != 0, storedBug);
     }
 
     void codesAreBoundValues_data()

@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
+#include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "storage/LibraryDatabase.h"
 
@@ -230,17 +231,110 @@ private slots:
         {
             Database db(file);
             QVERIFY(db.createDatabaseFile());
-            QVERIFY(db.execute("CREATE VIRTUAL TABLE geocaches USING fts5(gccode, name)"));
+            QVERIFY(db.execute("CREATE VIRTUAL TABLE geocaches USING fts5(" + kColumns.mid(0, 28).join(", ") + ")"));
             QVERIFY(db.execute("CREATE TABLE version(value integer)"));
             QVERIFY(db.execute("INSERT INTO version(value) VALUES (0)"));
         }
         Global_variables::createDatabase(file);
-        QCOMPARE(m_notes.messages.size(), 1);
-        QCOMPARE(m_notes.messages.first(), QStringLiteral("Error 1:virtual tables may not be altered"));
+        QCOMPARE(m_notes.messages, QStringList("Error 1:virtual tables may not be altered"));
         QCOMPARE(m_notes.beeps, 1);
-        // The version was set first, so the next start does not try again.
+        // The version is set first; the columns are still missing, and the
+        // next start tries them again.
         QCOMPARE(LibraryDatabase::schemaVersion(*Global_variables::theDatabase), 1);
         QVERIFY(!Global_variables::theDatabase->inTransaction());
+        Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages.size(), 2);
+        QCOMPARE(m_notes.messages.last(), QStringLiteral("Error 1:virtual tables may not be altered"));
+    }
+
+    // Whatever the stored version says, start-up and Open Library both add
+    // founddate and notes where they are missing; then a cache with a note
+    // and a found date can be stored.
+    void missingColumnsAreAddedAtEveryOpening_data()
+    {
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<int>("version");
+        QTest::addColumn<bool>("openLibrary");
+        for (const bool menu : {false, true}) {
+            const char* how = menu ? "Open Library, " : "start-up, ";
+            QTest::addRow("%sversion 1 without both", how) << QStringList() << 1 << menu;
+            QTest::addRow("%sversion 2 without notes", how) << QStringList("founddate") << 2 << menu;
+            QTest::addRow("%sversion 1 without founddate", how) << QStringList("notes") << 1 << menu;
+            QTest::addRow("%sversion 0", how) << QStringList() << 0 << menu;
+        }
+    }
+    void missingColumnsAreAddedAtEveryOpening()
+    {
+        QFETCH(QStringList, present);
+        QFETCH(int, version);
+        QFETCH(bool, openLibrary);
+        const QString file = path("Partial.rsd");
+        makeOldLibrary(file, present, version, true);
+        if (openLibrary)
+            QVERIFY(LibraryDatabase::openLibrary(file));
+        else
+            Global_variables::createDatabase(file);
+        QCOMPARE(m_notes.messages, QStringList());
+
+        auto cache = std::make_shared<Geocache>(QStringLiteral("Noted"), QStringLiteral("GC77"), 1, 2, 2);
+        cache->notes = QStringLiteral("under the bridge");
+        cache->setFound(true);
+        QVERIFY(Global_variables::theDatabase->insertRecord("geocaches", cache->write()));
+        Global_variables::theDatabase.reset();
+
+        Database check(file);
+        QVERIFY(check.connect());
+        QStringList columns = columnsOf(check, "geocaches");
+        QStringList expected = kColumns;
+        columns.sort();
+        expected.sort();
+        QCOMPARE(columns, expected);
+        const RecordSet rs = check.select("SELECT notes, founddate FROM geocaches WHERE gccode = 'GC77'");
+        QCOMPARE(rs.asText("notes"), QStringLiteral("under the bridge"));
+        QVERIFY(!rs.isNull("founddate"));
+    }
+
+    // A start stopped before the new library was complete leaves a file
+    // without any table (or a half-built one beside it): the next start
+    // makes the library anew.
+    void tablelessFileAtTheDefaultPlaceIsANewLibrary_data()
+    {
+        QTest::addColumn<bool>("sqliteHeader");
+        QTest::addColumn<bool>("halfBuilt");
+        QTest::newRow("empty file") << false << false;
+        QTest::newRow("database without tables") << true << false;
+        QTest::newRow("half-built library beside it") << true << true;
+    }
+    void tablelessFileAtTheDefaultPlaceIsANewLibrary()
+    {
+        QFETCH(bool, sqliteHeader);
+        QFETCH(bool, halfBuilt);
+        const QString file = LibraryDatabase::defaultLibraryPath();
+        const QDir folder(QFileInfo(file).absolutePath());
+        QDir(folder).removeRecursively();
+        QVERIFY(QDir().mkpath(folder.path()));
+        if (sqliteHeader) {
+            Database empty(file);
+            QVERIFY(empty.createDatabaseFile());
+        } else {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        if (halfBuilt) {
+            Database half(file + ".new");
+            QVERIFY(half.createDatabaseFile());
+            QVERIFY(half.execute("CREATE TABLE geocaches(gccode char(15))"));
+        }
+
+        Global_variables::createDatabase();
+        QCOMPARE(m_notes.messages, QStringList());
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QCOMPARE(Global_variables::theDatabase->databaseFile(), file);
+        Global_variables::theDatabase.reset();
+        QVERIFY(dump(file).contains("version:value\n1\n"));
+        QCOMPARE(dump(file).count("\n"), 4 + 91 + 1);  // four tables, 91 cosines, one version
+        QCOMPARE(folder.entryList(QDir::Files), QStringList("Geocache Library.rsd"));
+        QDir(folder).removeRecursively();
     }
 
     void currentLibraryIsNotWritten_data()
@@ -291,6 +385,7 @@ private slots:
         QTest::newRow("empty file") << 1;
         QTest::newRow("another program's database") << 2;
         QTest::newRow("folder in its place") << 3;
+        QTest::newRow("another program's table named geocaches") << 4;
     }
 
     void fileThatIsNoLibrary()
@@ -308,8 +403,13 @@ private slots:
             Database other(file);
             QVERIFY(other.createDatabaseFile());
             QVERIFY(other.execute("CREATE TABLE notes(text varchar)"));
-        } else {
+        } else if (kind == 3) {
             QVERIFY(QDir().mkpath(file));
+        } else {
+            Database other(file);
+            QVERIFY(other.createDatabaseFile());
+            QVERIFY(other.execute("CREATE TABLE geocaches(gccode varchar, name varchar, price double)"));
+            QVERIFY(other.execute("INSERT INTO geocaches VALUES ('GC1', 'shop', 2.5)"));
         }
         const QByteArray before = fileHash(file);
 
@@ -340,7 +440,8 @@ private slots:
         QVERIFY(Global_variables::theDatabase->begin());
     }
 
-    void openLibraryRunsNoUpgrade()
+    // Open Library adds only the missing columns: no version, no other table.
+    void openLibraryAddsOnlyMissingColumns()
     {
         const QString first = path("First.rsd");
         Global_variables::createDatabase(first);
@@ -356,7 +457,8 @@ private slots:
         Database& db = *Global_variables::theDatabase;
         QVERIFY(db.isConnected());
         QCOMPARE(LibraryDatabase::schemaVersion(db), 0);
-        QCOMPARE(columnsOf(db, "geocaches"), kColumns.mid(0, 28));
+        QCOMPARE(columnsOf(db, "geocaches"), kColumns);
+        QVERIFY(!db.select("SELECT * FROM cosine").rowCount());
 
         // The previous library's open transaction was committed on closing.
         Database check(first);

@@ -1,5 +1,6 @@
 #include "common/TestRegistry.h"
 #include "platform/BinaryStream.h"
+#include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
@@ -422,17 +423,56 @@ private slots:
     {
         gv::export_logs = 99;
         gv::export_name_length = 0;
-        gv::searchDirection = 127;
-        gv::showLimit = -1;
+        gv::searchDirection = 8;  // "NW", the last row
+        gv::showLimit = 0;        // no limit
         gv::mainWindowLeft = INT_MIN;
         QVERIFY(gv::savePrefs());
         gv::resetSettings();
         gv::loadPrefs();
         QCOMPARE(gv::export_logs, 99);
         QCOMPARE(gv::export_name_length, 0);
-        QCOMPARE(gv::searchDirection, 127);
-        QCOMPARE(gv::showLimit, -1);
+        QCOMPARE(gv::searchDirection, 8);
+        QCOMPARE(gv::showLimit, 0);
         QCOMPARE(gv::mainWindowLeft, INT_MIN);
+    }
+
+    // A value its setting cannot take keeps the default; the fields after
+    // it are read as usual.
+    void valuesOutOfRangeKeepTheirDefaults_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("measurement system 0") << 2 << QByteArray::fromHex("00");
+        QTest::newRow("measurement system 3") << 2 << QByteArray::fromHex("03");
+        QTest::newRow("measurement system 255") << 2 << QByteArray::fromHex("ff");
+        QTest::newRow("negative list limit") << 3 << QByteArray::fromHex("fffffffb");
+        QTest::newRow("GPS make 3") << 7 << QByteArray::fromHex("0003");
+        QTest::newRow("found filter row 7") << 31 << QByteArray::fromHex("07");
+        QTest::newRow("distance filter row 11") << 32 << QByteArray::fromHex("0b");
+        QTest::newRow("direction filter row 9") << 34 << QByteArray::fromHex("09");
+        QTest::newRow("map range item 10") << 37 << QByteArray::fromHex("0a");
+        QTest::newRow("map type 4") << 38 << QByteArray::fromHex("04");
+        QTest::newRow("waypoint name form 2") << 40 << QByteArray::fromHex("0002");
+        QTest::newRow("name length 100") << 42 << QByteArray::fromHex("0064");
+        QTest::newRow("negative log count") << 44 << QByteArray::fromHex("ffff");
+    }
+    void valuesOutOfRangeKeepTheirDefaults()
+    {
+        QFETCH(int, at);
+        QFETCH(QByteArray, value);
+        QByteArray bytes = kDefaultFile;
+        bytes.replace(at, value.size(), value);
+        bytes[52] = 0;  // export_remove_extra false, the last field
+        writeFile(bytes);
+        gv::loadPrefs();
+        QCOMPARE(gv::export_remove_extra, false);
+        gv::export_remove_extra = true;
+        QCOMPARE(savedBytes().toHex(), kDefaultFile.toHex());
+        // Distances are measured in miles again.
+        Geocache here;
+        here.latitude = 47;
+        here.longitude = 8;
+        QVERIFY(here.CalculateDistance(48, 8) > 69);
     }
 
     void longerOldFileIsReplacedWhole()

@@ -1,7 +1,12 @@
 #include "export/core/GpsTool.h"
 
+#include "import/core/GpxReader.h"
+#include "import/core/ImportText.h"
 #include "platform/Folders.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -58,7 +63,12 @@ Result run(const QStringList& arguments)
     process.setInputChannelMode(QProcess::ManagedInputChannel);
     process.start(toolPath(), arguments, QIODevice::ReadWrite);
     if (!process.waitForStarted(30000)) {
-        r.output = process.errorString();
+        const QFileInfo tool(toolPath());
+        r.output = tool.exists()
+                       ? QStringLiteral("The GPS tool %1 could not be started: %2")
+                             .arg(QDir::toNativeSeparators(tool.absoluteFilePath()), process.errorString())
+                       : QStringLiteral("The GPS tool \"%1\" was not found in %2.")
+                             .arg(tool.fileName(), QDir::toNativeSeparators(tool.absolutePath()));
         return r;
     }
     process.closeWriteChannel();  // the tool gets no input
@@ -79,6 +89,18 @@ Result run(const QStringList& arguments)
                        ? process.errorString()
                        : QStringLiteral("The GPS tool ended with exit code %1.").arg(process.exitCode());
     return r;
+}
+
+bool holdsWaypoint(const QString& gpxFile)
+{
+    QFile file(gpxFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray text = file.readAll();
+    ImportText::prepare(text);
+    GpxReader::Scanner scanner{TagScan::Bytes(text)};
+    GpxReader::Waypoint wp;
+    return scanner.next(wp);
 }
 
 }  // namespace GpsTool

@@ -31,7 +31,12 @@ struct Result {
 };
 
 // Runs the tool with the arguments and waits until it ends (or the time
-// limit passes, when it is stopped and the run fails).
+// limit passes, when it is stopped and the run fails). A tool that cannot be
+// started is named, with the folder it was looked for in.
 Result run(const QStringList& arguments);
+
+// Whether a file the tool wrote holds at least one waypoint as the GPX
+// import finds them; false for a missing or unreadable file.
+bool holdsWaypoint(const QString& gpxFile);
 
 }  // namespace GpsTool
