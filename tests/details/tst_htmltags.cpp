@@ -13,7 +13,7 @@ private slots:
         QTest::addColumn<QString>("text");  // CR shown as "|"
 
         const QString rule = "|" + QString(61, '_') + "|";
-        const QString bullet = QString(" ") + QChar(0xFFFD) + " ";
+        const QString bullet = QString(" ") + QChar(0x2022) + " ";
         const QString indent(5, ' ');
 
         // Reading the tag text.
