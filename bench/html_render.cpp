@@ -4,8 +4,13 @@
 // the time per KB of each. Time per KB must stay flat: the 1 MB figure at
 // most twice the 10 KB one.
 //
+// Then shows descriptions with many style changes per paragraph in the
+// description control, from 100 KB to 2 MB: the time from RenderHTML until
+// the box has drawn the text. Goals: 2 MB within 1 s, and the time per KB at
+// 2 MB at most twice that at 100 KB.
+//
 // Usage: bench_html_render [--widget]
-//   --widget  also times showing the result in the description control.
+//   --widget  also times showing the generated descriptions in the control.
 
 #include "details/HTMLfield.h"
 #include "details/core/HtmlRenderer.h"
@@ -104,6 +109,21 @@ QString description(int bytes, quint32 seed)
     return html + "</body></html>";
 }
 
+// RenderHTML and the first drawing of the box, in ms: the best of `rounds`.
+double showMs(HTMLfield& field, const QString& html, int rounds)
+{
+    double best = 1e300;
+    for (int round = 0; round < rounds; ++round) {
+        field.RenderHTML(QString());
+        QElapsedTimer t;
+        t.start();
+        field.RenderHTML(html);
+        field.grab();
+        best = qMin(best, double(t.nsecsElapsed()) / 1e6);
+    }
+    return best;
+}
+
 double msPerKb(const QString& html, int repeats, HtmlRenderer& renderer)
 {
     // The best of several rounds, to keep scheduling noise out.
@@ -163,6 +183,35 @@ int main(int argc, char** argv)
     const char* names[] = {"headings", "mixed", "PRE", "quotes"};
     for (int i = 0; i < 4; ++i)
         std::printf("  %-9s %8.4f ms/KB\n", names[i], msPerKb(nested[i], 1, renderer));
+
+    std::printf("Description control, many style changes per paragraph (RenderHTML and drawing)\n");
+    {
+        HTMLfield field;
+        field.resize(281, 163);
+        field.show();
+        const char* const units[] = {"<b>x</b>y", "<h1>x</h1>"};
+        const int kbs[] = {100, 500, 1024, 2048};
+        for (const char* unit : units) {
+            const QString u = QString::fromLatin1(unit);
+            double firstPerKb = 0;
+            double lastMs = 0;
+            double lastPerKb = 0;
+            for (int kb : kbs) {
+                const QString html = u.repeated(kb * 1024 / int(u.size()));
+                const double ms = showMs(field, html, kb > 1024 ? 2 : 3);
+                const double perKb = ms / kb;
+                std::printf("  %-11s %5d KB %9.1f ms %8.4f ms/KB  (%zu characters shown)\n", unit, kb, ms,
+                            perKb, size_t(field.Text().size()));
+                if (firstPerKb == 0)
+                    firstPerKb = perKb;
+                lastMs = ms;
+                lastPerKb = perKb;
+            }
+            std::printf("  %-11s 2 MB in %.0f ms (must be under 1000); 2 MB / 100 KB time per KB: %.2f (must be at "
+                        "most 2)\n",
+                        unit, lastMs, lastPerKb / firstPerKb);
+        }
+    }
 
     if (widget) {
         std::printf("Description control (RenderHTML and display)\n");

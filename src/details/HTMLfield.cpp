@@ -1,18 +1,20 @@
 #include "details/HTMLfield.h"
 
+#include "details/core/HtmlScan.h"
+#include "platform/PixelFont.h"
+
 #include <QDebug>
 #include <QKeyEvent>
 #include <QPalette>
-#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 HTMLfield::HTMLfield(QWidget* parent, std::shared_ptr<const HtmlFontCatalog> fonts)
-    : QTextEdit(parent), m_renderer(std::move(fonts))
+    : QPlainTextEdit(parent), m_renderer(std::move(fonts))
 {
     setUndoRedoEnabled(false);
-    setAcceptRichText(false);
-    setLineWrapMode(QTextEdit::WidgetWidth);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setFont(PixelFont::sized(htmlscan::wholeNumber(m_renderer.TextSize)));
     m_renderer.onHaveTitle = [this](const QString& title, const QString& header) {
         emit HaveTitle(title, header);
     };
@@ -29,7 +31,7 @@ void HTMLfield::Event_Open()
     m_renderer.showalt = true;
     m_renderer.rendering = false;
     setReadOnly(true);
-    applyBackground();
+    applyColours();
     emit Open();
 }
 
@@ -38,14 +40,16 @@ void HTMLfield::setTextFont(const QString& name)
     m_renderer.TextFont = name;
 }
 
-void HTMLfield::setTextSize(double points)
+void HTMLfield::setTextSize(double pixels)
 {
-    m_renderer.TextSize = points;
+    m_renderer.TextSize = pixels;
+    setFont(PixelFont::resized(font(), htmlscan::wholeNumber(pixels)));
 }
 
 void HTMLfield::setTextColor(const QColor& colour)
 {
     m_renderer.TextColor = colour;
+    applyColours();
 }
 
 void HTMLfield::RenderHTML(const QString& html)
@@ -64,62 +68,46 @@ void HTMLfield::RenderHTML(const QString& html)
         qDebug() << "HTMLfield rendered" << m_renderer.Text.size() << "characters:" << m_renderer.mystate;
 }
 
-void HTMLfield::applyBackground()
+void HTMLfield::applyColours()
 {
     QPalette pal = palette();
     pal.setColor(QPalette::Base, m_renderer.BackColor);
+    pal.setColor(QPalette::Text, m_renderer.TextColor);
     setPalette(pal);
 }
 
 void HTMLfield::showRendering()
 {
-    applyBackground();
+    applyColours();
 
+    // The lines go into blocks of kLinesPerBlock lines each: the view lays
+    // out only the blocks in sight, while a block per line would make a
+    // description of a few hundred thousand short lines slow to take in.
+    // And wrapping at word boundaries looks ahead to the end of each word,
+    // for every line of it: a word thousands of characters long (junk, but
+    // descriptions hold junk) would take quadratic time, so such a text
+    // wraps anywhere.
     const QString& text = m_renderer.Text;
-    const QVector<HtmlStyleRun>& runs = m_renderer.textRuns;
-    const QString baseFont = m_renderer.TextFont;
-
-    QTextDocument* doc = document();
-    doc->clear();
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-
-    auto insert = [&](int from, int to, const QTextCharFormat& format) {
-        if (to <= from)
-            return;
-        QString piece = text.mid(from, to - from);
-        piece.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        cursor.insertText(piece, format);
-    };
-    auto formatOf = [&](const HtmlStyleRun& run) {
-        QTextCharFormat f;
-        // The field's own font (often not installed, like "Geneva") keeps the
-        // widget's family; a FONT FACE asks for its own.
-        if (run.look.font.compare(baseFont, Qt::CaseInsensitive) != 0)
-            f.setFontFamilies({run.look.font});
-        if (run.look.size > 0)
-            f.setFontPointSize(run.look.size);
-        f.setFontWeight(run.look.bold ? QFont::Bold : QFont::Normal);
-        f.setFontItalic(run.look.italic);
-        f.setFontUnderline(run.look.underline);
-        f.setForeground(run.look.color);
-        return f;
-    };
-
-    const int n = int(text.size());
-    int from = 0;
-    QTextCharFormat current;
-    for (const HtmlStyleRun& run : runs) {
-        const int start = qBound(0, run.start, n);
-        insert(from, start, current);
-        from = qMax(from, start);
-        current = formatOf(run);
+    QString shown;
+    shown.reserve(text.size());
+    int lines = 0;
+    int word = 0;
+    int longestWord = 0;
+    for (const QChar c : text) {
+        if (c == u'\r') {
+            shown.append(++lines % kLinesPerBlock ? QChar(QChar::LineSeparator) : QChar(u'\n'));
+            word = 0;
+        } else {
+            shown.append(c);
+            word = c == u' ' ? 0 : word + 1;
+            longestWord = qMax(longestWord, word);
+        }
     }
-    insert(from, n, current);
-    cursor.endEditBlock();
-
-    QTextCursor top(doc);
-    setTextCursor(top);  // the insertion point at the start
+    setWordWrapMode(longestWord > kLongestWrappedWord ? QTextOption::WrapAnywhere
+                                                      : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Plain text in the document's default font, the widget's own.
+    setPlainText(shown);
+    setTextCursor(QTextCursor(document()));  // the insertion point at the start
 }
 
 bool HTMLfield::Event_KeyDown(const QString& key)
@@ -135,5 +123,5 @@ void HTMLfield::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QTextEdit::keyPressEvent(event);
+    QPlainTextEdit::keyPressEvent(event);
 }

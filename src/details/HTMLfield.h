@@ -1,18 +1,19 @@
 #pragma once
 
-// The description control: shows an HTML fragment as text with its style
-// runs (fonts, sizes, bold, italic, underline, colours). The main window's
-// details panel has one, DescriptionInfo, and calls RenderHTML. The
-// rendering itself is HtmlRenderer's, in the core layer.
+// The description control: shows an HTML fragment as plain text, all of it
+// in the field's own font, size and colour; the style runs the tags make are
+// only recorded. The main window's details panel has one, DescriptionInfo,
+// and calls RenderHTML. The rendering itself is HtmlRenderer's, in the core
+// layer.
 
 #include "details/core/HtmlRenderer.h"
 
 #include <QColor>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 #include <functional>
 #include <memory>
 
-class HTMLfield : public QTextEdit {
+class HTMLfield : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit HTMLfield(QWidget* parent = nullptr,
@@ -26,13 +27,18 @@ public:
     QString Text() const { return m_renderer.Text; }
 
     // The field's own font, size and colour (the base of the style state).
+    // The font name is the style state's only: the text shows in the
+    // widget's font, which the form chooses.
     QString TextFont() const { return m_renderer.TextFont; }
     void setTextFont(const QString& name);
+    // In pixels; also the pixel size of the shown text.
     double TextSize() const { return m_renderer.TextSize; }
-    void setTextSize(double points);
+    void setTextSize(double pixels);
+    // The colour of the shown text.
     QColor TextColor() const { return m_renderer.TextColor; }
     void setTextColor(const QColor& colour);
-    // The background; a BODY BGCOLOR sets it, each render starts white.
+    // The background; a BODY BGCOLOR that the text can be read on sets it,
+    // each render starts white.
     QColor BackColor() const { return m_renderer.BackColor; }
 
     // Properties of the control.
@@ -74,8 +80,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static constexpr int kLinesPerBlock = 64;
+    static constexpr int kLongestWrappedWord = 1000;
+
     void showRendering();
-    void applyBackground();
+    void applyColours();
 
     HtmlRenderer m_renderer;
 };

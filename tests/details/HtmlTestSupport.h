@@ -16,7 +16,7 @@ inline std::shared_ptr<const HtmlFontCatalog> testFonts()
     return fonts;
 }
 
-// A renderer as the details panel uses it: "Geneva", 11 points, black.
+// A renderer as the details panel uses it: "Geneva", 11 pixels, black.
 inline std::unique_ptr<HtmlRenderer> testRenderer(double size = 11)
 {
     auto r = std::make_unique<HtmlRenderer>(testFonts());

@@ -6,44 +6,85 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
-// The description control shows the rendered text with its style runs.
+// The description control shows the rendered text as plain text, all of it
+// in the box's own font, size and colour.
 class HtmlFieldTest : public QObject {
     Q_OBJECT
 
-    static QTextCharFormat formatAt(HTMLfield& field, int position)
+private slots:
+    void showsPlainTextInItsOwnFont_data()
     {
-        QTextCursor c(field.document());
-        c.setPosition(position);
-        c.setPosition(position + 1, QTextCursor::KeepAnchor);
-        return c.charFormat();
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("after bold") << "<p>Intro.</p><b>Note:</b> bring a pen" << "\n\nIntro.\n\nNote: bring a pen";
+        QTest::newRow("after a link") << "<a href=x>link</a> and after" << "link and after";
+        QTest::newRow("after a heading") << "<h1>Head</h1>after" << "\nHead\nafter";
+        QTest::newRow("after italic") << "<i>it</i> after" << "it after";
+        QTest::newRow("font colour, face and size")
+            << "<table bgcolor=black><tr><td><font face=Monaco size=7 color=white>night</font> cache"
+            << "\n\n\nnight cache";
+        QTest::newRow("preformatted") << "<pre>N 47\nE 8</pre> end" << "N 47\nE 8 end";
     }
 
-private slots:
-    void showsRenderedTextWithStyles()
+    void showsPlainTextInItsOwnFont()
     {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
         HTMLfield field(nullptr, testFonts());
         QSignalSpy finished(&field, &HTMLfield::FinishedRendering);
         field.resize(300, 200);
         field.show();
 
-        field.RenderHTML("<b>Hello</b> <i>world</i><br><a href=x>link</a> <font face=Monaco size=7>big</font>.");
-        QCOMPARE(field.Text(), QString("Hello world\rlink big."));
-        QCOMPARE(field.toPlainText(), QString("Hello world\nlink big."));
+        field.RenderHTML(html);
+        QCOMPARE(field.toPlainText(), shown);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(finished.at(0).at(0).toString(), QString("OK"));
         QVERIFY(field.isReadOnly());
         QCOMPARE(field.textCursor().position(), 0);
 
-        QVERIFY(formatAt(field, 0).fontWeight() == QFont::Bold);
-        QVERIFY(formatAt(field, 6).fontWeight() != QFont::Bold);
-        QVERIFY(formatAt(field, 7).fontItalic());
-        const QTextCharFormat link = formatAt(field, 13);
-        QVERIFY(link.fontUnderline());
-        QCOMPARE(link.foreground().color().rgb(), QColor(10, 10, 250).rgb());
-        const QTextCharFormat big = formatAt(field, 18);
-        QCOMPARE(big.fontPointSize(), 20.0);
-        QCOMPARE(big.fontFamilies().toStringList(), QStringList({"Monaco"}));
+        // Every character as the box's own text: 11 pixels, no style, black.
+        QCOMPARE(field.font().pixelSize(), 11);
+        QTextDocument* doc = field.document();
+        QCOMPARE(doc->defaultFont().pixelSize(), 11);
+        QCOMPARE(field.palette().color(QPalette::Text).rgb(), QColor(0, 0, 0).rgb());
+        int characters = 0;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                const QString where = it.fragment().text();
+                const QFont font = format.font().resolve(doc->defaultFont());
+                QVERIFY2(font.family() == field.font().family(), qPrintable(where));
+                QVERIFY2(font.pixelSize() == 11, qPrintable(where));
+                QVERIFY2(!font.bold() && !font.italic() && !font.underline(), qPrintable(where));
+                QVERIFY2(!format.hasProperty(QTextFormat::ForegroundBrush), qPrintable(where));
+                characters += it.fragment().length();
+            }
+        }
+        QCOMPARE(characters, int(field.Text().size()));
+    }
+
+    void shownText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("shown");
+        const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, a surrogate pair
+        QTest::newRow("bullets") << "<ul><li>pen<li>paper</ul>" << QString::fromUtf8("\n \u2022 pen\n \u2022 paper");
+        QTest::newRow("bullet outside a list") << "<li>x" << QString::fromUtf8("\n \u2022 x");
+        QTest::newRow("unclosed heading ending astral") << "<h2>Title " + smile << "\nTitle \n";
+        QTest::newRow("unclosed heading of one astral") << "<h2>" + smile << "\n\n";
+        QTest::newRow("unclosed heading, astral inside") << "<h2>Go " + smile + "!" << "\nGo " + smile + "\n";
+        QTest::newRow("closed heading") << "<h3>" + smile + "</h3>" + smile << "\n" + smile + "\n" + smile;
+    }
+
+    void shownText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, shown);
+        HTMLfield field(nullptr, testFonts());
+        field.RenderHTML(html);
+        QCOMPARE(field.toPlainText(), shown);
     }
 
     void keysNeverChangeTheText()
@@ -58,14 +99,42 @@ private slots:
         QVERIFY(field.Event_KeyDown("a"));
     }
 
-    void backgroundAndEmptyFragment()
+    void background_data()
     {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QColor>("background");
+        const QColor white(255, 255, 255);
+        QTest::newRow("light") << "<body bgcolor=#00FF00>" << QColor(0, 255, 0);
+        QTest::newRow("pale") << "<body bgcolor=\"#FFFFCC\">" << QColor(255, 255, 204);
+        QTest::newRow("black") << "<body bgcolor=\"#000000\">" << white;
+        QTest::newRow("black, white TEXT") << "<body bgcolor=#000000 text=#FFFFFF>" << white;
+        QTest::newRow("navy") << "<body bgcolor=navy link=yellow>" << white;
+        // Against black text: #777777 keeps 4.68:1, #707070 only 4.24:1.
+        QTest::newRow("grey, readable") << "<body bgcolor=#777777>" << QColor(0x77, 0x77, 0x77);
+        QTest::newRow("grey, too dark") << "<body bgcolor=#707070>" << white;
+        QTest::newRow("dark after light") << "<body bgcolor=#FFFFCC><body bgcolor=#101010>"
+                                          << QColor(255, 255, 204);
+    }
+
+    void background()
+    {
+        QFETCH(QString, body);
+        QFETCH(QColor, background);
         HTMLfield field(nullptr, testFonts());
-        field.RenderHTML("<body bgcolor=#00FF00>x");
-        QCOMPARE(field.palette().color(QPalette::Base).rgb(), QColor(0, 255, 0).rgb());
+        field.RenderHTML(body + "Bring a pen.</body>");
+        QCOMPARE(field.palette().color(QPalette::Base).rgb(), background.rgb());
+        QCOMPARE(field.BackColor().rgb(), background.rgb());
+        QCOMPARE(field.palette().color(QPalette::Text).rgb(), QColor(0, 0, 0).rgb());
+
+        // The next description starts white again.
         field.RenderHTML("<b>y</b>");
         QCOMPARE(field.palette().color(QPalette::Base).rgb(), QColor(255, 255, 255).rgb());
+    }
 
+    void emptyFragment()
+    {
+        HTMLfield field(nullptr, testFonts());
+        field.RenderHTML("x");
         QSignalSpy finished(&field, &HTMLfield::FinishedRendering);
         field.RenderHTML(QString());
         QCOMPARE(field.toPlainText(), QString());

@@ -31,8 +31,13 @@ QString referenceHeadings(QString s)
         if (b < 0)
             b = last;
         int c = findCI(s, "</h" + QString::number(n), b + 1);
-        if (c < 0)
+        if (c < 0) {
+            // The content stops before the last character, a surrogate
+            // pair being one character.
             c = last;
+            if (c > 0 && s.at(c).isLowSurrogate() && s.at(c - 1).isHighSurrogate())
+                --c;
+        }
         int d = int(s.indexOf('>', c + 1));
         if (d < 0)
             d = last;
@@ -126,7 +131,7 @@ const char* const kPieces[] = {
 // Few pieces, so that blocks nest and overlap often.
 const char* const kBlockPieces[] = {
     "<h1>", "</h1>", "<h2>", "</h2", "</H2>", "<h", "<h3>", ">", "x", "<", "<pre>", "</pre>",
-    "<pre", "</pre", "\r", "</h1", "y",
+    "<pre", "</pre", "\r", "</h1", "y", "\xF0\x9F\x98\x80",
 };
 
 template <size_t N>

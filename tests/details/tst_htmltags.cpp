@@ -13,7 +13,7 @@ private slots:
         QTest::addColumn<QString>("text");  // CR shown as "|"
 
         const QString rule = "|" + QString(61, '_') + "|";
-        const QString bullet = QString(" ") + QChar(0xFFFD) + " ";
+        const QString bullet = QString(" ") + QChar(0x2022) + " ";
         const QString indent(5, ' ');
 
         // Reading the tag text.
@@ -22,6 +22,7 @@ private slots:
         QTest::newRow("BR any case") << "a<Br>b" << "a|b";
         QTest::newRow("tab does not separate") << "a<br\tclear=all>b" << "ab";
         QTest::newRow("name empty after blank") << "a< br>b" << "ab";
+        QTest::newRow("name upper-cased in full") << QString::fromUtf8("<\u0131mg>") << "[image]";
 
         // Closing tags that act like opening ones.
         QTest::newRow("P") << "a<p>b" << "a||b";

@@ -1,5 +1,7 @@
 #include "details/core/HtmlFontCatalog.h"
 
+#include "platform/PixelFont.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -24,9 +26,7 @@ std::shared_ptr<const HtmlFontCatalog> HtmlFontCatalog::system()
         QFontDatabase::families(), [](const QString& font, int size) {
             if (!qGuiApp)
                 return Metrics{int(std::lround(size * 1.2)), int(std::lround(size * 0.9))};
-            QFont f(font);
-            f.setPointSize(size > 0 ? size : 1);
-            const QFontMetrics fm(f);
+            const QFontMetrics fm(PixelFont::family(font, size));
             return Metrics{fm.height(), fm.ascent()};
         });
 }

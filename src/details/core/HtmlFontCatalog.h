@@ -1,8 +1,8 @@
 #pragma once
 
 // The installed-font list that numbers fonts for the description renderer,
-// with the text height and ascent of a font at a size. The system catalog
-// reads Qt's font database; tests give a fixed list.
+// with the text height and ascent of a font at a size in pixels. The system
+// catalog reads Qt's font database; tests give a fixed list.
 
 #include <QHash>
 #include <QString>

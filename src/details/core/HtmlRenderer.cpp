@@ -3,7 +3,7 @@
 #include "details/core/HtmlScan.h"
 #include "details/core/HtmlTextPasses.h"
 
-const QString HtmlRenderer::kBullet = QStringLiteral(" \uFFFD ");
+const QString HtmlRenderer::kBullet = QStringLiteral(" \u2022 ");
 
 HtmlRenderer::HtmlRenderer(std::shared_ptr<const HtmlFontCatalog> fonts)
     : m_fonts(fonts ? std::move(fonts) : HtmlFontCatalog::system())
@@ -99,10 +99,10 @@ void HtmlRenderer::RenderHTML(const QString& html)
         }
         const int b = htmlscan::findChar(all, u'>', a + 1);
         if (b >= 0) {
-            HandleTag(text.mid(a + 1, b - a - 1));
+            HandleTag(all.mid(a + 1, b - a - 1));
             pos = b + 1;
         } else {
-            HandleTag(text.mid(a + 1));
+            HandleTag(all.mid(a + 1));
             pos = n;
         }
     }
@@ -152,18 +152,25 @@ QString HtmlRenderer::ConvertSpecialChars(const QString& s) const
 
 void HtmlRenderer::AddStyleRun()
 {
+    // A run follows nearly every tag, and the font seldom changes: look it
+    // up only when it does.
+    if (!m_runFontKnown || style.size != m_runFontSize || style.font != m_runFont) {
+        m_runFont = style.font;
+        m_runFontSize = style.size;
+        m_runFontNumber = fontnametonum(style.font);
+        m_runMetrics = m_fonts->metrics(style.font, style.size);
+        m_runFontKnown = true;
+    }
     HtmlStyleRun run;
     run.start = int(mytext.size());
-    const HtmlFontCatalog::Metrics m = m_fonts->metrics(style.font, style.size);
-    run.lineHeight = m.height;
-    run.ascent = m.ascent;
-    run.fontNumber = fontnametonum(style.font);
+    run.lineHeight = m_runMetrics.height;
+    run.ascent = m_runMetrics.ascent;
+    run.fontNumber = m_runFontNumber;
     run.style = getstylenum(style.bold, style.italic, style.underline) * 256;
     run.size = style.size;
     run.red = style.color.red() * 256;
     run.green = style.color.green() * 256;
     run.blue = style.color.blue() * 256;
-    run.look = style;
     runs.append(run);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 // The description renderer: turns an HTML fragment (a cache's short and long
-// description) into plain text with style runs. It holds the state of the
-// description control (HTMLfield) without being a widget, so it renders
-// without a window; the control shows what it builds.
+// description) into plain text, recording the style runs as it goes. It
+// holds the state of the description control (HTMLfield) without being a
+// widget, so it renders without a window; the control shows the text.
 //
 // Property and operation names follow the control's own.
 
@@ -12,6 +12,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringView>
 #include <QVector>
 #include <array>
 #include <functional>
@@ -19,7 +20,7 @@
 
 class HtmlRenderer {
 public:
-    // The list bullet (a blank, U+FFFD and a blank, as the control always wrote it).
+    // The list bullet: a blank, U+2022 BULLET and a blank.
     static const QString kBullet;
     // The indent of deeply nested quotations and lists stops growing here, so
     // that junk with thousands of open levels cannot blow up the text.
@@ -30,9 +31,10 @@ public:
 
     // --- the field's own look, read by Init ---
     QString TextFont = QStringLiteral("Geneva");
-    double TextSize = 11;
+    double TextSize = 11;  // pixels
     QColor TextColor = QColor(0, 0, 0);
-    QColor BackColor = QColor(255, 255, 255);  // BODY BGCOLOR sets it
+    // BODY BGCOLOR sets it, when TextColor stays readable on it.
+    QColor BackColor = QColor(255, 255, 255);
 
     // --- results ---
     QString Text;  // the rendered text (line breaks are CR)
@@ -76,7 +78,8 @@ public:
     // fragment only empties Text.
     void RenderHTML(const QString& html);
     void Init();
-    void HandleTag(const QString& tagText);
+    // The tag text is what stands between "<" and ">".
+    void HandleTag(QStringView tagText);
     void AddStyleRun();
     QString handleheader(const QString& s);
     QString ConvertPRE(const QString& s) const;
@@ -109,4 +112,10 @@ private:
 
     std::shared_ptr<const HtmlFontCatalog> m_fonts;
     QString m_baseFontName;  // the field's font at the last Init
+    // The font of the last style run, with its number and measures.
+    bool m_runFontKnown = false;
+    QString m_runFont;
+    int m_runFontSize = 0;
+    int m_runFontNumber = 0;
+    HtmlFontCatalog::Metrics m_runMetrics;
 };

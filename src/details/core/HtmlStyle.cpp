@@ -3,6 +3,7 @@
 #include "details/core/HtmlScan.h"
 
 #include <QtEndian>
+#include <cmath>
 
 int getstylenum(bool bold, bool italic, bool underline)
 {
@@ -10,6 +11,16 @@ int getstylenum(bool bold, bool italic, bool underline)
 }
 
 namespace {
+
+// Relative luminance of an sRGB colour (0 black to 1 white).
+double luminance(const QColor& c)
+{
+    auto linear = [](int part) {
+        const double v = part / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
 
 struct NamedColour {
     const char* name;
@@ -25,6 +36,13 @@ const NamedColour kColourNames[] = {
 };
 
 } // namespace
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
 
 QColor hextocolor(const QString& text, const QColor& linkColor)
 {

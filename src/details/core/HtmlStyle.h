@@ -20,10 +20,8 @@ struct HtmlStyle {
     QColor color = QColor(0, 0, 0);
 };
 
-// One style run: where it begins in the built text and the whole style.
-// The numeric fields are those of a classic TextEdit style-scrap record
-// (see htmlStyleScrap); the style itself is kept too, for the field that
-// shows the runs.
+// One style run: where it begins in the built text and the whole style, as
+// the fields of a classic TextEdit style-scrap record (see htmlStyleScrap).
 struct HtmlStyleRun {
     int start = 0;       // offset in the built text where the run begins
     int lineHeight = 0;  // text height of the font at its size
@@ -34,7 +32,6 @@ struct HtmlStyleRun {
     int red = 0;         // colour components, each times 256
     int green = 0;
     int blue = 0;
-    HtmlStyle look;
 };
 
 // Colours are compared by their red, green and blue components only.
@@ -42,6 +39,14 @@ inline bool sameRgb(const QColor& a, const QColor& b)
 {
     return a.red() == b.red() && a.green() == b.green() && a.blue() == b.blue();
 }
+
+// How far apart two colours are for reading, from 1 (the same) to 21 (black
+// and white): the ratio of their relative luminances, each plus 0.05, as the
+// web's accessibility guidelines measure it.
+double contrastRatio(const QColor& a, const QColor& b);
+
+// Text needs at least this contrast to its background to be read easily.
+constexpr double kReadableContrast = 4.5;
 
 // Bold 1, italic 2, underline 4: the style code (0 to 7).
 int getstylenum(bool bold, bool italic, bool underline);

@@ -6,6 +6,7 @@
 #include "details/core/HtmlScan.h"
 
 #include <QStringList>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -87,6 +88,67 @@ QString cleanFontValue(const QString& v)
     return trimBlanks(cleanText(v));
 }
 
+enum class TagKind {
+    Other, P, BR, B, I, U, Blockquote, DL, UL, OL, LI, DT, DD, Img, A, HR, Body, Font, Base
+};
+
+// A tag name as the handler knows it: an alias gives the tag it stands for
+// and, for SMALL and BIG, the attribute it adds at the end.
+struct TagName {
+    const char* name;  // upper case
+    TagKind kind;
+    const char* extra;
+};
+
+const TagName kTagNames[] = {
+    {"P", TagKind::P, nullptr},           {"BR", TagKind::BR, nullptr},
+    {"B", TagKind::B, nullptr},           {"I", TagKind::I, nullptr},
+    {"U", TagKind::U, nullptr},           {"BLOCKQUOTE", TagKind::Blockquote, nullptr},
+    {"DL", TagKind::DL, nullptr},         {"UL", TagKind::UL, nullptr},
+    {"OL", TagKind::OL, nullptr},         {"LI", TagKind::LI, nullptr},
+    {"DT", TagKind::DT, nullptr},         {"DD", TagKind::DD, nullptr},
+    {"IMG", TagKind::Img, nullptr},       {"A", TagKind::A, nullptr},
+    {"HR", TagKind::HR, nullptr},         {"BODY", TagKind::Body, nullptr},
+    {"FONT", TagKind::Font, nullptr},     {"BASE", TagKind::Base, nullptr},
+    {"STRONG", TagKind::B, nullptr},      {"EM", TagKind::I, nullptr},
+    {"ADDRESS", TagKind::P, nullptr},     {"TR", TagKind::BR, nullptr},
+    {"TABLE", TagKind::P, nullptr},       {"SMALL", TagKind::Font, "SIZE=2"},
+    {"BIG", TagKind::Font, "SIZE=6"},
+};
+
+// The upper-cased name compared with an upper-case ASCII name. ASCII names
+// are compared in place, as a tag is met for every few characters of a
+// description; any other name is upper-cased the full way first.
+TagName tagNameOf(QStringView name)
+{
+    bool ascii = true;
+    for (QChar c : name) {
+        if (c.unicode() >= 0x80) {
+            ascii = false;
+            break;
+        }
+    }
+    const QString upper = ascii ? QString() : name.toString().toUpper();
+    const QStringView n = ascii ? name : QStringView(upper);
+    for (const TagName& t : kTagNames) {
+        const int len = int(std::strlen(t.name));
+        if (n.size() != len)
+            continue;
+        int i = 0;
+        while (i < len) {
+            char16_t c = n.at(i).unicode();
+            if (ascii && c >= u'a' && c <= u'z')
+                c = char16_t(c - 32);
+            if (c != char16_t(t.name[i]))
+                break;
+            ++i;
+        }
+        if (i == len)
+            return t;
+    }
+    return {"", TagKind::Other, nullptr};
+}
+
 } // namespace
 
 void HtmlRenderer::appendIndent()
@@ -125,54 +187,41 @@ void HtmlRenderer::closeDepth(int which, bool& flag)
     }
 }
 
-void HtmlRenderer::HandleTag(const QString& tagText)
+void HtmlRenderer::HandleTag(QStringView tag)
 {
-    QStringView tag(tagText);
     bool closing = false;
     if (!tag.isEmpty() && tag.at(0) == u'/') {
         closing = true;
         tag = tag.mid(1);
     }
     const int blank = int(tag.indexOf(u' '));
-    QString name = (blank < 0 ? tag : tag.left(blank)).toString().toUpper();
-    QStringList extra;  // attributes an alias adds
-    if (name == QLatin1String("STRONG"))
-        name = QStringLiteral("B");
-    else if (name == QLatin1String("EM"))
-        name = QStringLiteral("I");
-    else if (name == QLatin1String("ADDRESS"))
-        name = QStringLiteral("P");
-    else if (name == QLatin1String("TR"))
-        name = QStringLiteral("BR");
-    else if (name == QLatin1String("TABLE"))
-        name = QStringLiteral("P");
-    else if (name == QLatin1String("SMALL")) {
-        name = QStringLiteral("FONT");
-        extra << QStringLiteral("SIZE=2");
-    } else if (name == QLatin1String("BIG")) {
-        name = QStringLiteral("FONT");
-        extra << QStringLiteral("SIZE=6");
-    }
+    const TagName tagName = tagNameOf(blank < 0 ? tag : tag.left(blank));
 
     // Only a few tags read their attributes; the others need no split.
     auto attributes = [&]() {
         QStringList words;
         if (blank >= 0)
             words = attributeWords(tag.mid(blank + 1));
-        words << extra;
+        if (tagName.extra)
+            words << QLatin1String(tagName.extra);
         return words;
     };
 
-    if (name == QLatin1String("P")) {
+    switch (tagName.kind) {
+    case TagKind::P:
         mytext.append(CR);
         appendBreak();
-    } else if (name == QLatin1String("BR")) {
+        break;
+    case TagKind::BR:
         appendBreak();
-    } else if (name == QLatin1String("B")) {
+        break;
+    case TagKind::B:
         closing ? closeDepth(Bold, style.bold) : openDepth(Bold, style.bold);
-    } else if (name == QLatin1String("I")) {
+        break;
+    case TagKind::I:
         closing ? closeDepth(Italic, style.italic) : openDepth(Italic, style.italic);
-    } else if (name == QLatin1String("U")) {
+        break;
+    case TagKind::U:
         if (!closing) {
             openDepth(Underline, style.underline);
         } else {
@@ -184,21 +233,25 @@ void HtmlRenderer::HandleTag(const QString& tagText)
                 neednewrun = true;
             }
         }
-    } else if (name == QLatin1String("BLOCKQUOTE")) {
+        break;
+    case TagKind::Blockquote:
         if (!closing)
             ++biui[Level];
         else if (biui[Level] != 0)
             --biui[Level];
         appendBreak();
-    } else if (name == QLatin1String("DL")) {
+        break;
+    case TagKind::DL:
         if (!closing)
             ++biui[Level];
         else if (biui[Level] != 0)
             --biui[Level];
-    } else if (name == QLatin1String("UL") || name == QLatin1String("OL")) {
+        break;
+    case TagKind::UL:
+    case TagKind::OL:
         if (!closing) {
             ++biui[Level];
-            if (name == QLatin1String("UL")) {
+            if (tagName.kind == TagKind::UL) {
                 OLflag.append(-1);
             } else {
                 OLflag.append(1);
@@ -208,36 +261,49 @@ void HtmlRenderer::HandleTag(const QString& tagText)
             OLflag.removeLast();
             --biui[Level];
         }
-    } else if (name == QLatin1String("LI")) {
+        break;
+    case TagKind::LI:
         if (!closing)
             handleListItem();
-    } else if (name == QLatin1String("DT")) {
+        break;
+    case TagKind::DT:
         if (!closing)
             appendBreak();
-    } else if (name == QLatin1String("DD")) {
+        break;
+    case TagKind::DD:
         if (!closing) {
             mytext.append(CR);
             mytext.append(indentchr);
             appendIndent();
         }
-    } else if (name == QLatin1String("IMG")) {
+        break;
+    case TagKind::Img:
         handleImage(attributes());
-    } else if (name == QLatin1String("A")) {
+        break;
+    case TagKind::A:
         closing ? handleLinkClose() : handleLinkOpen(attributes());
-    } else if (name == QLatin1String("HR")) {
+        break;
+    case TagKind::HR:
         handleRule();
-    } else if (name == QLatin1String("BODY")) {
+        break;
+    case TagKind::Body:
         handleBody(attributes());
-    } else if (name == QLatin1String("FONT")) {
+        break;
+    case TagKind::Font:
         closing ? handleFontClose() : handleFontOpen(attributes());
-    } else if (name == QLatin1String("BASE")) {
+        break;
+    case TagKind::Base: {
         QString key, value;
         for (const QString& word : attributes()) {
             if (splitAttribute(word, key, value) && key == QLatin1String("HREF"))
                 baseURL = cleanText(value);
         }
+        break;
     }
-    // Any other name (TITLE, H1, PRE, TD, DIV, comments...) changes nothing.
+    case TagKind::Other:
+        // TITLE, H1, PRE, TD, DIV, comments...: nothing.
+        break;
+    }
 }
 
 void HtmlRenderer::handleOrderedListStart(const QStringList& attrs)
@@ -357,8 +423,13 @@ void HtmlRenderer::handleBody(const QStringList& attrs)
             continue;
         // The lengths count the value as written, quotes included.
         if (key == QLatin1String("BGCOLOR")) {
-            if (value.size() > 5)
-                BackColor = hextocolor(value);
+            // The text always shows in the field's own colour, so a
+            // background it cannot be read on is not taken.
+            if (value.size() > 5) {
+                const QColor c = hextocolor(value);
+                if (contrastRatio(c, TextColor) >= kReadableContrast)
+                    BackColor = c;
+            }
         } else if (key == QLatin1String("TEXT")) {
             if (value.size() > 2) {
                 fontcolorstate[0] = hextocolor(value);

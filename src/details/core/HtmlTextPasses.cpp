@@ -183,10 +183,14 @@ public:
         return tail->tail && !tail->conv;
     }
 
+    // The last character; a pair of surrogates is one character.
     Pos last()
     {
         It it = std::prev(m_list.end());
-        return {it, it->e - 1};
+        int off = it->e - 1;
+        if (off > it->b && it->src->at(off).isLowSurrogate() && it->src->at(off - 1).isHighSurrogate())
+            --off;
+        return {it, off};
     }
 
     // Drops everything from the front through p (inclusive).
