@@ -401,6 +401,7 @@ private slots:
         server.mode = how == 1 ? TestHttpServer::Mode::Refuse : TestHttpServer::Mode::Silent;
         qputenv("TRAILVAULT_CACHE_SITE", (how == 0 ? refusingHost() : server.host()).toUtf8());
 
+        w->Timer2->start();  // the loader runs as in the program
         f.chooser.answers = {QStringLiteral(TV_TEST_DATA "/unrated.loc")};
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
         const int row = rowOf(QStringLiteral("GC5A2"));
