@@ -1,6 +1,6 @@
 // Draws the program's pictures (rating stars, cache types, toolbar icons,
-// the map marker and the application icon) into the folder given as the
-// only argument. Run at build time so that no binary pictures need to be
+// the travel-bug tag, the map marker and the application icon) into the
+// folder given as the only argument. Run at build time so that no binary pictures need to be
 // kept in the source tree.
 #include <QDir>
 #include <QFont>
@@ -438,6 +438,47 @@ void drawIcons()
     });
 }
 
+// The travel-bug button: a metal tag on its chain with a bug stamped on it,
+// as the trackable tags that travel from cache to cache look.
+void drawTravelBug()
+{
+    draw(QStringLiteral("travelbug.png"), 32, 32, [](QPainter& p) {
+        // chain
+        p.setPen(QPen(QColor(120, 120, 125), 1.4));
+        p.setBrush(Qt::NoBrush);
+        for (int i = 0; i < 3; ++i)
+            p.drawEllipse(QRectF(3 + i * 3.2, 2 + i * 2.4, 3.4, 3.0));
+        // tag
+        QLinearGradient metal(0, 6, 0, 30);
+        metal.setColorAt(0, QColor(235, 237, 240));
+        metal.setColorAt(1, QColor(160, 165, 172));
+        p.setPen(QPen(QColor(80, 84, 90), 1.2));
+        p.setBrush(metal);
+        p.drawRoundedRect(QRectF(8, 7, 22, 23), 7, 7);
+        p.setBrush(Qt::white);
+        p.drawEllipse(QRectF(10.5, 9.5, 3.5, 3.5));
+        // bug: six legs, two feelers, head and shell
+        const QColor dark(40, 45, 50);
+        p.setPen(QPen(dark, 1.3, Qt::SolidLine, Qt::RoundCap));
+        for (double y : {16.5, 20.0, 23.5}) {
+            p.drawLine(QPointF(19, y), QPointF(13.5, y - 1.5));
+            p.drawLine(QPointF(19, y), QPointF(24.5, y - 1.5));
+        }
+        p.drawLine(QPointF(18, 12.5), QPointF(16, 10));
+        p.drawLine(QPointF(20, 12.5), QPointF(22, 10));
+        p.setPen(QPen(dark, 1.0));
+        p.setBrush(dark);
+        p.drawEllipse(QRectF(17, 11.5, 4, 3.5));
+        p.setBrush(QColor(200, 45, 40));
+        p.drawEllipse(QRectF(15.5, 14.5, 7, 11));
+        p.drawLine(QPointF(19, 15), QPointF(19, 25.5));
+        p.setPen(Qt::NoPen);
+        p.setBrush(dark);
+        p.drawEllipse(QRectF(16.6, 18.0, 1.6, 1.6));
+        p.drawEllipse(QRectF(19.8, 20.5, 1.6, 1.6));
+    });
+}
+
 void drawMarkerAndAppIcon()
 {
     draw(QStringLiteral("downarrow.png"), 16, 22, [](QPainter& p) {
@@ -506,6 +547,7 @@ int main(int argc, char** argv)
         drawStars(halves);
     drawTypes();
     drawIcons();
+    drawTravelBug();
     drawMarkerAndAppIcon();
     return failures == 0 ? 0 : 1;
 }

@@ -85,6 +85,7 @@ TV_PICTURE(name_icon, "name_icon.png")
 TV_PICTURE(zoomout_icon, "zoomout_icon.png")
 TV_PICTURE(zoomin_icon, "zoomin_icon.png")
 TV_PICTURE(show_icon, "show_icon.png")
+TV_PICTURE(travelbug, "travelbug.png")
 
 #undef TV_PICTURE
 
@@ -135,7 +136,7 @@ QStringList allFileNames()
                           "export_icon", "add_icon", "delete_icon", "location_icon", "map_icon", "logs_icon",
                           "notes_icon", "web_icon", "fromgps_icon", "togps_icon", "move_icon", "line_icon",
                           "rect_icon", "range_icon", "view_icon", "name_icon", "zoomout_icon", "zoomin_icon",
-                          "show_icon"})
+                          "show_icon", "travelbug"})
         names << QString::fromLatin1(n) + QStringLiteral(".png");
     return names;
 }

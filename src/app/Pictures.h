@@ -70,8 +70,9 @@ QPixmap name_icon();
 QPixmap zoomout_icon();
 QPixmap zoomin_icon();
 QPixmap show_icon();
+QPixmap travelbug();  // the travel-bug button of the details panel
 
-// The file names of all 47 pictures.
+// The file names of all the pictures.
 QStringList allFileNames();
 
 }  // namespace Pictures

@@ -24,12 +24,45 @@ constexpr int kMaxLoaderLookups = 11;
 
 // --- web lookups -------------------------------------------------------------
 
+// Each code is asked for once: a list refresh reads new objects for the same
+// caches, and asking again for a code that is waiting or in flight would only
+// take another of the loader's places. A code whose lookup failed or whose
+// page gave no ratings is not asked for again in this run; its caches show
+// what the library holds.
+void MainWindow::queueForDetails(const GeocacheRef& cache)
+{
+    if (!cache || m_closing)
+        return;
+    if (lookupLedger.isSettled(cache->gccode)) {
+        cache->infoLoaded = true;  // in memory only
+        return;
+    }
+    if (lookupLedger.isWaiting(cache->gccode) || lookupLedger.isInFlight(cache->gccode))
+        return;
+    lookupLedger.noteWaiting(cache->gccode);
+    loadInfoQueue.append(cache);
+}
+
 void MainWindow::startLookup(const GeocacheRef& cache)
 {
     if (!cache || m_closing)
         return;
     // Replacing an earlier lookup aborts it.
     cache->thewebInfo = WebInfo::create(cache);
+    WebInfo* lookup = cache->thewebInfo.get();
+    const QString code = cache->gccode;
+    lookupLedger.noteStarted(code, lookup);
+    connect(lookup, &WebInfo::ended, this, [this, code](bool rated) {
+        if (rated)
+            return;
+        lookupLedger.settle(code);
+        // Copies of the cache read while the lookup ran wait for no page either.
+        for (const GeocacheRef& listed : std::as_const(geocaches))
+            if (listed && listed->gccode.compare(code, Qt::CaseInsensitive) == 0)
+                listed->infoLoaded = true;
+        if (cacheToShow && cacheToShow->gccode.compare(code, Qt::CaseInsensitive) == 0)
+            cacheToShow->infoLoaded = true;
+    });
 }
 
 void MainWindow::Timer2_Action()
@@ -46,6 +79,14 @@ void MainWindow::Timer2_Action()
     while (loadingInfoList.size() < kMaxLoaderLookups && !loadInfoQueue.isEmpty()) {
         const GeocacheRef cache = loadInfoQueue.takeFirst();
         if (!cache)
+            continue;
+        lookupLedger.noteNotWaiting(cache->gccode);
+        // Settled or asked for meanwhile, by a selection or "Update Info".
+        if (lookupLedger.isSettled(cache->gccode)) {
+            cache->infoLoaded = true;
+            continue;
+        }
+        if (lookupLedger.isInFlight(cache->gccode))
             continue;
         loadingInfoList.append(cache);
         cache->LoadInfo();
@@ -82,7 +123,11 @@ void MainWindow::Timer1_Action()
 
 // --- the travel-bug button ---------------------------------------------------
 
-void MainWindow::travelBugView_Open() { travelBugView->setCursor(Qt::PointingHandCursor); }
+void MainWindow::travelBugView_Open()
+{
+    travelBugView->setCursor(Qt::PointingHandCursor);
+    travelBugView->setBackdrop(Pictures::travelbug());
+}
 
 bool MainWindow::travelBugView_MouseDown(int, int) { return true; }
 

@@ -197,12 +197,6 @@ void MainWindow::setMinHeight(int h)
 
 // --- CacheHost ---------------------------------------------------------------
 
-void MainWindow::queueForDetails(const GeocacheRef& cache)
-{
-    if (cache && !m_closing)
-        loadInfoQueue.append(cache);
-}
-
 void MainWindow::updateRowOf(const Geocache* cache)
 {
     if (!cache || m_closing)

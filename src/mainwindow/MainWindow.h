@@ -1,5 +1,6 @@
 #pragma once
 
+#include "details/core/LookupLedger.h"
 #include "mainwindow/LockLayout.h"
 #include "records/CacheHost.h"
 
@@ -74,6 +75,7 @@ public:
     GeocacheRef cacheToShow;             // waiting for the details panel
     QList<GeocacheRef> loadInfoQueue;    // caches whose details are still to be fetched
     QList<GeocacheRef> loadingInfoList;  // web lookups in flight
+    LookupLedger lookupLedger;           // the codes already asked for in this run
     QString htmlstr;                     // a sample hint section; nothing reads it
     QVector<bool> lastSelection;
     bool listboxHasFocus = false;

@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// The 47 pictures: drawn at build time, read once by file name and kept; a
+// The 48 pictures: drawn at build time, read once by file name and kept; a
 // picture that cannot be read is tried again on the next call.
 class PicturesTest : public QObject {
     Q_OBJECT
@@ -23,7 +23,7 @@ private slots:
     {
         Folders::setResourcesFolder(QStringLiteral(TV_RESOURCES_DIR));
         const QStringList names = Pictures::allFileNames();
-        QCOMPARE(names.size(), 47);
+        QCOMPARE(names.size(), 48);
         for (const QString& name : names)
             QVERIFY2(!Pictures::byFileName(name).isNull(), qPrintable(name));
         QVERIFY(names.contains(QStringLiteral("app icon.png")));
@@ -31,6 +31,7 @@ private slots:
         QCOMPARE(Pictures::stars3_5().height(), Pictures::stars1().height());
         QCOMPARE(Pictures::regularcache().size(), QSize(32, 32));
         QCOMPARE(Pictures::regularcache_sm().size(), QSize(16, 16));
+        QCOMPARE(Pictures::travelbug().size(), QSize(32, 32));
     }
 
     void aPictureIsReadOnceAndKept()

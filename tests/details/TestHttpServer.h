@@ -1,8 +1,9 @@
 #pragma once
 
-// A small HTTP server on 127.0.0.1 for the lookup tests: records each
-// request and answers it as told (a reply and a close, silence, or a reply
-// held back until released).
+// A small HTTP server on 127.0.0.1 for the lookup tests: counts each
+// connection, records each request and answers it as told (a reply and a
+// close, silence, a reply held back until released, or a close before any
+// request).
 
 #include <QByteArray>
 #include <QList>
@@ -19,6 +20,7 @@ public:
         Reply,   // answer with responder(request) and close
         Silent,  // read the request, never answer, never close
         Hold,    // keep the connection until release() answers it
+        Refuse,  // close each connection at once, before its request
     };
 
     Mode mode = Mode::Reply;
@@ -90,6 +92,11 @@ private:
     {
         while (QTcpSocket* s = m_server.nextPendingConnection()) {
             ++connections;
+            if (mode == Mode::Refuse) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
             m_held.append({s, {}, false, false});
             const int index = int(m_held.size()) - 1;
             connect(s, &QTcpSocket::readyRead, this, [this, index] { readFrom(index); });

@@ -140,8 +140,9 @@ private slots:
         QTest::newRow("decoded and lower case") << "Additional Hints " + span + "Haqre gur [ebbg] &amp; BNX</span>"
                                                 << "under the [ebbg] & oak";
         QTest::newRow("span before the heading is not taken")
-            << span + "Haqre</span> additional hints" << "";
-        QTest::newRow("heading without a span clears the hint") << "Additional Hints: none" << "";
+            << span + "Haqre</span> additional hints" << QString();
+        QTest::newRow("heading without a span keeps the hint") << "Additional Hints: none" << QString();
+        QTest::newRow("empty span clears the hint") << "Additional Hints " + span + "</span>" << "";
         QTest::newRow("span cut off") << "Additional Hints " + span + "Haqre gur" << QString();
         QTest::newRow("no heading") << span + "Haqre</span>" << QString();
     }
@@ -190,7 +191,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         const Fields f = CachePageScraper::scrape(QString::fromUtf8(bytes), kHost);
         QVERIFY(!f.name && !f.difficulty && !f.terrain && !f.size && !f.shortdescription && !f.longdescription);
-        QVERIFY(!f.hint || f.hint->isEmpty());
+        QVERIFY(!f.hint);
     }
 
     void invalidUtf8InAFieldIsReplacedNotFatal()

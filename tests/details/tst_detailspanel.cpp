@@ -8,13 +8,18 @@
 #include "details/HTMLfield.h"
 #include "details/core/DetailsText.h"
 #include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/HttpClient.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 namespace gv = Global_variables;
@@ -79,6 +84,31 @@ class DetailsPanelTest : public QObject {
                                          {cache->name, cache->gccode, QString(), QStringLiteral("Small"),
                                           QString::number(cache->difficulty), QString::number(cache->terrain),
                                           QString::number(w->geocaches.size() - 1)});
+    }
+
+    int rowOf(const QString& code) const
+    {
+        for (int row = 0; row < w->listModel()->rows(); ++row)
+            if (w->listModel()->cell(row, CacheListModel::CodeColumn) == code)
+                return row;
+        return -1;
+    }
+
+    // Selects a row as the user does: a click on it.
+    void clickRow(int row)
+    {
+        const QRect cell = w->Listbox1->visualRect(w->listModel()->index(row, CacheListModel::NameColumn));
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    }
+
+    static QString refusingHost()
+    {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost, 0))
+            return {};
+        const quint16 port = closed.serverPort();
+        closed.close();
+        return QStringLiteral("127.0.0.1:%1").arg(port);
     }
 
     static QString rendered(const QString& html)
@@ -324,6 +354,107 @@ private slots:
         w->travelBugView_MouseUp(3, 3);
         QCOMPARE(f.opener.opened.size(), 1);
         qunsetenv("TRAILVAULT_CACHE_SITE");
+    }
+
+    // The travel-bug button shows its picture, and only for a cache that
+    // holds a travel bug.
+    void travelBugButtonShowsOnlyForACacheWithABug()
+    {
+        const GeocacheRef withBug = detailedCache();
+        withBug->gccode = QStringLiteral("GC7B1");
+        withBug->theTravelBug = TravelBug{QStringLiteral("Bug"), 7, QStringLiteral("TB1234")};
+        const GeocacheRef without = detailedCache();
+        without->gccode = QStringLiteral("GC7B2");
+        QVERIFY(insertCache(withBug) && insertCache(without));
+        w->updateList();
+
+        clickRow(rowOf(QStringLiteral("GC7B1")));
+        QVERIFY(w->travelBugView->isVisible());
+        QVERIFY(!w->travelBugView->backdrop().isNull());
+        QCOMPARE(w->travelBugView->backdrop().toImage(), Pictures::travelbug().toImage());
+        clickRow(rowOf(QStringLiteral("GC7B2")));
+        QVERIFY(!w->travelBugView->isVisible());
+        clickRow(rowOf(QStringLiteral("GC7B1")));
+        QVERIFY(w->travelBugView->isVisible());
+    }
+
+    // With the site out of reach, a cache imported from a LOC file (no
+    // ratings) is shown as the library holds it, and nothing is stored.
+    void unreachableSiteShowsWhatTheLibraryHolds_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::newRow("connection refused") << 0;
+        QTest::newRow("connection closed at once") << 1;
+        QTest::newRow("no answer in time") << 2;
+    }
+    void unreachableSiteShowsWhatTheLibraryHolds()
+    {
+        QFETCH(int, how);
+        const HttpClient::Limits saved = HttpClient::defaultLimits();
+        const auto restore = qScopeGuard([saved] {
+            HttpClient::setDefaultLimits(saved);
+            qunsetenv("TRAILVAULT_CACHE_SITE");
+        });
+        HttpClient::setDefaultLimits({300, 400, 1 << 20});
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = how == 1 ? TestHttpServer::Mode::Refuse : TestHttpServer::Mode::Silent;
+        qputenv("TRAILVAULT_CACHE_SITE", (how == 0 ? refusingHost() : server.host()).toUtf8());
+
+        w->Timer2->start();  // the loader runs as in the program
+        f.chooser.answers = {QStringLiteral(TV_TEST_DATA "/unrated.loc")};
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
+        const int row = rowOf(QStringLiteral("GC5A2"));
+        QVERIFY(row >= 0);
+        clickRow(row);
+        QTRY_COMPARE_WITH_TIMEOUT(w->Timer1->mode(), WindowTimer::ModeOff, 1000);
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Fern Walkers"));
+        QCOMPARE(w->StaticText9->text(), PositionText::convertToMinutesDisplay(47.25, -8.5));
+        QCOMPARE(w->StaticText12->text(), QStringLiteral("Last Found: ?"));
+
+        const GeocacheRef stored = storedCache(QStringLiteral("GC5A2"));
+        QVERIFY(stored);
+        QCOMPARE(stored->name, QStringLiteral("Stone Bridge"));
+        QCOMPARE(stored->owner, QStringLiteral("Fern Walkers"));
+        QCOMPARE(stored->difficulty, 0.0);
+        QCOMPARE(stored->terrain, 0.0);
+    }
+
+    // The loader asks the site once per cache: not again for a code that
+    // waits or is in flight, nor for one whose lookup failed or whose page
+    // gave no ratings, however often the list is refreshed.
+    void listRefreshesAskForEachUnratedCodeOnce_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("connections refused") << int(TestHttpServer::Mode::Refuse);
+        QTest::newRow("no answer") << int(TestHttpServer::Mode::Silent);
+        QTest::newRow("pages without ratings") << int(TestHttpServer::Mode::Reply);
+    }
+    void listRefreshesAskForEachUnratedCodeOnce()
+    {
+        QFETCH(int, mode);
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = TestHttpServer::Mode(mode);
+        server.responder = [](const QByteArray&) { return TestHttpServer::page("<html>Not here</html>", 404); };
+        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("TRAILVAULT_CACHE_SITE"); });
+
+        // Three unrated codes, one of them in two rows, and a rated cache.
+        for (const char* code : {"GC100", "GC100", "GC101", "GC102"})
+            QVERIFY(insertCache(undetailedCache(QString::fromLatin1(code))));
+        QVERIFY(insertCache(detailedCache()));
+        w->Timer2->start();
+        w->foundPopup->setFocus();
+        for (int i = 0; i < 10; ++i) {
+            // "Not Found", then "All", and so on: each choice refreshes the list.
+            QTest::keyClick(w->foundPopup, i % 2 == 0 ? Qt::Key_Down : Qt::Key_Up);
+            QTest::qWait(150);
+        }
+        QCOMPARE(w->listModel()->rows(), 5);
+        QTRY_VERIFY(w->loadInfoQueue.isEmpty());
+        QTest::qWait(300);
+        QCOMPARE(server.connections, 3);
     }
 
     // --- the background loader ---

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -172,6 +173,45 @@ private slots:
         QCOMPARE(stored->notes, QStringLiteral("bring a torch"));
     }
 
+    // A page of another layout lacks the hint's span: the stored hint stays.
+    // A hint span that is there replaces it, also when it is empty.
+    void hintIsReplacedOnlyByAHintThePageCarries_data()
+    {
+        QTest::addColumn<QByteArray>("hintSpan");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("no hint span") << QByteArray("<span id=\"div_hint\">Haqre gur bnx</span>")
+                                      << QStringLiteral("stored hint");
+        QTest::newRow("empty hint span") << QByteArray("<span id=\"Hints\" class=\"displayMe\"></span>")
+                                         << QString();
+        QTest::newRow("hint span") << QByteArray("<span id=\"Hints\" class=\"displayMe\">Haqre gur bnx</span>")
+                                   << QStringLiteral("under the oak");
+    }
+    void hintIsReplacedOnlyByAHintThePageCarries()
+    {
+        QFETCH(QByteArray, hintSpan);
+        QFETCH(QString, hint);
+        const GeocacheRef original = undetailedCache();
+        original->hint = QStringLiteral("stored hint");
+        QVERIFY(insertCache(original));
+        const QString host = server->host();
+        server->responder = [host, hintSpan](const QByteArray&) {
+            QByteArray page = cachePageFixture(host);
+            const QByteArray fixtureSpan = "<span id=\"Hints\" class=\"displayMe\">Haqre gur [ebbg] bs gur byq bnx</span>";
+            return TestHttpServer::page(page.replace(fixtureSpan, hintSpan));
+        };
+        const GeocacheRef cache = listedCaches().value(0);
+        startLookup(cache);
+        QTRY_VERIFY(cache->infoLoaded);
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        stored->loadDetails();
+        QCOMPARE(stored->hint, hint);
+        // Every other field of the page is taken.
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(stored->difficulty, 2.5);
+        QCOMPARE(stored->size, 1);
+        QCOMPARE(stored->longdescription, QStringLiteral("Park at the gate & follow the brook "));
+    }
+
     void hugePageIsRead()
     {
         QVERIFY(insertCache(undetailedCache()));
@@ -189,14 +229,17 @@ private slots:
         QCOMPARE(storedCache(QStringLiteral("GC1F00D"))->terrain, 1.0);
     }
 
-    // Requests that end without a page change nothing, and the cache and its
-    // lookup let go of each other, so nothing waits for them for ever.
+    // Requests that end without a page store nothing and commit nothing, and
+    // the cache and its lookup let go of each other, so nothing waits for
+    // them for ever. The cache counts as having its details in memory, so
+    // that what the library holds can be shown.
     void failedLookupChangesNothing_data()
     {
         QTest::addColumn<int>("how");
         QTest::newRow("server never answers") << 0;
         QTest::newRow("page beyond the cap") << 1;
         QTest::newRow("connection cut after half a page") << 2;
+        QTest::newRow("connection refused") << 3;
     }
     void failedLookupChangesNothing()
     {
@@ -205,6 +248,12 @@ private slots:
         const QString host = server->host();
         if (how == 0) {
             server->mode = TestHttpServer::Mode::Silent;
+        } else if (how == 3) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            qputenv("TRAILVAULT_CACHE_SITE", QByteArray("127.0.0.1:") + QByteArray::number(port));
         } else if (how == 1) {
             server->responder = [host](const QByteArray&) {
                 return TestHttpServer::page(cachePageFixture(host) + QByteArray(8192, ' '));
@@ -218,9 +267,11 @@ private slots:
         }
         QVERIFY(insertCache(undetailedCache()));
         const GeocacheRef cache = listedCaches().value(0);
+        QVERIFY(gv::theDatabase->begin());  // an open transaction, which stays open
         const QPointer<WebInfo> lookup = startLookup(cache);
         QTRY_VERIFY_WITH_TIMEOUT(!cache->thewebInfo, 3000);
-        QVERIFY(!cache->infoLoaded);
+        QVERIFY(cache->infoLoaded);
+        QVERIFY(gv::theDatabase->inTransaction());
         QCOMPARE(cache->name, QStringLiteral("Fern Hollow"));
         QCOMPARE(cache->difficulty, 0.0);
         flushDeletes();

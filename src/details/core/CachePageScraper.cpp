@@ -92,14 +92,11 @@ CachePageFields scrape(QStringView page, const QString& siteHost)
     f.shortdescription = description(page, u"ShortDescription\">");
     f.longdescription = description(page, u"LongDescription\">");
 
+    // Only a hint the page carries between its markers replaces the stored
+    // one: pages of another layout have the heading but not the span.
     if (const auto hints = after(page, u"Additional Hints")) {
-        const QStringView spanStart = u"<span id=\"Hints\" class=\"displayMe\">";
-        const auto span = after(*hints, spanStart);
-        if (!span) {
-            f.hint = QString();
-        } else if (const auto text = before(*span, u"</span>")) {
+        if (const auto text = between(*hints, u"<span id=\"Hints\" class=\"displayMe\">", u"</span>"))
             f.hint = Geocache::decryptHint(XML_Methods::cleanText(text->toString()));
-        }
     }
     return f;
 }

@@ -25,9 +25,11 @@ namespace CachePageScraper {
 // Reads the fields out of a page. siteHost is the site's host[:port], as the
 // star pictures' address names it ("http://" + host + "/images/stars/").
 //
-// Besides markers that are missing, a page cut off inside a field gives no
-// value for that field: a star picture or container icon without ".gif", a
-// description without a "<" after its text, a hint span without its end.
+// A field is given only when the page carries all of its markers (its text
+// may be empty between them): a missing marker, or a page cut off inside a
+// field, gives no value for that field: a star picture or container icon
+// without ".gif", a description without a "<" after its text, a hint heading
+// without its span, a hint span without its end.
 CachePageFields scrape(QStringView page, const QString& siteHost);
 
 // The container size code of a container icon's name: micro 1, small 2,

@@ -45,10 +45,21 @@ void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByt
         updateCache(cache);
         db->commit();
     }
+    const bool rated = cache->difficulty != 0 || cache->terrain != 0;
     finish();
+    emit ended(rated);
 }
 
-void WebInfo::Event_RequestFailed(const QString&, const QString&) { finish(); }
+void WebInfo::Event_RequestFailed(const QString&, const QString&)
+{
+    const GeocacheRef cache = theCache;
+    if (!cache)
+        return;
+    // In memory only: the row stays as it is, and the next run asks again.
+    cache->infoLoaded = true;
+    finish();
+    emit ended(false);
+}
 
 void WebInfo::finish()
 {

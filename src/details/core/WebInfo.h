@@ -14,8 +14,9 @@ class Database;
 // While the lookup is pending the cache holds it in thewebInfo and the lookup
 // holds the cache in theCache; both let go when the request ends, with a page
 // or without one. A request that fails (no connection, time-out, a reply cut
-// off or too large) changes nothing: the cache stays without its details and
-// is looked up again the next time the list reads it.
+// off or too large) writes nothing and commits nothing; it only marks the
+// cache in memory as having its details, so that the details panel shows
+// what the library holds rather than waiting for a page that will not come.
 class WebInfo : public HttpClient {
     Q_OBJECT
 public:
@@ -29,6 +30,12 @@ public:
     static std::shared_ptr<WebInfo> create(const GeocacheRef& cache);
 
     GeocacheRef theCache;
+
+signals:
+    // The request ended, with a page or without one. rated: the cache has a
+    // difficulty or a terrain now; otherwise the site gave nothing that
+    // asking again would change.
+    void ended(bool rated);
 
 protected:
     void Event_PageReceived(const QString& address, int status, const Headers& headers,

@@ -1,0 +1,35 @@
+#include "details/core/LookupLedger.h"
+
+#include "details/core/WebInfo.h"
+
+QString LookupLedger::keyOf(const QString& gccode) { return gccode.trimmed().toUpper(); }
+
+void LookupLedger::noteWaiting(const QString& gccode) { m_waiting.insert(keyOf(gccode)); }
+
+void LookupLedger::noteNotWaiting(const QString& gccode) { m_waiting.remove(keyOf(gccode)); }
+
+bool LookupLedger::isWaiting(const QString& gccode) const { return m_waiting.contains(keyOf(gccode)); }
+
+void LookupLedger::noteStarted(const QString& gccode, WebInfo* lookup)
+{
+    if (lookup)
+        m_inFlight[keyOf(gccode)].append(lookup);
+}
+
+bool LookupLedger::isInFlight(const QString& gccode)
+{
+    const auto it = m_inFlight.find(keyOf(gccode));
+    if (it == m_inFlight.end())
+        return false;
+    // Lookups that ended, were replaced or are gone are dropped on the way.
+    it->removeIf([](const QPointer<WebInfo>& lookup) { return !lookup || !lookup->isBusy(); });
+    if (it->isEmpty()) {
+        m_inFlight.erase(it);
+        return false;
+    }
+    return true;
+}
+
+void LookupLedger::settle(const QString& gccode) { m_settled.insert(keyOf(gccode)); }
+
+bool LookupLedger::isSettled(const QString& gccode) const { return m_settled.contains(keyOf(gccode)); }
