@@ -3,7 +3,9 @@
 #include "export/core/CacheGathering.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/FileChooser.h"
 #include "records/Global_variables.h"
+#include "storage/FileTypes.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +21,16 @@ QList<GeocacheRef> listedCaches(MainWindow& window)
         if (GeocacheRef c = window.cacheAtRow(row))
             out.append(c);
     return out;
+}
+
+QString chooseSaveFile()
+{
+    QString path = FileChooser::instance().saveFile(QStringLiteral("Export Geocaches"),
+                                                    QStringLiteral("My Geocaches.gpx"),
+                                                    SupportedFileTypes::pGPX().dialogFilter());
+    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive))
+        path += QStringLiteral(".gpx");
+    return path;
 }
 
 bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,

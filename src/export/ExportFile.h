@@ -18,6 +18,10 @@ namespace ExportFile {
 // (the order the file lists them in).
 QList<GeocacheRef> listedCaches(MainWindow& window);
 
+// Asks for the file to export to ("My Geocaches.gpx" offered); a name typed
+// without ".gpx" (in any case) at its end gets it. Empty when cancelled.
+QString chooseSaveFile();
+
 // Writes the caches (nullptr: the main list's rows) to path, the given
 // array from its last element to its first. False, with the reason, when
 // the file could not be written.

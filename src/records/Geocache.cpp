@@ -2,6 +2,7 @@
 
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 
 #include <QElapsedTimer>
 
@@ -10,15 +11,15 @@
 
 namespace {
 
-// The current date and time, asked of the system at most once a millisecond:
-// a local-time conversion costs microseconds, and a list fill makes a cache
-// per row.
+// The local wall clock, asked of the system at most once a millisecond: a
+// local-time conversion costs microseconds, and a list fill makes a cache per
+// row.
 QDateTime currentStamp()
 {
     static QElapsedTimer age;
     static QDateTime stamp;
     if (!age.isValid() || age.elapsed() >= 1) {
-        stamp = QDateTime::currentDateTime();
+        stamp = WallClock::now();
         age.start();
     }
     return stamp;
@@ -122,7 +123,7 @@ void Geocache::setFound(bool b)
     // date back over a cleared one (loadDetails fills only untouched fields).
     loadDetails();
     if (b && !found)
-        foundDate = QDateTime::currentDateTime();
+        foundDate = WallClock::now();
     if (!b)
         foundDate = QDateTime();
     found = b;

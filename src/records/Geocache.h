@@ -52,18 +52,18 @@ public:
     QString URL;
     QString country;
     QString state;
-    QDateTime created;  // invalid: none
+    QDateTime created;  // wall clock (records/WallClock.h); invalid: none
     bool isSelected = false;
     QList<UserLog> logs;
     QStringList cacheList;  // ids of the cache lists that hold the cache ("0" is "Last Import")
     QString placedby;
-    qint32 id = 0;
+    qint64 id = 0;
     bool available = false;
     bool archived = false;
-    qint32 ownerid = 0;
+    qint64 ownerid = 0;
     std::optional<TravelBug> theTravelBug;
     double distance = 0;
-    QDateTime foundDate;  // invalid: none
+    QDateTime foundDate;  // wall clock; invalid: none
     QString notes;
     bool visibleOnMap = false;
 

@@ -7,8 +7,8 @@
 struct UserLog {
     QString name;       // the finder's name
     QString comment;    // the text of the log
-    QDateTime theDate;  // invalid: no date
-    qint32 id = 0;
+    QDateTime theDate;  // wall clock (records/WallClock.h); invalid: no date
+    qint64 id = 0;
     QString type;       // e.g. "Found it"
-    qint32 finderid = 0;
+    qint64 finderid = 0;
 };

@@ -4,6 +4,7 @@
 #include "platform/BinaryStream.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 #include "text/binaryStream_ext.h"
 
 #include <algorithm>
@@ -84,17 +85,18 @@ qint32 toInt32(qint64 v)
     return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-double secondsOf(const QDateTime& date)
+// The log blob's id fields are signed 32-bit, and libraries in use rely on
+// that: ids up to 2^32 - 1 (the sites' ids have passed 2^31) are kept as
+// their 32-bit pattern, and a negative field is read as that unsigned value.
+qint32 blobId(qint64 id)
 {
-    return date.isValid() ? double(date.toMSecsSinceEpoch()) / 1000.0 : 0.0;
+    return qint32(quint32(std::clamp<qint64>(id, std::numeric_limits<qint32>::min(),
+                                             std::numeric_limits<quint32>::max())));
 }
 
-QDateTime dateOfSeconds(double seconds)
+qint64 idOfBlob(qint32 field)
 {
-    // A damaged blob may hold any double; beyond some 300,000 years it is no date.
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e13)
-        seconds = 0;
-    return QDateTime::fromMSecsSinceEpoch(qint64(std::llround(seconds * 1000.0)));
+    return qint64(quint32(field));
 }
 
 }  // namespace
@@ -221,7 +223,7 @@ private:
         case GcCode: g.gccode = rs.asText(row, i); break;
         case Type: g.type = rs.asText(row, i); break;
         case Owner: g.owner = rs.asText(row, i); break;
-        case OwnerId: g.ownerid = toInt32(rs.asDouble(row, i)); break;
+        case OwnerId: g.ownerid = rs.asInt(row, i); break;
         case Longitude: g.longitude = rs.asDouble(row, i); break;
         case Latitude: g.latitude = rs.asDouble(row, i); break;
         case Found: g.found = rs.asBool(row, i); break;
@@ -235,12 +237,12 @@ private:
         case Url: g.URL = Base64::decodeText(rs.asText(row, i)); break;
         case State: g.state = rs.asText(row, i); break;
         case Country: g.country = rs.asText(row, i); break;
-        case Created: g.created = rs.asDate(row, i); break;
+        case Created: g.created = WallClock::fromStored(rs.asDate(row, i)); break;
         case PlacedBy: g.placedby = rs.asText(row, i); break;
-        case Id: g.id = toInt32(rs.asInt(row, i)); break;
+        case Id: g.id = rs.asInt(row, i); break;
         case Available: g.available = rs.asBool(row, i); break;
         case Archived: g.archived = rs.asBool(row, i); break;
-        case FoundDate: g.foundDate = rs.asDate(row, i); break;
+        case FoundDate: g.foundDate = WallClock::fromStored(rs.asDate(row, i)); break;
         case Notes: g.notes = rs.asText(row, i); break;
         case Logs: g.logs = CacheRows::decodeLogs(rs.asText(row, i)); break;
         case TravelBugColumns: {
@@ -319,12 +321,12 @@ private:
         case Url: r.setText(col, Base64::encodeText(g.URL)); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
-        case Created: r.setDate(col, g.created); break;
+        case Created: r.setDate(col, WallClock::of(g.created)); break;
         case PlacedBy: r.setText(col, g.placedby); break;
         case Id: r.setInteger(col, g.id); break;
         case Available: r.setBoolean(col, g.available); break;
         case Archived: r.setBoolean(col, g.archived); break;
-        case FoundDate: r.setDate(col, g.found ? g.foundDate : QDateTime()); break;
+        case FoundDate: r.setDate(col, g.found ? WallClock::of(g.foundDate) : QDateTime()); break;
         case Notes: r.setText(col, g.notes); break;
         case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
         case TravelBugColumns:
@@ -397,12 +399,12 @@ QByteArray logBlob(const QList<UserLog>& logs)
     out.writeInt16(qint16(count - 1));
     for (int i = 0; i < count; ++i) {
         const UserLog& log = logs.at(i);
-        out.writeInt32(log.id);
+        out.writeInt32(blobId(log.id));
         binaryStream_ext::writeString(out, log.type);
         binaryStream_ext::writeString(out, log.name);
-        out.writeInt32(log.finderid);
+        out.writeInt32(blobId(log.finderid));
         binaryStream_ext::writeString(out, log.comment);
-        out.writeDouble(secondsOf(log.theDate));
+        out.writeDouble(WallClock::seconds(log.theDate));
     }
     return blob;
 }
@@ -415,15 +417,15 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
     const qint16 last = in.readInt16();
     for (int k = 0; k <= last && !in.bad(); ++k) {
         UserLog log;
-        log.id = in.readInt32();
+        log.id = idOfBlob(in.readInt32());
         log.type = binaryStream_ext::readString(in);
         log.name = binaryStream_ext::readString(in);
-        log.finderid = in.readInt32();
+        log.finderid = idOfBlob(in.readInt32());
         log.comment = binaryStream_ext::readString(in);
         const double seconds = in.readDouble();
         if (in.bad())
             break;  // a log cut short is dropped; those before it stay
-        log.theDate = dateOfSeconds(seconds);
+        log.theDate = WallClock::fromSeconds(seconds);
         logs.append(log);
     }
     return logs;

@@ -237,6 +237,34 @@ QString cleanText(const QString& s)
     return out;
 }
 
+QString unwrapCData(const QString& s, QString (*outside)(const QString&))
+{
+    static const QString open = QStringLiteral("<![CDATA[");
+    static const QString close = QStringLiteral("]]>");
+    qsizetype at = s.indexOf(open);
+    if (at < 0)
+        return outside ? outside(s) : s;
+    QString out;
+    out.reserve(s.size());
+    qsizetype from = 0;
+    const auto around = [&](qsizetype to) {
+        const QString piece = s.mid(from, to - from);
+        out.append(outside ? outside(piece) : piece);
+    };
+    while (at >= 0) {
+        const qsizetype content = at + open.size();
+        const qsizetype end = s.indexOf(close, content);
+        if (end < 0)
+            break;
+        around(at);
+        out.append(QStringView(s).mid(content, end - content));
+        from = end + close.size();
+        at = s.indexOf(open, from);
+    }
+    around(s.size());
+    return out;
+}
+
 QString uncleanText(QStringView s)
 {
     QString out;

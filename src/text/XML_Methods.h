@@ -50,6 +50,11 @@ void writeTag(QTextStream& out, QStringView tag, QStringView value);
 // Numeric references are left alone. One pass over the text.
 QString cleanText(const QString& s);
 
+// An element's text with its CDATA sections unwrapped: a section's content
+// is taken as it stands (no entity decoding); the text around the sections
+// passes through outside when given. A section that never closes is text.
+QString unwrapCData(const QString& s, QString (*outside)(const QString&) = nullptr);
+
 // Characters to XML entities: & < > " ' (the ampersand first). Characters
 // that XML 1.0 forbids (control characters, lone surrogates, U+FFFE/U+FFFF)
 // are dropped so that what is written is always well-formed.

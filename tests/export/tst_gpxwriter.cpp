@@ -13,6 +13,10 @@ class GpxWriterTest : public QObject {
 private slots:
     void gpsName_data();
     void gpsName();
+    void gpsNameCutsByCharacters_data();
+    void gpsNameCutsByCharacters();
+    void headerName_data();
+    void headerName();
     void options_data();
     void options();
     void noCaches();
@@ -67,6 +71,51 @@ void GpxWriterTest::gpsName()
     QCOMPARE(name, expected);
     if (length > 0 && QTest::currentDataTag() == QByteArray("defaults"))
         QCOMPARE(name.size(), 25);
+}
+
+void GpxWriterTest::gpsNameCutsByCharacters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    // Defaults: 25 characters, the code 1ABCD and the suffix 2/1.5 leave 13 for the name.
+    QTest::newRow("emoji only") << QString::fromUtf8("😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀")
+                                << QString::fromUtf8("1ABCD 😀😀😀😀😀😀😀😀😀😀😀😀😀 2/1.5");
+    QTest::newRow("pair at the cut") << QString::fromUtf8("Ab😀cdefghijk😀xyz")
+                                     << QString::fromUtf8("1ABCD Ab😀cdefghijk😀 2/1.5");
+    QTest::newRow("accents") << QString::fromUtf8("Über die Brücke gehen") << QString::fromUtf8("1ABCD Über die Brüc 2/1.5");
+}
+
+void GpxWriterTest::gpsNameCutsByCharacters()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    const GeocacheRef cache = fullCache();
+    cache->name = name;
+    const QString written = GpxWriter::gpsName(*cache, ExportOptions());
+    QCOMPARE(written, expected);
+    QCOMPARE(written.toUcs4().size(), 25);
+}
+
+void GpxWriterTest::headerName_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("lower case") << "Trip.gpx" << "Trip";
+    QTest::newRow("upper case") << "Trip.GPX" << "Trip";
+    QTest::newRow("mixed case") << "Trip.Gpx" << "Trip";
+    QTest::newRow("up to the first") << "Trip.GPX.gpx" << "Trip";
+    QTest::newRow("none") << "Trip.xml" << "Trip.xml";
+}
+
+void GpxWriterTest::headerName()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, expected);
+    QString text;
+    QTextStream out(&text);
+    GpxWriter::writeDocument(out, {}, fileName, GpxWriter::Naming::GcCode, ExportOptions(), QDateTime());
+    out.flush();
+    QVERIFY2(text.contains("\n<name>" + expected + "</name>\n"), qPrintable(text));
 }
 
 void GpxWriterTest::options_data()

@@ -5,17 +5,43 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 // The whole-file preparation, compared with its definition: the five entity
-// replacements one after the other, then the six blank replacements.
+// replacements one after the other, the numeric references, then the six
+// blank replacements; CDATA sections untouched.
 class ImportTextTest : public QObject {
     Q_OBJECT
 
-    static QString stepByStep(QString s)
+    // Decimal and hexadecimal references that name a character.
+    static QString numericReferences(const QString& s)
     {
-        s = XML_Methods::cleanText(s);
+        static const QRegularExpression ref(QStringLiteral("&#([xX][0-9A-Fa-f]+|[0-9]+);"));
+        QString out;
+        qsizetype from = 0;
+        for (auto it = ref.globalMatch(s); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QString digits = m.captured(1);
+            bool ok = false;
+            const bool hex = digits.startsWith(u'x', Qt::CaseInsensitive);
+            const qulonglong v = hex ? digits.mid(1).toULongLong(&ok, 16) : digits.toULongLong(&ok, 10);
+            out += s.mid(from, m.capturedStart() - from);
+            if (ok && v != 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
+                const char32_t c = char32_t(v);
+                out += QString::fromUcs4(&c, 1);
+            } else {
+                out += m.captured(0);
+            }
+            from = m.capturedEnd();
+        }
+        return out + s.mid(from);
+    }
+
+    static QString outsideSections(QString s)
+    {
+        s = numericReferences(XML_Methods::cleanText(s));
         s.replace(QLatin1String("  "), QLatin1String(" "));
         s.replace(QLatin1String("  "), QLatin1String(" "));
         s.replace(QLatin1String("< "), QLatin1String("<"));
@@ -23,6 +49,23 @@ class ImportTextTest : public QObject {
         s.replace(QLatin1String("= \""), QLatin1String("=\""));
         s.replace(QLatin1String(" =\""), QLatin1String("=\""));
         return s;
+    }
+
+    static QString stepByStep(const QString& s)
+    {
+        // A section starts with "<" and ends with ">", so no replacement can
+        // reach across its edges: the text around the sections is prepared
+        // piece by piece.
+        static const QRegularExpression section(QStringLiteral("<!\\[CDATA\\[.*?\\]\\]>"),
+                                                QRegularExpression::DotMatchesEverythingOption);
+        QString out;
+        qsizetype from = 0;
+        for (auto it = section.globalMatch(s); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            out += outsideSections(s.mid(from, m.capturedStart() - from)) + m.captured(0);
+            from = m.capturedEnd();
+        }
+        return out + outsideSections(s.mid(from));
     }
 
     static QString prepared(const QString& s)
@@ -39,7 +82,14 @@ private slots:
         QTest::newRow("entities") << "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;";
         QTest::newRow("amp then lt") << "&amp;lt;b&amp;gt; &amp;amp;lt; &&lt; &amp;&amp;lt;";
         QTest::newRow("case") << "&AMP; &Lt; &GT; &QuOt; &APOS; &AMP;LT;";
-        QTest::newRow("numeric refs stay") << "&#39; &#x41; &nbsp; & ;amp;";
+        QTest::newRow("numeric refs") << QString::fromUtf8("Gesch&#252;tzter f&#xFC;r &#x1F600; &#X41; &#0065; &amp;#233;");
+        QTest::newRow("numeric refs that name no character")
+            << "&#0; &#x0; &#xD800; &#56320; &#x110000; &#1114112; &#99999999999999999999; &#; &#x; &#65 &#x4G;";
+        QTest::newRow("numeric markup and blanks") << "a&#32;&#32; b &#60; p &#62; x &#61; &#34;1&#34;";
+        QTest::newRow("named entities then numeric") << "&#38;lt; &amp;#38;lt; &#38;#38; &nbsp; & ;amp;";
+        QTest::newRow("CDATA as written")
+            << "<n><![CDATA[a &amp; b  &#252; < i >]]></n> &amp; <![CDATA[]]>  <![CDATA[x]]&gt;  ]]>";
+        QTest::newRow("CDATA never closed") << "<![CDATA[a &amp;  b";
         QTest::newRow("runs of blanks") << "1 2  3   4    5     6      7       8        9         x";
         QTest::newRow("around markup") << "< b > x = \"1\" y =\"2\" z = \"3\" <  i  >";
         QTest::newRow("escaped markup") << "&lt; p &gt; a =  &quot;q&quot; &lt;/ p &gt;";
@@ -60,7 +110,9 @@ private slots:
     {
         const char* pieces[] = {" ", "  ", "   ", "&", "amp;", "lt;", "gt;", "quot;", "apos;", "AMP;", "<", ">",
                                 "=", "\"", "a", "ü", "\n", "&amp;", "&lt;", "&gt;", "&quot;", "&amp;quot;",
-                                "= \"", " =\"", "=  \"", "< =", "&amp;gt;"};
+                                "= \"", " =\"", "=  \"", "< =", "&amp;gt;", "&#", "#", "x", "3", "2;", "&#32;",
+                                "&#x1F600;", "&#0;", "&#xD800;", "&#60;", "&#61;", "&#x22;", "&amp;#62;",
+                                "<![CDATA[", "]]>"};
         QRandomGenerator rng(4711);
         for (int round = 0; round < 20000; ++round) {
             QString s;

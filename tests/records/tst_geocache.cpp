@@ -2,6 +2,8 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "import/ZoneScope.h"
+#include "platform/Database.h"
 
 #include <QTest>
 #include <cmath>
@@ -19,6 +21,13 @@ public:
 };
 
 }  // namespace
+
+// The local wall clock now, held as the program holds its times.
+QDateTime wallNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), now.time(), Qt::UTC);
+}
 
 class GeocacheTest : public QObject {
     Q_OBJECT
@@ -57,10 +66,10 @@ private slots:
 
     void constructorsStartEmptyAndStamped()
     {
-        const QDateTime before = QDateTime::currentDateTime();
+        const QDateTime before = wallNow();
         const Geocache plain;
         const Geocache full(QStringLiteral("n"), QStringLiteral("GC1"), 1, 1, 1);
-        const QDateTime after = QDateTime::currentDateTime();
+        const QDateTime after = wallNow();
         for (const Geocache* g : {&plain, &full}) {
             // The stamp may be up to a millisecond old.
             QVERIFY(before.msecsTo(g->created) >= -5 && g->created <= after);
@@ -171,14 +180,39 @@ private slots:
         g.setFound(true);
         QVERIFY(g.getFound());
         QVERIFY(g.foundDate.isValid());
-        QVERIFY(g.foundDate.secsTo(QDateTime::currentDateTime()) < 5);
-        const QDateTime earlier = QDateTime::currentDateTime().addDays(-3);
+        QVERIFY(g.foundDate.secsTo(wallNow()) < 5);
+        const QDateTime earlier = wallNow().addDays(-3);
         g.foundDate = earlier;
         g.setFound(true);
         QCOMPARE(g.foundDate, earlier);  // already found: the date stays
         g.setFound(false);
         QVERIFY(!g.getFound());
         QVERIFY(!g.foundDate.isValid());
+    }
+
+    // A new cache's stamp and the found date of a ticked box are the local
+    // wall clock, and are stored as such.
+    void stampsAreTheLocalWallClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("west of Greenwich") << QByteArray("America/Los_Angeles");
+        QTest::newRow("east of Greenwich") << QByteArray("Asia/Tokyo");
+    }
+    void stampsAreTheLocalWallClock()
+    {
+        QFETCH(QByteArray, zone);
+        ZoneScope scope(zone);
+        QTest::qSleep(2);  // the stamp may be a millisecond old: let it come from this zone
+        const QDateTime before = wallNow();
+        Geocache g;
+        g.setFound(true);
+        const DatabaseRecord row = g.write();
+        for (const char* column : {"created", "foundDate"}) {
+            const QString stored = row.value(QLatin1String(column)).toString();
+            const QDateTime fields = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            QVERIFY2(qAbs(QDateTime(fields.date(), fields.time(), Qt::UTC).secsTo(before)) < 5,
+                     qPrintable(QLatin1String(column) + QLatin1String(": ") + stored));
+        }
     }
 
     void hostReceivesTheCacheCalls()

@@ -55,7 +55,7 @@ GeocacheRef fullCache(const QString& code = QStringLiteral("GC1A2B3"))
     a.comment = QString::fromUtf8("TFTC – schön");
     a.theDate = at(2021, 12, 24, 18, 0, 0);
     UserLog b;
-    b.id = -5;
+    b.id = 4294967291;  // above 2^31: stored as its 32-bit pattern
     b.type = QStringLiteral("Didn't find it");
     b.name = QString();
     b.finderid = 0;

@@ -294,6 +294,29 @@ private slots:
         }
     }
 
+    void unwrapCData_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodeAround");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("whole text") << "<![CDATA[Old Mill]]>" << false << "Old Mill";
+        QTest::newRow("content as it stands") << "<![CDATA[a &amp; <b>]]>" << true << "a &amp; <b>";
+        QTest::newRow("text around decoded") << "x &amp; <![CDATA[&amp;]]> y &lt;" << true << "x & &amp; y <";
+        QTest::newRow("text around kept") << "x &amp; <![CDATA[&amp;]]>" << false << "x &amp; &amp;";
+        QTest::newRow("two sections") << "<![CDATA[a]]>-<![CDATA[b]]>" << false << "a-b";
+        QTest::newRow("empty section") << "<![CDATA[]]>" << false << "";
+        QTest::newRow("brackets inside") << "<![CDATA[a]b]]c]]>" << false << "a]b]]c";
+        QTest::newRow("never closed") << "<![CDATA[open &amp;" << true << "<![CDATA[open &";
+        QTest::newRow("no section") << "plain &amp;" << true << "plain &";
+    }
+    void unwrapCData()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, decodeAround);
+        QFETCH(QString, expected);
+        QCOMPARE(XML_Methods::unwrapCData(text, decodeAround ? XML_Methods::cleanText : nullptr), expected);
+    }
+
     void uncleanText_data()
     {
         QTest::addColumn<QString>("text");

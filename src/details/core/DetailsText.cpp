@@ -47,7 +47,8 @@ QString shortDate(const QDateTime& date)
 {
     if (!date.isValid())
         return QString();
-    return QLocale::system().toString(date.toLocalTime().date(), QLocale::ShortFormat);
+    // A wall-clock time: its date as stored, whatever the zone.
+    return QLocale::system().toString(date.date(), QLocale::ShortFormat);
 }
 
 QString numberText(double value)

@@ -27,7 +27,8 @@ QString foundText(const QDateTime& foundDate);
 // "Elevation: " and the elevation as a plain number (no unit).
 QString elevationText(double elevation);
 
-// The platform's short date text of a date; empty for no date.
+// The platform's short date text of a (wall-clock) date as it is held, never
+// moved into another zone; empty for no date.
 QString shortDate(const QDateTime& date);
 
 // A number in plain decimal form: no exponent, no group separator, no

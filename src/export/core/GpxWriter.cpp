@@ -135,7 +135,7 @@ QString dateText(const QDateTime& date)
 {
     if (!date.isValid())
         return QString();
-    return date.toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
+    return date.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
 }
 
 QString numberText(double value)
@@ -143,9 +143,30 @@ QString numberText(double value)
     return QString::number(value);
 }
 
+namespace {
+
+// Lengths count characters: a character beyond the Basic Multilingual Plane
+// is one, though it takes two UTF-16 units.
+int characters(const QString& s)
+{
+    return int(s.toUcs4().size());
+}
+
+// The first n characters of s (all of s when it is shorter); never cuts a
+// surrogate pair in two.
+QString firstCharacters(const QString& s, int n)
+{
+    qsizetype units = 0;
+    for (int taken = 0; taken < n && units < s.size(); ++taken)
+        units += (s.at(units).isHighSurrogate() && units + 1 < s.size() && s.at(units + 1).isLowSurrogate()) ? 2 : 1;
+    return s.left(units);
+}
+
+}  // namespace
+
 QString gpsName(const Geocache& cache, const ExportOptions& o)
 {
-    const QString code = o.stripGC ? cache.gccode.mid(2) : cache.gccode;
+    const QString code = o.stripGC ? cache.gccode.mid(firstCharacters(cache.gccode, 2).size()) : cache.gccode;
     QString suffix;
     if (o.size)
         suffix += QString::number(cache.size) + QLatin1Char('/');
@@ -158,8 +179,8 @@ QString gpsName(const Geocache& cache, const ExportOptions& o)
     if (!suffix.isEmpty())
         suffix.chop(1);
     if (o.nameLength > 0) {
-        const int n = o.nameLength - int(code.size() + suffix.size() + 2);
-        const QString cut = n > 0 ? cache.name.left(n) : QString();
+        const int n = o.nameLength - (characters(code) + characters(suffix) + 2);
+        const QString cut = n > 0 ? firstCharacters(cache.name, n) : QString();
         return code + QLatin1Char(' ') + cut + QLatin1Char(' ') + suffix;
     }
     return code + QLatin1Char(' ') + suffix;
@@ -172,7 +193,7 @@ void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QSt
     for (const GeocacheRef& c : caches)
         b.add(c->latitude, c->longitude);
 
-    const int dot = fileName.indexOf(QStringLiteral(".gpx"));
+    const qsizetype dot = fileName.indexOf(QStringLiteral(".gpx"), 0, Qt::CaseInsensitive);
     const QString title = dot >= 0 ? fileName.left(dot) : fileName;
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out << "<gpx version=\"1.0\" creator=\"Trailvault - " << kMakerAddress << "\" xmlns:xsi=\"" << kXsiNs

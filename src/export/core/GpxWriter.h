@@ -27,14 +27,16 @@ enum class Naming {
 // the cache name is long enough.
 QString gpsName(const Geocache& cache, const ExportOptions& options);
 
-// The date text of the file: local time, "yyyy-MM-ddTHH:mm:ss", no zone.
+// The date text of the file: the wall-clock time as held (never moved into
+// another zone), "yyyy-MM-ddTHH:mm:ss", no zone.
 QString dateText(const QDateTime& date);
 
 // The number text of a difficulty or terrain: "1.5", "2".
 QString numberText(double value);
 
 // Writes the whole document to out, the caches in the order given.
-// fileName is the name shown in the header (up to its first ".gpx").
+// fileName is the name shown in the header (up to its first ".gpx", in any
+// case).
 void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QString& fileName,
                    Naming naming, const ExportOptions& options, const QDateTime& now);
 

@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
 CacheIntake::CacheIntake(int& duplicatesOption, int& importOption, Question question, Taken taken)
@@ -56,7 +57,7 @@ GeocacheRef CacheIntake::addCache(const QString& name, const QString& gccode, in
             // for a web lookup that could later write the old row back.
             cache = std::make_shared<Geocache>(name, gccode, size, difficulty, terrain);
             cache->setFound(stored.asBool(QStringLiteral("found")));
-            cache->foundDate = stored.asDate(QStringLiteral("foundDate"));
+            cache->foundDate = WallClock::fromStored(stored.asDate(QStringLiteral("foundDate")));
             cache->notes = stored.asText(QStringLiteral("notes"));
             cache->cacheList = CacheRows::parseListMembership(stored.asText(QStringLiteral("cachelist")));
             break;

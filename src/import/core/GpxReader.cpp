@@ -3,10 +3,13 @@
 #include "platform/TextPrimitives.h"
 #include "records/ContainerSize.h"
 #include "records/Geocache.h"
+#include "records/WallClock.h"
 #include "text/XML_Methods.h"
 
 #include <QDateTime>
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace GpxReader {
 
@@ -19,6 +22,7 @@ enum Tag : std::size_t {
     Name,
     Desc,
     Url,
+    Link,
     Type,
     Sym,
     Time,
@@ -44,6 +48,7 @@ constexpr std::array<const char*, TagCount> kTags = {
     "name",
     "desc",
     "url",
+    "link",
     "type",
     "sym",
     "time",
@@ -74,6 +79,32 @@ QString firstCommaToPoint(QString s)
     return s;
 }
 
+// An element's text as the file means it: CDATA sections unwrapped.
+QString textOf(Bytes source, const char* tag)
+{
+    return XML_Methods::unwrapCData(TagScan::text(source, tag));
+}
+
+QString textOf(const Fields& f, Tag tag)
+{
+    return XML_Methods::unwrapCData(f.text(tag));
+}
+
+// An id: a whole number of up to 64 bits (the sites' ids have passed 2^31).
+qint64 idNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 whole = text.trimmed().toLongLong(&ok);
+    if (ok)
+        return whole;
+    const double v = Text::Val(text);
+    if (v >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(std::trunc(v));
+}
+
 bool isTrue(const QString& s)
 {
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
@@ -87,17 +118,17 @@ void readLogs(Geocache& cache, Bytes logs)
         if (pos == 0)
             break;
         UserLog entry;
-        entry.id = Text::ValInt(TagScan::attribute(log, "groundspeak:log", "id"));
-        const QString date = TagScan::text(log, "groundspeak:date");
-        entry.theDate = QDateTime::currentDateTimeUtc();
+        entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
+        const QString date = textOf(log, "groundspeak:date");
+        entry.theDate = WallClock::now();
         // A log without a date keeps the moment it was read rather than the
         // nonsense date the number fallback would make of an empty text.
         if (!date.isEmpty())
             XML_Methods::ParseDate2(date, entry.theDate);
-        entry.type = TagScan::text(log, "groundspeak:type");
-        entry.finderid = Text::ValInt(TagScan::attribute(log, "groundspeak:finder", "id"));
-        entry.name = TagScan::text(log, "groundspeak:finder");
-        entry.comment = TagScan::text(log, "groundspeak:text");
+        entry.type = textOf(log, "groundspeak:type");
+        entry.finderid = idNumber(TagScan::attribute(log, "groundspeak:finder", "id"));
+        entry.name = textOf(log, "groundspeak:finder");
+        entry.comment = textOf(log, "groundspeak:text");
         cache.logs.append(entry);
     }
 }
@@ -112,7 +143,7 @@ void readTravelBug(Geocache& cache, Bytes bugs)
     TravelBug bug;
     bug.id = Text::ValInt(TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "id").toString());
     bug.reference = TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "ref").toString();
-    bug.name = TagScan::getTag(pos, bugs, "groundspeak:name").toString();
+    bug.name = XML_Methods::unwrapCData(TagScan::getTag(pos, bugs, "groundspeak:name").toString());
     if (bug.name.isEmpty())
         cache.theTravelBug.reset();
     else
@@ -146,7 +177,7 @@ QString codeFromName(const QString& nameText)
 
 QString code(const Waypoint& wp)
 {
-    return codeFromName(TagScan::text(wp.content, "name"));
+    return codeFromName(textOf(wp.content, "name"));
 }
 
 int sizeCode(const QString& container)
@@ -167,45 +198,49 @@ void fill(Geocache& cache, const Waypoint& wp, int answer)
     const bool fresh = answer != Update;  // a new cache, or a replaced one
 
     if (fresh) {
-        cache.URL = f.text(Url);
-        cache.type = cacheType(f.text(Type), f.text(GsType));
+        cache.URL = textOf(f, Url);
+        // GPX 1.1 gives the address as the first link's href.
+        if (cache.URL.isEmpty() && f.hasStartTag(Link))
+            cache.URL = f.attribute(Link, "href");
+        cache.type = cacheType(textOf(f, Type), textOf(f, GsType));
     }
     if (answer != Replace) {
-        const QString sym = f.text(Sym);
+        const QString sym = textOf(f, Sym);
         if (!sym.isEmpty())
             cache.setFound(sym.compare(u"Geocache Found", Qt::CaseInsensitive) == 0);
     }
     if (fresh) {
-        const QString time = f.text(Time);
+        const QString time = textOf(f, Time);
         QDateTime created = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
         if (!time.isEmpty())
             XML_Methods::ParseDate2(time, created);
         if (created.isValid() && created.toSecsSinceEpoch() != 0)
             cache.created = created;
-        cache.id = Text::ValInt(f.attribute(GsCache, "id"));
+        cache.id = idNumber(f.attribute(GsCache, "id"));
         cache.available = isTrue(f.attribute(GsCache, "available"));
         cache.archived = isTrue(f.attribute(GsCache, "archived"));
-        cache.name = f.text(GsName);
+        cache.name = textOf(f, GsName);
         if (cache.name.isEmpty())
-            cache.name = f.text(Desc);
-        cache.placedby = f.text(GsPlacedBy);
-        cache.owner = f.text(GsOwner);
-        cache.ownerid = Text::ValInt(f.attribute(GsOwner, "id"));
+            cache.name = textOf(f, Desc);
+        cache.placedby = textOf(f, GsPlacedBy);
+        cache.owner = textOf(f, GsOwner);
+        cache.ownerid = idNumber(f.attribute(GsOwner, "id"));
     }
     cache.latitude = Text::Val(wp.lat);
     cache.longitude = Text::Val(wp.lon);
     if (fresh) {
-        cache.size = sizeCode(f.text(GsContainer));
-        cache.difficulty = Text::Val(f.text(GsDifficulty));
-        cache.terrain = Text::Val(f.text(GsTerrain));
-        cache.state = f.text(GsState);
-        cache.country = f.text(GsCountry);
-        QString shortDescription = f.text(GsShortDescription).trimmed();
+        cache.size = sizeCode(textOf(f, GsContainer));
+        cache.difficulty = Text::Val(textOf(f, GsDifficulty));
+        cache.terrain = Text::Val(textOf(f, GsTerrain));
+        cache.state = textOf(f, GsState);
+        cache.country = textOf(f, GsCountry);
+        QString shortDescription = textOf(f, GsShortDescription).trimmed();
         if (shortDescription.size() == 1)
             shortDescription.clear();
         cache.shortdescription = shortDescription;
-        cache.longdescription = XML_Methods::cleanText(f.text(GsLongDescription));
-        cache.hint = f.text(GsEncodedHints);
+        // Decoded once more, apart from its CDATA sections.
+        cache.longdescription = XML_Methods::unwrapCData(f.text(GsLongDescription), XML_Methods::cleanText);
+        cache.hint = textOf(f, GsEncodedHints);
     }
     if (!(answer == Update && !cache.logs.isEmpty()))
         readLogs(cache, f.textBytes(GsLogs));

@@ -3,6 +3,7 @@
 #include "import/core/ImportBuffer.h"
 #include "text/XML_Methods.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <cstring>
 
@@ -66,32 +67,138 @@ QByteArray fromUtf16(const char* data, qsizetype size)
     return s.toUtf8();
 }
 
-// What the entity at p (just after an "&") stands for after the five
-// entity passes, and how many bytes after the "&" it takes; 0 when it is no
-// entity and the "&" stays. Only "&amp;" makes a new entity, by leaving an
-// "&" before the text that follows it; none of the characters that come out
-// starts or ends one, so one look gives what the five passes give.
-inline char entityAt(const char* p, qsizetype n, qsizetype& len)
+// The character a numeric reference at p (just after an "&") names:
+// "#" and decimal digits, or "#x" and hexadecimal digits, then ";". -1 when
+// the text is no reference, or names no character (0, a surrogate, beyond
+// U+10FFFF): such a text stays as written. len: the bytes after the "&".
+inline qint32 numericReference(const char* p, qsizetype n, qsizetype& len)
 {
-    if (startsWithCi(p, n, "amp;", 4)) {
-        qsizetype inner = 0;
-        const char c = secondPassEntity(p + 4, n - 4, inner);
-        len = 4 + inner;
-        return inner ? c : '&';
+    if (n < 3 || p[0] != '#')
+        return -1;
+    const bool hex = p[1] == 'x' || p[1] == 'X';
+    qsizetype i = hex ? 2 : 1;
+    const qsizetype digits = i;
+    quint32 v = 0;
+    for (; i < n; ++i) {
+        const char c = p[i];
+        quint32 d;
+        if (c >= '0' && c <= '9')
+            d = quint32(c - '0');
+        else if (hex && lower(c) >= 'a' && lower(c) <= 'f')
+            d = quint32(lower(c) - 'a' + 10);
+        else
+            break;
+        if (v <= 0x10FFFF)  // once beyond, it stays beyond (and never overflows)
+            v = v * (hex ? 16 : 10) + d;
     }
-    const char c = secondPassEntity(p, n, len);
-    return len ? c : '&';
+    if (i == digits || i >= n || p[i] != ';')
+        return -1;
+    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
+        return -1;
+    len = i + 1;
+    return qint32(v);
 }
 
-// The character the text at p turns into (0 at the end), without taking it.
-inline char decodedAt(const char* p, const char* end)
+inline int utf8Encode(quint32 cp, char* out)
 {
+    if (cp < 0x80) {
+        out[0] = char(cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        out[0] = char(0xC0 | (cp >> 6));
+        out[1] = char(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = char(0xE0 | (cp >> 12));
+        out[1] = char(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = char(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = char(0xF0 | (cp >> 18));
+    out[1] = char(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = char(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = char(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// The named entity or numeric reference at p (just after "&") after the
+// entity passes: its bytes go to out (at most 4; the "&" itself when it is
+// none), len receives how many bytes after the "&" it takes; returns the
+// number of bytes. The named entities are decoded first, then the numeric
+// references over their result; only "&amp;" makes a new entity, by leaving
+// an "&" before the text that follows it, so one look gives what the passes
+// give one after the other. A reference is never shorter than its UTF-8
+// form, so the text can be decoded in place.
+inline int entityAt(const char* p, qsizetype n, char* out, qsizetype& len)
+{
+    qsizetype from = 0;
+    if (startsWithCi(p, n, "amp;", 4))
+        from = 4;
+    qsizetype inner = 0;
+    const char c = secondPassEntity(p + from, n - from, inner);
+    if (inner) {
+        len = from + inner;
+        out[0] = c;
+        return 1;
+    }
+    const qint32 cp = numericReference(p + from, n - from, inner);
+    if (cp > 0) {
+        len = from + inner;
+        return utf8Encode(quint32(cp), out);
+    }
+    len = from;
+    out[0] = '&';
+    return 1;
+}
+
+// The first byte the text at p turns into (0 at the end), without taking
+// it; taken, when given, receives how many bytes of the text that is.
+inline char decodedAt(const char* p, const char* end, qsizetype* taken = nullptr)
+{
+    if (taken)
+        *taken = 1;
     if (p >= end)
         return 0;
     if (*p != '&')
         return *p;
     qsizetype len = 0;
-    return entityAt(p + 1, end - p - 1, len);
+    char bytes[4];
+    entityAt(p + 1, end - p - 1, bytes, len);
+    if (taken)
+        *taken = 1 + len;
+    return bytes[0];
+}
+
+// The end (just past "]]>") of a CDATA section that starts at p, or nullptr
+// when no section starts there or it never closes. noClose: the point after
+// which no "]]>" stands (end until a search finds none), so that a file full
+// of open sections is searched once.
+inline const char* cdataEnd(const char* p, const char* end, const char*& noClose)
+{
+    constexpr qsizetype open = 9;  // "<![CDATA["
+    if (end - p < open + 3 || memcmp(p, "<![CDATA[", size_t(open)) != 0 || p >= noClose)
+        return nullptr;
+    const qsizetype at = QByteArrayView(p + open, end - p - open).indexOf(QByteArrayView("]]>", 3));
+    if (at < 0) {
+        noClose = p;
+        return nullptr;
+    }
+    return p + open + at + 3;
+}
+
+// The end of the run of blanks (as decoded: "&#32;" is one) at p; count
+// receives its length in blanks.
+inline const char* blankRun(const char* p, const char* end, qsizetype& count)
+{
+    count = 0;
+    qsizetype taken = 1;
+    while (p < end && decodedAt(p, end, &taken) == ' ') {
+        p += taken;
+        ++count;
+    }
+    return p;
 }
 
 bool isUtf16(const char* data, qsizetype size)
@@ -116,12 +223,26 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     // - "= \"": a run of exactly one between "=" and a quote goes;
     // - " =\"": then a run before "=" loses one when a quote follows the "="
     //   (directly, or after a run the step before removes).
+    //
+    // A CDATA section is copied as it stands, markers included: its content
+    // is text as written, with no entity to decode; the reader unwraps it.
     char* out = data;
     const char* in = data;
     const char* const end = data + size;
+    const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
         const char c = *in;
+        if (c == '<' && in + 1 < end && in[1] == '!') {
+            if (const char* sectionEnd = cdataEnd(in, end, noSectionEnd)) {
+                const qsizetype n = sectionEnd - in;
+                memmove(out, in, size_t(n));
+                out += n;
+                in = sectionEnd;
+                last = '>';
+                continue;
+            }
+        }
         if (c != '&' && c != ' ') {
             *out++ = c;
             last = c;
@@ -130,17 +251,21 @@ qsizetype prepareInPlace(char* data, qsizetype size)
         }
         if (c == '&') {
             qsizetype len = 0;
-            const char d = entityAt(in + 1, end - in - 1, len);
-            *out++ = d;
-            last = d;
-            in += 1 + len;
-            continue;
+            char bytes[4];
+            const int n = entityAt(in + 1, end - in - 1, bytes, len);
+            if (!(n == 1 && bytes[0] == ' ')) {  // "&#32;" joins a run of blanks
+                for (int k = 0; k < n; ++k)
+                    *out++ = bytes[k];
+                last = bytes[n - 1];
+                in += 1 + len;
+                continue;
+            }
         }
-        const char* runEnd = in;
-        while (runEnd < end && *runEnd == ' ')
-            ++runEnd;
-        qsizetype keep = ((runEnd - in) + 3) / 4;
-        const char next = decodedAt(runEnd, end);
+        qsizetype blanks = 0;
+        const char* runEnd = blankRun(in, end, blanks);
+        qsizetype keep = (blanks + 3) / 4;
+        qsizetype taken = 1;
+        const char next = decodedAt(runEnd, end, &taken);
         if (last == '<')
             --keep;
         if (next == '>' && keep > 0)
@@ -148,13 +273,12 @@ qsizetype prepareInPlace(char* data, qsizetype size)
         if (last == '=' && next == '"' && keep == 1)
             keep = 0;
         if (next == '=' && keep > 0) {
-            const char* after = runEnd + 1;  // "=" is never an entity
+            const char* after = runEnd + taken;
             char following = decodedAt(after, end);
             if (following == ' ') {
-                const char* r = after;
-                while (r < end && *r == ' ')
-                    ++r;
-                if (r - after <= 4 && decodedAt(r, end) == '"')
+                qsizetype more = 0;
+                const char* r = blankRun(after, end, more);
+                if (more <= 4 && decodedAt(r, end) == '"')
                     following = '"';
             }
             if (following == '"')

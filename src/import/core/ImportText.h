@@ -19,9 +19,13 @@ namespace ImportText {
 // - the five XML entities are decoded: "&amp;" first, then "&lt;", "&gt;",
 //   "&quot;" and "&apos;" over the result, without regard to case (so
 //   "&amp;lt;" ends as "<");
+// - then the numeric character references ("&#252;", "&#xFC;") that name a
+//   character; "&#0;", surrogates and numbers beyond U+10FFFF stay as written;
 // - then, each over the whole result of the one before: two blanks by one,
 //   again two blanks by one, "< " by "<", " >" by ">", "= \"" by "=\"" and
 //   " =\"" by "=\"".
+// CDATA sections ("<![CDATA[" to "]]>") are left as they stand: their
+// content is text as written.
 void prepare(QByteArray& text);
 void prepare(ImportBuffer& text);
 

@@ -67,6 +67,8 @@ public:
     Bytes textBytes(std::size_t i) const;
     // attribute of element tags[i], as attribute(content, tags[i], attr).
     QString attribute(std::size_t i, const char* attr) const;
+    // Whether a start tag "<tags[i] " (name and a blank) stands in the content.
+    bool hasStartTag(std::size_t i) const { return m_openBlank[i] != 0; }
 
 private:
     Bytes m_content;
