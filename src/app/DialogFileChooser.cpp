@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 QString DialogFileChooser::openFile(const QString& title, const QString& filter)
 {
@@ -11,6 +12,12 @@ QString DialogFileChooser::openFile(const QString& title, const QString& filter)
 
 QString DialogFileChooser::saveFile(const QString& title, const QString& defaultName, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, QDir::home().filePath(defaultName),
-                                        filter);
+    QFileDialog dialog(QApplication::activeWindow(), title, QDir::home().filePath(defaultName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    // A name typed without the offered name's extension gets it here, before
+    // the dialog asks whether to replace an existing file of that name.
+    dialog.setDefaultSuffix(QFileInfo(defaultName).suffix());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
