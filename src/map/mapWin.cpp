@@ -373,13 +373,22 @@ void mapWin::update()
     httpImage1->get(requestAddress());
 }
 
-void mapWin::httpImage1_PageReceived(const QString&, int, const HttpClient::Headers& headers, const QByteArray& content)
+void mapWin::httpImage1_PageReceived(const QString& url, int, const HttpClient::Headers& headers,
+                                     const QByteArray& content)
 {
     const QByteArray contentType = HttpClient::headerValue(headers, "Content-Type");
     const QImage image = decodeImage(content, contentType);
-    // A reply that is no picture leaves the map as it was.
-    if (!image.isNull())
+    if (!image.isNull()) {
         map = image.convertToFormat(QImage::Format_RGB32);
+        mapAddress = url;
+    } else if (url != mapAddress) {
+        // A reply that is no picture keeps the map only while that map shows
+        // the view asked for; an older view's picture would lie under the
+        // markers of the new one, so the grey of the opening is shown instead.
+        map = QImage(view.W, view.H, QImage::Format_RGB32);
+        map.fill(Grey);
+        mapAddress.clear();
+    }
     updateView();
 }
 
@@ -636,7 +645,7 @@ bool mapWin::mapView_MouseDown(int x, int y, bool contextual)
         return false;
     }
     const qint64 now = Clock::instance().ticks();
-    if (lastClicked != 0 && double(now - lastClicked) / 60.0 <= 0.35) {
+    if (lastClicked && double(now - *lastClicked) / 60.0 <= 0.35) {
         doubleClickZoom(x, y);
         return false;
     }
@@ -709,6 +718,7 @@ void mapWin::mapView_MouseDrag(int x, int y)
     if (commandClicked || theTool == 0) {
         view.Latitude = (LLatitude + ytoLat(ly)) - ytoLat(y);
         view.Longitude = (LLongitude + xtoLon(lx)) - xtoLon(x);
+        view.keepOnGlobe();
         {
             QPainter p(&buffer);
             p.fillRect(buffer.rect(), Grey);
@@ -752,6 +762,7 @@ void mapWin::mapView_MouseUp(int x, int y)
     if ((commandClicked || theTool == 0) && moved) {
         view.Latitude = LLatitude + (startLat - endLat);
         view.Longitude = LLongitude + (startLon - endLon);
+        view.keepOnGlobe();
         commandClicked = false;
         update();
         return;
@@ -853,7 +864,7 @@ void mapWin::animateZoomIn()
 
 void mapWin::doubleClickZoom(int x, int y)
 {
-    lastClicked = 0;
+    lastClicked.reset();
     const bool atMax = zoomSlider->value() == zoomSlider->maximum();
     const double savedLat = view.rangeLat;
     const double savedLon = view.rangeLon;
@@ -866,6 +877,7 @@ void mapWin::doubleClickZoom(int x, int y)
     animate([&](double f) {
         view.Latitude = LLatitude + dLat * f;
         view.Longitude = LLongitude + dLon * f;
+        view.keepOnGlobe();
         buffer2.fill(Grey);
         QPainter p(&buffer2);
         if (!atMax) {
@@ -881,6 +893,7 @@ void mapWin::doubleClickZoom(int x, int y)
     });
     view.Latitude = LLatitude + dLat;
     view.Longitude = LLongitude + dLon;
+    view.keepOnGlobe();
     if (!atMax)
         zoomSlider->setValue(zoomSlider->value() + 1);
     else
