@@ -2,6 +2,7 @@
 
 #include "mainwindow/MainWindow.h"
 #include "records/Global_variables.h"
+#include "platform/PixelFont.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,7 @@ PrefWin::PrefWin() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint | Q
     setWindowTitle(QStringLiteral("Preferences"));
     setModal(true);
     setFixedSize(363, 170);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

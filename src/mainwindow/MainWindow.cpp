@@ -10,6 +10,7 @@
 #include "mainwindow/WindowTimer.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -84,6 +85,7 @@ void MainWindow::Layout()
     MenuBar1::instance().attachTo(menuBar());
     setWindowTitle(QStringLiteral("Trailvault"));
     setWindowIcon(QIcon(Pictures::appicon()));
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
     setMaximumSize(32000, 32000);
 
     m_form = new QWidget(this);

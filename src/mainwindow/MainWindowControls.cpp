@@ -12,6 +12,7 @@
 #include "details/HTMLfield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/PixelFont.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,13 +30,7 @@
 namespace {
 
 // Sizes are given in the designed pixels, as the form's places are.
-QFont systemFont(int pixels, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+QFont systemFont(int pixels, bool bold = false) { return PixelFont::sized(pixels, bold); }
 
 EdgeLocks locks(const char* which)
 {
@@ -134,7 +129,10 @@ void MainWindow::_CreateControls0()
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
     Listbox1->setFont(systemFont(11));
     Listbox1->header()->setFont(systemFont(11));
-    Listbox1->setColumnWidths({45, -1, 70, 65, 45, 70, 65});
+    // The designed widths, less tight where this system's texts need more:
+    // "Found" beside the sort arrow, the longest distance ("20037.5 km") and
+    // the 65-pixel star pictures with a pixel to spare; "Name" gives the room.
+    Listbox1->setColumnWidths({50, -1, 70, 70, 45, 70, 70});
     Listbox1->sortByColumn(CacheListModel::NameColumn, Qt::AscendingOrder);
     place(Listbox1, 138, 74, 543, 371, "LTRB");
     // 8
@@ -188,8 +186,7 @@ void MainWindow::_CreateControls0()
     DescriptionInfo = new HTMLfield(f);
     DescriptionInfo->setObjectName(QStringLiteral("DescriptionInfo"));
     {
-        QFont geneva(QStringLiteral("DejaVu Sans"));
-        geneva.setPixelSize(11);
+        const QFont geneva = PixelFont::family(QStringLiteral("DejaVu Sans"), 11);
         DescriptionInfo->setFont(geneva);
     }
     place(DescriptionInfo, 697, 164, 281, 163, "TRB");

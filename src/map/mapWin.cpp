@@ -20,6 +20,7 @@
 #include "records/Global_variables.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
+#include "platform/PixelFont.h"
 
 #include <QAction>
 #include <QApplication>
@@ -83,6 +84,7 @@ mapWin::mapWin()
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("mapWin"));
     setWindowTitle(QStringLiteral("Planner Map"));
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
     MenuBar1::instance().attachTo(menuBar());
     _CreateControls0();
     AddMenuHandlers();
@@ -140,9 +142,7 @@ void mapWin::_CreateControls0()
     auto makeText = [content](int left, int width) {
         auto* t = new QLabel(content);
         t->setGeometry(left, 481, width, 20);
-        QFont f = t->font();
-        f.setPointSize(12);
-        t->setFont(f);
+        t->setFont(PixelFont::sized(12));
         t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return t;
     };
