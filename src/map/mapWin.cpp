@@ -147,8 +147,11 @@ void mapWin::_CreateControls0()
         return t;
     };
     infoText = makeText(8, 422);
+    infoText->setObjectName(QStringLiteral("infoText"));
     infoText3 = makeText(553, 83);
+    infoText3->setObjectName(QStringLiteral("infoText3"));
     infoText2 = makeText(454, 89);
+    infoText2->setObjectName(QStringLiteral("infoText2"));
 
     MapToolbar1 = new MapToolbar(this);
     addToolBar(Qt::TopToolBarArea, MapToolbar1);
