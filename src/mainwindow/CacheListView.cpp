@@ -134,6 +134,33 @@ void CacheListView::focusOutEvent(QFocusEvent* e)
 
 CacheListDelegate::CacheListDelegate(CacheListView* view) : QStyledItemDelegate(view), m_view(view) {}
 
+// The styles put a check box at the left of its cell; a cell of nothing but
+// a check box whose column is centred ("Found") gets it in the middle.
+void CacheListDelegate::centreCheckBox(QStyleOptionViewItem& opt) const
+{
+    if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator) || !opt.text.isEmpty()
+        || (opt.features & QStyleOptionViewItem::HasDecoration) || !(opt.displayAlignment & Qt::AlignHCenter))
+        return;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    const int shift = opt.rect.left() + (opt.rect.width() - box.width()) / 2 - box.left();
+    if (shift > 0)
+        opt.rect.adjust(shift, 0, 0, 0);
+}
+
+bool CacheListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    // Clicks find the check box where it is drawn.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    centreCheckBox(opt);
+    QStyleOptionViewItem moved = option;
+    moved.rect = opt.rect;
+    return QStyledItemDelegate::editorEvent(event, model, moved, index);
+}
+
 QSize CacheListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QSize s = QStyledItemDelegate::sizeHint(option, index);
@@ -167,6 +194,7 @@ void CacheListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString text = opt.text;
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     opt.text.clear();
+    centreCheckBox(opt);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     bool textDone = false;

@@ -55,8 +55,11 @@ public:
     explicit CacheListDelegate(CacheListView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 private:
+    void centreCheckBox(QStyleOptionViewItem& opt) const;
     CacheListView* m_view;
 };
 

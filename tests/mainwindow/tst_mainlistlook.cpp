@@ -113,6 +113,34 @@ private slots:
         QVERIFY(light > 10);
     }
 
+    // The "Found" box sits in the middle of its centred column, and a click
+    // there ticks it.
+    void foundBoxIsCentred()
+    {
+        MainWindow* w = openWindow();
+        const int row = rowOf(w, "GC1");
+        const QModelIndex index = w->listModel()->index(row, CacheListModel::FoundColumn);
+        QCOMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+        const QRect cell = w->Listbox1->visualRect(index);
+        const QImage image = shot(w->Listbox1->viewport());
+        // The box's outline is as far from the cell's left edge as from its right.
+        int left = -1, right = -1;
+        const int y = cell.center().y();
+        const QColor background(image.pixel(cell.left() + 1, y));
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            if (QColor(image.pixel(x, y)) != background) {
+                if (left < 0)
+                    left = x;
+                right = x;
+            }
+        }
+        QVERIFY(left >= 0);
+        QVERIFY2(qAbs((left - cell.left()) - (cell.right() - right)) <= 2,
+                 qPrintable(QStringLiteral("box from %1 to %2 in %3..%4").arg(left).arg(right).arg(cell.left()).arg(cell.right())));
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTRY_COMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    }
+
     // The longest text a fixed-width column can hold shows whole.
     void longestCellTextsFit_data()
     {
