@@ -245,16 +245,18 @@ void MainWindow::_CreateControls0()
     SearchTimer->setObjectName(QStringLiteral("SearchTimer"));
     m_layout.addWithoutRect(SearchTimer);
     // 30 to 35
+    // "Found:" and "Elevation:" start a little left of the design, so that a
+    // found date ("Found: 30 Sep 2017") fits this system's font.
     StaticText12 = staticText(f, QStringLiteral("StaticText12"), QStringLiteral("Last Found:"), 12);
-    place(StaticText12, 697, 56, 155, 20, "R");
+    place(StaticText12, 697, 56, 149, 20, "R");
     StaticText13 = staticText(f, QStringLiteral("StaticText13"), QStringLiteral("Placed by:"), 12);
     place(StaticText13, 697, 112, 281, 20, "R");
     StaticText15 = staticText(f, QStringLiteral("StaticText15"), QStringLiteral("Elevation:"), 12);
-    place(StaticText15, 864, 84, 114, 20, "R");
+    place(StaticText15, 852, 84, 126, 20, "R");
     StaticText16 = staticText(f, QStringLiteral("StaticText16"), QStringLiteral("Found:"), 12);
-    place(StaticText16, 864, 56, 114, 20, "R");
+    place(StaticText16, 852, 56, 126, 20, "R");
     StaticText14 = staticText(f, QStringLiteral("StaticText14"), QStringLiteral("Owner:"), 12);
-    place(StaticText14, 697, 84, 155, 20, "R");
+    place(StaticText14, 697, 84, 149, 20, "R");
     StaticText17 = staticText(f, QStringLiteral("StaticText17"), QStringLiteral("Direction:"), 12);
     place(StaticText17, 485, 44, 65, 20, "");
     // 36

@@ -77,7 +77,11 @@ private slots:
         // Texts a control shows later, longer than its first one: object name, text.
         QTest::addColumn<QStringList>("longest");
         QTest::newRow("main window") << Opener(openMain)
-                                     << QStringList{"StaticText10", "12345 Caches, 12345 Selected"};
+                                     << QStringList{"StaticText10", "12345 Caches, 12345 Selected",
+                                                    "StaticText12", "Last Found: 30 Sep 2017",
+                                                    "StaticText16", "Found: 30 Sep 2017",
+                                                    "StaticText15", "Elevation: 8848.86",
+                                                    "StaticText9", "N 47° 59.999  W 122° 59.999\nBritish Columbia, Canada"};
         QTest::newRow("About") << Opener([] { AboutWin* w = AboutWin::instance(); w->show(); return w; })
                                << QStringList();
         QTest::newRow("Preferences") << Opener([] { PrefWin* w = PrefWin::instance(); w->show(); return w; })
