@@ -596,7 +596,9 @@ void mapWin::checkMouseOver(int x, int y)
     const int hit = HitTest::cacheAt(caches, view, x, y);
     if (hit >= 0) {
         mouseOverCache = caches.at(hit);
-        infoText->setText(mouseOverCache->name);
+        // A long name ends in "…" rather than running under the difficulty.
+        infoText->setText(infoText->fontMetrics().elidedText(mouseOverCache->name, Qt::ElideRight,
+                                                             infoText->contentsRect().width()));
         infoText2->setText(QStringLiteral("Difficulty: ") + QString::number(mouseOverCache->difficulty));
         infoText3->setText(QStringLiteral("Terrain: ") + QString::number(mouseOverCache->terrain));
         return;

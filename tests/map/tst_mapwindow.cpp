@@ -282,6 +282,26 @@ private slots:
         QCOMPARE(f.w->selectedRows(), (QList<int>{0, 1}));
     }
 
+    void statusTextsFitUnderTheMap()
+    {
+        const QString longName = QStringLiteral("A very long cache name ").repeated(6);
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.showAll();
+        mapWin* m = openMap();
+        m->caches.at(0)->name = longName;
+        m->caches.at(0)->terrain = 4.5;
+        const GeocacheRef c = m->caches.at(0);
+        m->mapView_MouseMove(m->lontoX(c->longitude), m->lattoY(c->latitude));
+        QCOMPARE(m->mouseOverCache, c);
+        for (QLabel* label : {m->infoText, m->infoText2, m->infoText3}) {
+            QCOMPARE(QFontInfo(label->font()).pixelSize(), 12);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
+        QVERIFY(m->infoText->text().startsWith(QStringLiteral("A very long cache name")));
+        QCOMPARE(m->infoText3->text(), QStringLiteral("Terrain: 4.5"));
+    }
+
     void drawingRegionsAndDeletingThem()
     {
         f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
