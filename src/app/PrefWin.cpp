@@ -1,8 +1,8 @@
 #include "app/PrefWin.h"
 
 #include "mainwindow/MainWindow.h"
-#include "records/Global_variables.h"
 #include "platform/PixelFont.h"
+#include "records/Global_variables.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -7,9 +7,9 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
-#include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QLabel>

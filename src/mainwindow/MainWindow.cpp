@@ -8,9 +8,9 @@
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
-#include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

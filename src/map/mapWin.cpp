@@ -15,12 +15,12 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Clock.h"
+#include "platform/PixelFont.h"
 #include "platform/ServiceHosts.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
-#include "platform/PixelFont.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,10 +1,10 @@
 #include "map/core/MapPainter.h"
 
 #include "map/core/MapView.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
-#include "platform/PixelFont.h"
 
 #include <QFontMetrics>
 #include <QPainter>
