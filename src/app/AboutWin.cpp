@@ -3,6 +3,7 @@
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
 #include "mainwindow/PictureCanvas.h"
+#include "platform/PixelFont.h"
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -13,10 +14,7 @@ QLabel* text(QWidget* parent, const QString& name, const QString& content, int p
 {
     auto* label = new QLabel(content, parent);
     label->setObjectName(name);
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    label->setFont(f);
+    label->setFont(PixelFont::sized(pixels, bold));
     label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     label->setWordWrap(true);
     label->setGeometry(place);
@@ -39,6 +37,7 @@ AboutWin::AboutWin() : QWidget(nullptr, Qt::Window | Qt::WindowCloseButtonHint |
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Trailvault"));
     setFixedSize(300, 377);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     Canvas1 = new PictureCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));

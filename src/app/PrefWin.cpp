@@ -1,6 +1,7 @@
 #include "app/PrefWin.h"
 
 #include "mainwindow/MainWindow.h"
+#include "platform/PixelFont.h"
 #include "records/Global_variables.h"
 
 #include <QGroupBox>
@@ -30,6 +31,7 @@ PrefWin::PrefWin() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint | Q
     setWindowTitle(QStringLiteral("Preferences"));
     setModal(true);
     setFixedSize(363, 170);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -16,7 +16,8 @@ void MainWindow::currentLocationField_TextChange()
 
 bool MainWindow::currentLocationField_KeyDown(const QString& key)
 {
-    if (key != QLatin1String("\r"))
+    // The keypad's Enter ("\x03") goes with Return, as in the search field.
+    if (key != QLatin1String("\r") && key != QLatin1String("\x03"))
         return false;
     updateCacheDistance();
     return true;

@@ -1,4 +1,5 @@
 #include "export/DialogParts.h"
+#include "platform/PixelFont.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
@@ -34,6 +35,7 @@ void makeFixedDialog(QWidget* w, const QString& title, int width, int height)
     w->setWindowModality(Qt::ApplicationModal);
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->setFixedSize(width, height);
+    w->setFont(PixelFont::sized(PixelFont::SystemPixels));
 }
 
 }  // namespace DialogParts

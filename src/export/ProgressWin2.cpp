@@ -1,4 +1,5 @@
 #include "export/ProgressWin2.h"
+#include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -25,14 +26,13 @@ ProgressWin2::ProgressWin2()
     setWindowTitle(QStringLiteral("Progress"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(303, 69);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     StaticText1 = new QLabel(QStringLiteral("Processing Request..."), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setGeometry(20, 14, 263, 35);
     StaticText1->setAlignment(Qt::AlignCenter);
-    QFont f = StaticText1->font();
-    f.setPointSize(14);
-    StaticText1->setFont(f);
+    StaticText1->setFont(PixelFont::sized(14));
 }
 
 ProgressWin2::~ProgressWin2()

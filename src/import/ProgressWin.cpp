@@ -1,6 +1,7 @@
 #include "import/ProgressWin.h"
 
 #include "mainwindow/MainWindow.h"
+#include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -24,6 +25,7 @@ ProgressWin::ProgressWin(QWidget* parent)
     setWindowTitle(QStringLiteral("Progress"));
     setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
     setFixedSize(402, 111);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     StaticText1 = new QLabel(QStringLiteral("Processing"), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));

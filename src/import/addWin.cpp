@@ -7,6 +7,7 @@
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
@@ -27,11 +28,8 @@ QLabel* label(QWidget* parent, const char* name, const QString& text, QRect plac
     auto* l = new QLabel(text, parent);
     l->setObjectName(QLatin1String(name));
     l->setGeometry(place);
-    if (pixelSize > 0) {
-        QFont f = l->font();
-        f.setPixelSize(pixelSize);
-        l->setFont(f);
-    }
+    if (pixelSize > 0)
+        l->setFont(PixelFont::sized(pixelSize));
     return l;
 }
 
@@ -40,11 +38,8 @@ QLineEdit* field(QWidget* parent, const char* name, QRect place, int pixelSize =
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     e->setGeometry(place);
-    if (pixelSize > 0) {
-        QFont f = e->font();
-        f.setPixelSize(pixelSize);
-        e->setFont(f);
-    }
+    if (pixelSize > 0)
+        e->setFont(PixelFont::sized(pixelSize));
     return e;
 }
 
@@ -79,6 +74,7 @@ addWin::addWin()
     setWindowTitle(QStringLiteral("Add"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(335, 168);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     StaticText1 = label(this, "StaticText1", QStringLiteral("Name:"), {20, 15, 51, 20});
     EditField1 = field(this, "EditField1", {83, 14, 232, 22});

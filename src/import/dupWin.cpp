@@ -1,4 +1,5 @@
 #include "import/dupWin.h"
+#include "platform/PixelFont.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -41,6 +42,7 @@ dupWin::dupWin() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
     setWindowTitle(QStringLiteral("Import"));
     setWindowModality(Qt::ApplicationModal);
     setFixedSize(446, 131);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     Canvas1 = new CautionCanvas(this);
     Canvas1->setObjectName(QStringLiteral("Canvas1"));
@@ -48,17 +50,13 @@ dupWin::dupWin() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::W
 
     StaticText1 = new QLabel(QStringLiteral("One or more geocaches already exist in your library. "), this);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    QFont bold = StaticText1->font();
-    bold.setBold(true);
-    StaticText1->setFont(bold);
+    StaticText1->setFont(PixelFont::sized(PixelFont::SystemPixels, true));
     StaticText1->setWordWrap(true);
     StaticText1->setGeometry(68, 14, 358, 23);
 
     StaticText2 = new QLabel(QStringLiteral("What do you want to do with them?"), this);
     StaticText2->setObjectName(QStringLiteral("StaticText2"));
-    QFont small = StaticText2->font();
-    small.setPixelSize(12);
-    StaticText2->setFont(small);
+    StaticText2->setFont(PixelFont::sized(12));
     StaticText2->setGeometry(68, 36, 358, 20);
 
     const auto button = [this](const char* name, const QString& text, int left) {

@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 
 QString keyText(const QKeyEvent* e)
@@ -48,6 +50,11 @@ CacheListView::CacheListView(QWidget* parent) : QTreeView(parent), m_model(new C
     header()->setSortIndicatorShown(true);
     header()->setHighlightSections(false);
     hideColumn(CacheListModel::IndexColumn);
+    // Once another control takes the focus, the menus no longer hold it for the list.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && now != this && !qobject_cast<QMenuBar*>(now) && !qobject_cast<QMenu*>(now))
+            m_focusLentToMenus = false;
+    });
     m_model->setColumnAlignment(CacheListModel::FoundColumn, Qt::AlignCenter);
     for (int c = CacheListModel::DistanceColumn; c <= CacheListModel::TerrainColumn; ++c)
         m_model->setColumnAlignment(c, Qt::AlignCenter);
@@ -111,6 +118,7 @@ void CacheListView::paintEvent(QPaintEvent* e)
 
 void CacheListView::focusInEvent(QFocusEvent* e)
 {
+    m_focusLentToMenus = false;
     QTreeView::focusInEvent(e);
     if (onGotFocus)
         onGotFocus();
@@ -118,12 +126,40 @@ void CacheListView::focusInEvent(QFocusEvent* e)
 
 void CacheListView::focusOutEvent(QFocusEvent* e)
 {
+    m_focusLentToMenus = e->reason() == Qt::MenuBarFocusReason || e->reason() == Qt::PopupFocusReason;
     QTreeView::focusOutEvent(e);
     if (onLostFocus)
         onLostFocus();
 }
 
 CacheListDelegate::CacheListDelegate(CacheListView* view) : QStyledItemDelegate(view), m_view(view) {}
+
+// The styles put a check box at the left of its cell; a cell of nothing but
+// a check box whose column is centred ("Found") gets it in the middle.
+void CacheListDelegate::centreCheckBox(QStyleOptionViewItem& opt) const
+{
+    if (!(opt.features & QStyleOptionViewItem::HasCheckIndicator) || !opt.text.isEmpty()
+        || (opt.features & QStyleOptionViewItem::HasDecoration) || !(opt.displayAlignment & Qt::AlignHCenter))
+        return;
+    const QWidget* widget = opt.widget;
+    QStyle* style = widget ? widget->style() : QApplication::style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, widget);
+    const int shift = opt.rect.left() + (opt.rect.width() - box.width()) / 2 - box.left();
+    if (shift > 0)
+        opt.rect.adjust(shift, 0, 0, 0);
+}
+
+bool CacheListDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                    const QModelIndex& index)
+{
+    // Clicks find the check box where it is drawn.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    centreCheckBox(opt);
+    QStyleOptionViewItem moved = option;
+    moved.rect = opt.rect;
+    return QStyledItemDelegate::editorEvent(event, model, moved, index);
+}
 
 QSize CacheListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
@@ -158,6 +194,7 @@ void CacheListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     const QString text = opt.text;
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
     opt.text.clear();
+    centreCheckBox(opt);
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
     bool textDone = false;
@@ -169,7 +206,9 @@ void CacheListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         painter->restore();
     }
     if (!textDone && !text.isEmpty()) {
-        const bool selected = (option.state & QStyle::State_Selected) && !backgroundDone;
+        // On the selection bar (the list's own or the window's) the text
+        // takes the highlighted-text colour.
+        const bool selected = option.state & QStyle::State_Selected;
         const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
         const QString shown = opt.fontMetrics.elidedText(text, Qt::ElideRight, textRect.width());
         style->drawItemText(painter, textRect, int(opt.displayAlignment), opt.palette, true, shown, role);

@@ -28,6 +28,12 @@ public:
 
     void setColumnWidths(const QList<int>& fixedWidths);  // -1 takes the rest
 
+    // The list had the keyboard focus when the menus took it (Alt and a
+    // menu's letter, or a menu popping up) and no other control has had it
+    // since: the menus give it back when they close, so commands on the
+    // list's rows still apply to it while a menu is open.
+    bool focusLentToMenus() const { return m_focusLentToMenus; }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -39,6 +45,7 @@ protected:
 
 private:
     CacheListModel* m_model;
+    bool m_focusLentToMenus = false;
 };
 
 // Paints a cell, giving the window's painting handlers the first go.
@@ -48,8 +55,11 @@ public:
     explicit CacheListDelegate(CacheListView* view);
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                     const QModelIndex& index) override;
 
 private:
+    void centreCheckBox(QStyleOptionViewItem& opt) const;
     CacheListView* m_view;
 };
 

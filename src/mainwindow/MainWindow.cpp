@@ -8,6 +8,7 @@
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
@@ -84,6 +85,7 @@ void MainWindow::Layout()
     MenuBar1::instance().attachTo(menuBar());
     setWindowTitle(QStringLiteral("Trailvault"));
     setWindowIcon(QIcon(Pictures::appicon()));
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
     setMaximumSize(32000, 32000);
 
     m_form = new QWidget(this);

@@ -160,6 +160,8 @@ public:
     void Event_Open();
     void Event_Resized();
     void Event_EnableMenuItems();
+    // The list has the keyboard focus, or had it when a menu took it.
+    bool listHoldsFocus() const;
     void Event_Moved();
     void Event_Maximize();
     void Event_Restore();

@@ -12,6 +12,7 @@
 #include "details/HTMLfield.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/PixelFont.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -29,13 +30,7 @@
 namespace {
 
 // Sizes are given in the designed pixels, as the form's places are.
-QFont systemFont(int pixels, bool bold = false)
-{
-    QFont f;
-    f.setPixelSize(pixels);
-    f.setBold(bold);
-    return f;
-}
+QFont systemFont(int pixels, bool bold = false) { return PixelFont::sized(pixels, bold); }
 
 EdgeLocks locks(const char* which)
 {
@@ -134,7 +129,10 @@ void MainWindow::_CreateControls0()
     Listbox1->setObjectName(QStringLiteral("Listbox1"));
     Listbox1->setFont(systemFont(11));
     Listbox1->header()->setFont(systemFont(11));
-    Listbox1->setColumnWidths({45, -1, 70, 65, 45, 70, 65});
+    // The designed widths, less tight where this system's texts need more:
+    // "Found" beside the sort arrow, the longest distance ("20037.5 km") and
+    // the 65-pixel star pictures with a pixel to spare; "Name" gives the room.
+    Listbox1->setColumnWidths({50, -1, 70, 70, 45, 70, 70});
     Listbox1->sortByColumn(CacheListModel::NameColumn, Qt::AscendingOrder);
     place(Listbox1, 138, 74, 543, 371, "LTRB");
     // 8
@@ -188,8 +186,7 @@ void MainWindow::_CreateControls0()
     DescriptionInfo = new HTMLfield(f);
     DescriptionInfo->setObjectName(QStringLiteral("DescriptionInfo"));
     {
-        QFont geneva(QStringLiteral("DejaVu Sans"));
-        geneva.setPixelSize(11);
+        const QFont geneva = PixelFont::family(QStringLiteral("DejaVu Sans"), 11);
         DescriptionInfo->setFont(geneva);
     }
     place(DescriptionInfo, 697, 164, 281, 163, "TRB");
@@ -248,16 +245,18 @@ void MainWindow::_CreateControls0()
     SearchTimer->setObjectName(QStringLiteral("SearchTimer"));
     m_layout.addWithoutRect(SearchTimer);
     // 30 to 35
+    // "Found:" and "Elevation:" start a little left of the design, so that a
+    // found date ("Found: 30 Sep 2017") fits this system's font.
     StaticText12 = staticText(f, QStringLiteral("StaticText12"), QStringLiteral("Last Found:"), 12);
-    place(StaticText12, 697, 56, 155, 20, "R");
+    place(StaticText12, 697, 56, 149, 20, "R");
     StaticText13 = staticText(f, QStringLiteral("StaticText13"), QStringLiteral("Placed by:"), 12);
     place(StaticText13, 697, 112, 281, 20, "R");
     StaticText15 = staticText(f, QStringLiteral("StaticText15"), QStringLiteral("Elevation:"), 12);
-    place(StaticText15, 864, 84, 114, 20, "R");
+    place(StaticText15, 852, 84, 126, 20, "R");
     StaticText16 = staticText(f, QStringLiteral("StaticText16"), QStringLiteral("Found:"), 12);
-    place(StaticText16, 864, 56, 114, 20, "R");
+    place(StaticText16, 852, 56, 126, 20, "R");
     StaticText14 = staticText(f, QStringLiteral("StaticText14"), QStringLiteral("Owner:"), 12);
-    place(StaticText14, 697, 84, 155, 20, "R");
+    place(StaticText14, 697, 84, 149, 20, "R");
     StaticText17 = staticText(f, QStringLiteral("StaticText17"), QStringLiteral("Direction:"), 12);
     place(StaticText17, 485, 44, 65, 20, "");
     // 36

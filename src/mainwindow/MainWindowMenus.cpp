@@ -96,8 +96,14 @@ void MainWindow::Event_EnableMenuItems()
                        CacheRemovefromLibrary(), CacheSetLocation(), CachePersonalNotes()})
         a->setEnabled(hasSelection);
     CacheViewLogs()->setEnabled(cache && !cache->logs.isEmpty());
-    // "Delete" acts on the list's selected rows while the list has the focus.
-    EditClear()->setEnabled(hasSelection && (listboxHasFocus || Listbox1->hasFocus()));
+    // "Delete" acts on the list's selected rows while the list has the focus,
+    // also when opening the menu has just taken the focus from it.
+    EditClear()->setEnabled(hasSelection && listHoldsFocus());
+}
+
+bool MainWindow::listHoldsFocus() const
+{
+    return listboxHasFocus || Listbox1->hasFocus() || Listbox1->focusLentToMenus();
 }
 
 bool MainWindow::_FileExport_Action()
@@ -114,7 +120,7 @@ bool MainWindow::_FileImport_Action()
 
 bool MainWindow::_EditClear_Action()
 {
-    if ((listboxHasFocus || Listbox1->hasFocus()) && listIndex() != -1)
+    if (listHoldsFocus() && listIndex() != -1)
         deleteCaches(selectedListId());
     return true;
 }

@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Clock.h"
+#include "platform/PixelFont.h"
 #include "platform/ServiceHosts.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -83,6 +84,7 @@ mapWin::mapWin()
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("mapWin"));
     setWindowTitle(QStringLiteral("Planner Map"));
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
     MenuBar1::instance().attachTo(menuBar());
     _CreateControls0();
     AddMenuHandlers();
@@ -140,15 +142,16 @@ void mapWin::_CreateControls0()
     auto makeText = [content](int left, int width) {
         auto* t = new QLabel(content);
         t->setGeometry(left, 481, width, 20);
-        QFont f = t->font();
-        f.setPointSize(12);
-        t->setFont(f);
+        t->setFont(PixelFont::sized(12));
         t->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         return t;
     };
     infoText = makeText(8, 422);
+    infoText->setObjectName(QStringLiteral("infoText"));
     infoText3 = makeText(553, 83);
+    infoText3->setObjectName(QStringLiteral("infoText3"));
     infoText2 = makeText(454, 89);
+    infoText2->setObjectName(QStringLiteral("infoText2"));
 
     MapToolbar1 = new MapToolbar(this);
     addToolBar(Qt::TopToolBarArea, MapToolbar1);
@@ -373,13 +376,22 @@ void mapWin::update()
     httpImage1->get(requestAddress());
 }
 
-void mapWin::httpImage1_PageReceived(const QString&, int, const HttpClient::Headers& headers, const QByteArray& content)
+void mapWin::httpImage1_PageReceived(const QString& url, int, const HttpClient::Headers& headers,
+                                     const QByteArray& content)
 {
     const QByteArray contentType = HttpClient::headerValue(headers, "Content-Type");
     const QImage image = decodeImage(content, contentType);
-    // A reply that is no picture leaves the map as it was.
-    if (!image.isNull())
+    if (!image.isNull()) {
         map = image.convertToFormat(QImage::Format_RGB32);
+        mapAddress = url;
+    } else if (url != mapAddress) {
+        // A reply that is no picture keeps the map only while that map shows
+        // the view asked for; an older view's picture would lie under the
+        // markers of the new one, so the grey of the opening is shown instead.
+        map = QImage(view.W, view.H, QImage::Format_RGB32);
+        map.fill(Grey);
+        mapAddress.clear();
+    }
     updateView();
 }
 
@@ -584,7 +596,9 @@ void mapWin::checkMouseOver(int x, int y)
     const int hit = HitTest::cacheAt(caches, view, x, y);
     if (hit >= 0) {
         mouseOverCache = caches.at(hit);
-        infoText->setText(mouseOverCache->name);
+        // A long name ends in "…" rather than running under the difficulty.
+        infoText->setText(infoText->fontMetrics().elidedText(mouseOverCache->name, Qt::ElideRight,
+                                                             infoText->contentsRect().width()));
         infoText2->setText(QStringLiteral("Difficulty: ") + QString::number(mouseOverCache->difficulty));
         infoText3->setText(QStringLiteral("Terrain: ") + QString::number(mouseOverCache->terrain));
         return;
@@ -636,7 +650,7 @@ bool mapWin::mapView_MouseDown(int x, int y, bool contextual)
         return false;
     }
     const qint64 now = Clock::instance().ticks();
-    if (lastClicked != 0 && double(now - lastClicked) / 60.0 <= 0.35) {
+    if (lastClicked && double(now - *lastClicked) / 60.0 <= 0.35) {
         doubleClickZoom(x, y);
         return false;
     }
@@ -709,6 +723,7 @@ void mapWin::mapView_MouseDrag(int x, int y)
     if (commandClicked || theTool == 0) {
         view.Latitude = (LLatitude + ytoLat(ly)) - ytoLat(y);
         view.Longitude = (LLongitude + xtoLon(lx)) - xtoLon(x);
+        view.keepOnGlobe();
         {
             QPainter p(&buffer);
             p.fillRect(buffer.rect(), Grey);
@@ -752,6 +767,7 @@ void mapWin::mapView_MouseUp(int x, int y)
     if ((commandClicked || theTool == 0) && moved) {
         view.Latitude = LLatitude + (startLat - endLat);
         view.Longitude = LLongitude + (startLon - endLon);
+        view.keepOnGlobe();
         commandClicked = false;
         update();
         return;
@@ -853,7 +869,7 @@ void mapWin::animateZoomIn()
 
 void mapWin::doubleClickZoom(int x, int y)
 {
-    lastClicked = 0;
+    lastClicked.reset();
     const bool atMax = zoomSlider->value() == zoomSlider->maximum();
     const double savedLat = view.rangeLat;
     const double savedLon = view.rangeLon;
@@ -866,6 +882,7 @@ void mapWin::doubleClickZoom(int x, int y)
     animate([&](double f) {
         view.Latitude = LLatitude + dLat * f;
         view.Longitude = LLongitude + dLon * f;
+        view.keepOnGlobe();
         buffer2.fill(Grey);
         QPainter p(&buffer2);
         if (!atMax) {
@@ -881,6 +898,7 @@ void mapWin::doubleClickZoom(int x, int y)
     });
     view.Latitude = LLatitude + dLat;
     view.Longitude = LLongitude + dLon;
+    view.keepOnGlobe();
     if (!atMax)
         zoomSlider->setValue(zoomSlider->value() + 1);
     else

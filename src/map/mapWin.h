@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class MapCanvas;
 class MapToolbar;
@@ -41,6 +42,7 @@ public:
 
     // --- properties ---
     QImage map;
+    QString mapAddress;  // the request whose reply `map` is; empty for the grey opening picture
     MapView view;  // Latitude, Longitude, rangeLat, rangeLon over mapView
     int lx = 0;
     int ly = 0;
@@ -54,7 +56,9 @@ public:
     std::shared_ptr<Shape> mouseOverRegion;
     bool commandClicked = false;
     QList<GeocacheRef> caches;
-    qint64 lastClicked = 0;
+    // The tick of the last single press; none before the first press and
+    // after a double click (a tick of 0 is a press like any other).
+    std::optional<qint64> lastClicked;
     QAction* lastViewMenu = nullptr;
     QList<QAction*> distanceMenus;
     QMenu* distanceMenu = nullptr;

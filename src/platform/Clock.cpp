@@ -4,13 +4,16 @@
 
 namespace {
 
+// Counted from the monotonic clock's own fixed reference (the system's start),
+// not from the first use, so that no tick taken in a run is 0.
 class MonotonicClock : public Clock {
 public:
-    MonotonicClock() { m_timer.start(); }
-    qint64 ticks() override { return m_timer.elapsed() * 60 / 1000; }
-
-private:
-    QElapsedTimer m_timer;
+    qint64 ticks() override
+    {
+        QElapsedTimer now;
+        now.start();
+        return now.msecsSinceReference() * 60 / 1000;
+    }
 };
 
 Clock* installed = nullptr;

@@ -3,7 +3,8 @@
 #include <QtGlobal>
 
 // A monotonic tick counter in 1/60 s, as the program's timing code counts
-// time. Tests install a ManualClock to step it by hand.
+// time; any value (0 too) is a valid tick. Tests install a ManualClock to
+// step it by hand.
 class Clock {
 public:
     virtual ~Clock() = default;

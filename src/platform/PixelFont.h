@@ -9,6 +9,11 @@
 // whatever the screen's dots per inch.
 namespace PixelFont {
 
+// The system font's size where a design gives none: the size of the main
+// window's controls. Windows set it as their own font, so that their
+// controls keep it whatever the desktop's font setting.
+constexpr int SystemPixels = 12;
+
 // The application's font at the given pixel size.
 QFont sized(int pixels, bool bold = false);
 

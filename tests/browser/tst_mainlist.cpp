@@ -393,7 +393,9 @@ private slots:
         w->setRowSelected(3, true);
         QWidget* viewport = w->Listbox1->viewport();
         QTRY_VERIFY(viewport->height() > 10 * 18);
-        const QImage image = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // One image pixel per window pixel, whatever the screen's scale.
+        QImage image(viewport->size(), QImage::Format_RGB32);
+        viewport->render(&image);
         if (qEnvironmentVariableIsSet("TV_SHOT"))
             w->grab().save(QString::fromLocal8Bit(qgetenv("TV_SHOT")));
 

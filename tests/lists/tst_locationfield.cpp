@@ -34,15 +34,22 @@ private slots:
     {
         QTest::addColumn<QString>("location");
         QTest::addColumn<QStringList>("order");
+        QTest::addColumn<int>("key");
         // GCN lies a degree north of GCM, GCS a little more than a degree south.
-        QTest::newRow("minutes, near GCN") << "N 48° 30  E 8° 15" << QStringList{"GCN", "GCM", "GCS"};
-        QTest::newRow("decimal, near GCS") << "n 46.4 e 8.25" << QStringList{"GCS", "GCM", "GCN"};
-        QTest::newRow("seconds, near GCM") << "N 47 29 60 E 8 14 60" << QStringList{"GCM", "GCN", "GCS"};
+        QTest::newRow("minutes, near GCN") << "N 48° 30  E 8° 15" << QStringList{"GCN", "GCM", "GCS"}
+                                           << int(Qt::Key_Return);
+        QTest::newRow("decimal, near GCS") << "n 46.4 e 8.25" << QStringList{"GCS", "GCM", "GCN"}
+                                           << int(Qt::Key_Return);
+        QTest::newRow("seconds, near GCM") << "N 47 29 60 E 8 14 60" << QStringList{"GCM", "GCN", "GCS"}
+                                           << int(Qt::Key_Return);
+        QTest::newRow("keypad Enter, near GCS") << "n 46.4 e 8.25" << QStringList{"GCS", "GCM", "GCN"}
+                                                << int(Qt::Key_Enter);
     }
     void distancesAndTheirSortFollowTheLocation()
     {
         QFETCH(QString, location);
         QFETCH(QStringList, order);
+        QFETCH(int, key);
         MainWindow* w = f.w;
         f.add("GCS", {}, 46.4, 8.25);
         f.add("GCM", {}, 47.5, 8.251);
@@ -54,7 +61,7 @@ private slots:
         QLineEdit* field = w->currentLocationField;
         field->setFocus();
         field->setText(location);
-        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
         QStringList codes;
         for (int r = 0; r < w->listModel()->rows(); ++r)
             codes << w->listModel()->cell(r, CacheListModel::CodeColumn);

@@ -91,7 +91,7 @@ private slots:
         QVERIFY(w->Listbox1->isColumnHidden(CacheListModel::IndexColumn));
         QCOMPARE(w->Listbox1->header()->sortIndicatorSection(), int(CacheListModel::NameColumn));
         QCOMPARE(w->Listbox1->selectionMode(), QAbstractItemView::ExtendedSelection);
-        QCOMPARE(w->Listbox1->header()->sectionSize(0), 45);
+        QCOMPARE(w->Listbox1->header()->sectionSize(0), 50);
         QCOMPARE(w->Listbox1->header()->sectionSize(2), 70);
 
         QCOMPARE(w->CacheListbox->topLevelItemCount(), 2);

@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 // The Cache menu follows the main list's selection; commands on the selected
@@ -89,6 +91,56 @@ private slots:
         w->Listbox1->clearSelection();
         QVERIFY(!enabled("CacheViewLogs"));
         QVERIFY(!enabled("CacheUpdateInfo"));
+    }
+
+    // Edit > Delete, reached as the user does: a row selected in the list,
+    // the list focused, the Edit menu opened with the mouse on the menu bar.
+    void editDeleteFromTheMenuBar_data()
+    {
+        QTest::addColumn<bool>("listFocused");
+        QTest::addColumn<bool>("rowSelected");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::newRow("list focused, row selected") << true << true << false;
+        QTest::newRow("list focused, row selected, Alt+E") << true << true << true;
+        QTest::newRow("search field focused") << false << true << false;
+        QTest::newRow("search field focused, Alt+E") << false << true << true;
+        QTest::newRow("no row selected, Alt+E") << true << false << true;
+    }
+    void editDeleteFromTheMenuBar()
+    {
+        QFETCH(bool, listFocused);
+        QFETCH(bool, rowSelected);
+        QFETCH(bool, byKeyboard);
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), false);
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (rowSelected)
+            w->setRowSelected(0, true);
+        QWidget* focus = listFocused ? static_cast<QWidget*>(w->Listbox1) : w->SearchField;
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        QCOMPARE(w->listboxHasFocus, listFocused);
+
+        QMenuBar* bar = w->menuBar();
+        QMenu* edit = MenuBar1::instance().menu(QStringLiteral("EditMenu"));
+        if (byKeyboard)
+            QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+        QTRY_VERIFY(edit->isVisible());
+        QAction* del = MenuBar1::instance().item(QStringLiteral("EditClear"));
+        QCOMPARE(w->listModel()->rows(), 1);
+        const bool expected = listFocused && rowSelected;
+        QCOMPARE(del->isEnabled(), expected);
+        if (!expected) {
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QTRY_VERIFY(!edit->isVisible());
+            return;
+        }
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(del).center());
+        QTRY_VERIFY(!edit->isVisible());
+        QTRY_COMPARE(w->listModel()->rows(), 0);
     }
 
     void staleIndexFindsNoCache()

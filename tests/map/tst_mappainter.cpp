@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 #include "map/core/MapPainter.h"
 #include "map/core/MapView.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
@@ -98,6 +99,27 @@ private slots:
         QVERIFY(darkAbove(shown));
         QVERIFY(!darkAbove(hidden));
         QCOMPARE(MapPainter::labelOf(a->name), QStringLiteral("WWWWWWWWWWWW"));
+    }
+
+    // Names are drawn bold at 10 pixels, whatever the screen's dots per inch.
+    void namesAreTenPixelsBold()
+    {
+        const GeocacheRef a = cacheAtPixel(320, 300, QStringLiteral("WWWWWWWWWWWW"));
+        QImage image = canvas();
+        MapPainter::drawCaches(image, v, {a}, false, {}, pictures);
+        int left = image.width(), right = -1;
+        for (int y = 250; y < 292; ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == QColor(0, 50, 0)) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+        QVERIFY(right > left);
+        QFont font = PixelFont::resized(QFont(), 10);
+        font.setBold(true);
+        const int expected = QFontMetrics(font).horizontalAdvance(QStringLiteral("WWWWWWWWWWWW"));
+        QVERIFY2(qAbs(right - left + 1 - expected) <= 4,
+                 qPrintable(QStringLiteral("drawn %1 pixels wide, expected %2").arg(right - left + 1).arg(expected)));
     }
 
     void regionColours()

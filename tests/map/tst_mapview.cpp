@@ -56,6 +56,12 @@ private slots:
             << QList<MapPoint>{{47.0, 8.0}, {47.3, 8.0}} << 47.15 << 8.0 << 9 << 0.50625 << 0.703125 * 1.245;
         QTest::newRow("0.52 apart in latitude")
             << QList<MapPoint>{{47.0, 8.0}, {47.52, 8.0}} << 47.26 << 8.0 << 9 << 0.50625 << 0.703125 * 1.245;
+        QTest::newRow("across the 180th meridian")
+            << QList<MapPoint>{{10.0, 179.95}, {10.0, -179.95}, {10.01, 179.95}, {10.01, -179.95}} << 10.005
+            << -180.0 << 11 << 0.17578125 * 0.75 * 0.96 << 0.17578125 * 1.245;
+        QTest::newRow("the west end east of the meridian")
+            << QList<MapPoint>{{0, 170.0}, {0, -175.0}, {0, 179.0}} << 0.0 << 177.5 << 4 << 22.5 * 0.75 * 0.96
+            << 28.0125;
         QTest::newRow("wider than level 4")
             << QList<MapPoint>{{-10, -20}, {30, 40}, {0, 0}} << 10.0 << 10.0 << 4 << 22.5 * 0.75 * 0.96
             << 28.0125;
@@ -111,8 +117,52 @@ private slots:
         // Far outside every canvas: no overflow.
         v = MapView();
         v.setLevel(15);
-        QVERIFY(v.lontoX(1e300) > 0);
-        QVERIFY(v.lontoX(-1e300) < 0);
+        QVERIFY(v.lattoY(-1e300) > 0);
+        QVERIFY(v.lattoY(1e300) < 0);
+        // Longitudes lie on the circle: any of them lands within half a turn.
+        QVERIFY(qAbs(v.lontoX(1e300) - 320) <= 180 / v.rangeLon * 640 + 1);
+    }
+
+    void centreStaysOnTheGlobe_data()
+    {
+        QTest::addColumn<double>("lat");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<double>("keptLat");
+        QTest::addColumn<double>("keptLon");
+        QTest::newRow("inside") << 47.5 << 8.25 << 47.5 << 8.25;
+        QTest::newRow("west edge stays") << 0.0 << -180.0 << 0.0 << -180.0;
+        QTest::newRow("180 east is 180 west") << 0.0 << 180.0 << 0.0 << -180.0;
+        QTest::newRow("past the meridian eastwards") << 10.0 << 180.25 << 10.0 << -179.75;
+        QTest::newRow("past the meridian westwards") << 10.0 << -190.0 << 10.0 << 170.0;
+        QTest::newRow("turns around the globe") << 10.0 << 900.5 << 10.0 << -179.5;
+        QTest::newRow("beyond the north of the pictures") << 89.0 << 0.0 << MapView::MaxLatitude << 0.0;
+        QTest::newRow("beyond the south pole") << -120.0 << 5.0 << -MapView::MaxLatitude << 5.0;
+    }
+    void centreStaysOnTheGlobe()
+    {
+        MapView v;
+        QFETCH(double, lat);
+        QFETCH(double, lon);
+        v.Latitude = lat;
+        v.Longitude = lon;
+        v.keepOnGlobe();
+        QTEST(v.Latitude, "keptLat");
+        QFETCH(double, keptLon);
+        QVERIFY2(qAbs(v.Longitude - keptLon) < 1e-9, qPrintable(QString::number(v.Longitude, 'g', 17)));
+    }
+
+    void cachesOnBothSidesOfTheMeridianAreDrawnSideBySide()
+    {
+        MapView v;
+        v.Latitude = 10;
+        v.Longitude = 179.99;
+        v.setLevel(11);
+        const int east = v.lontoX(179.95), west = v.lontoX(-179.95);
+        QVERIFY2(east > 0 && east < 320, qPrintable(QString::number(east)));
+        QVERIFY2(west > 320 && west < 640, qPrintable(QString::number(west)));
+        QVERIFY(west > east);
+        // Points taken back from the canvas lie on the same circle.
+        QCOMPARE(v.lontoX(v.xtoLon(600)), 600);
     }
 
     void levelChangeDropsTheLoadFactor()

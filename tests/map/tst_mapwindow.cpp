@@ -112,14 +112,14 @@ private slots:
         QTRY_COMPARE(server->requests.size(), 2);
     }
 
-    void aReplyThatIsNoPictureKeepsTheMap_data()
+    void aReplyThatIsNoPicture_data()
     {
         QTest::addColumn<QByteArray>("answer");
         QTest::newRow("junk bytes") << reply("\x89PNG\r\n\x1a\nthis is no picture at all", "image/png");
         QTest::newRow("error page") << reply("<html>quota exceeded</html>", "text/html", 403);
         QTest::newRow("empty body, no type") << reply("", "");
     }
-    void aReplyThatIsNoPictureKeepsTheMap()
+    void aReplyThatIsNoPicture()
     {
         QFETCH(QByteArray, answer);
         f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
@@ -136,6 +136,18 @@ private slots:
         server->responder = [blue](const QByteArray&) { return reply(blue, "", 500); };
         m->update();
         QTRY_COMPARE(m->map.pixelColor(5, 5), QColor(Qt::blue));
+
+        // After a pan the old picture shows another place: such a reply
+        // leaves the grey of the opening under the markers.
+        server->responder = [answer](const QByteArray&) { return answer; };
+        m->mapView_MouseMove(100, 100);
+        QVERIFY(m->mapView_MouseDown(100, 100));
+        m->mapView_MouseDrag(160, 140);
+        m->mapView_MouseUp(160, 140);
+        QTRY_COMPARE(server->requests.size(), 4);
+        const QColor grey(200, 200, 200);
+        QTRY_COMPARE(m->map.pixelColor(5, 5), grey);
+        QCOMPARE(m->buffer.pixelColor(5, 5), grey);
     }
 
     void zoomButtonsFollowTheLevel()
@@ -270,6 +282,26 @@ private slots:
         QCOMPARE(f.w->selectedRows(), (QList<int>{0, 1}));
     }
 
+    void statusTextsFitUnderTheMap()
+    {
+        const QString longName = QStringLiteral("A very long cache name ").repeated(6);
+        f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
+        f.showAll();
+        mapWin* m = openMap();
+        m->caches.at(0)->name = longName;
+        m->caches.at(0)->terrain = 4.5;
+        const GeocacheRef c = m->caches.at(0);
+        m->mapView_MouseMove(m->lontoX(c->longitude), m->lattoY(c->latitude));
+        QCOMPARE(m->mouseOverCache, c);
+        for (QLabel* label : {m->infoText, m->infoText2, m->infoText3}) {
+            QCOMPARE(QFontInfo(label->font()).pixelSize(), 12);
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                     qPrintable(label->text()));
+        }
+        QVERIFY(m->infoText->text().startsWith(QStringLiteral("A very long cache name")));
+        QCOMPARE(m->infoText3->text(), QStringLiteral("Terrain: 4.5"));
+    }
+
     void drawingRegionsAndDeletingThem()
     {
         f.add(QStringLiteral("GC1"), {}, 47.50, 8.20);
@@ -348,6 +380,41 @@ private slots:
         QCOMPARE(server->requests.size(), 2);
     }
 
+    void cachesAcrossTheMeridianAndPanningRoundTheGlobe()
+    {
+        f.add(QStringLiteral("GC1"), {}, 10.00, 179.95);
+        f.add(QStringLiteral("GC2"), {}, 10.00, -179.95);
+        f.add(QStringLiteral("GC3"), {}, 10.01, 179.95);
+        f.add(QStringLiteral("GC4"), {}, 10.01, -179.95);
+        f.showAll();
+        mapWin* m = openMap();
+        QCOMPARE(m->zoomSlider->value(), 11);
+        for (const GeocacheRef& c : m->caches) {
+            const int x = m->lontoX(c->longitude);
+            QVERIFY2(x > 0 && x < 640, qPrintable(c->gccode + QStringLiteral(" at x ") + QString::number(x)));
+        }
+        QTRY_COMPARE(server->requests.size(), 1);
+
+        // Dragging the map far to the left and down walks east over the
+        // meridian and north past the top of the pictures: the centre stays
+        // on the globe, and so does the request.
+        for (int i = 0; i < 40; ++i) {
+            clock.now += 100;
+            m->mapView_MouseMove(600, 20);
+            QVERIFY(m->mapView_MouseDown(600, 20));
+            m->mapView_MouseDrag(300, 470);
+            m->mapView_MouseUp(20, 470);
+        }
+        QVERIFY2(m->view.Longitude >= -180 && m->view.Longitude < 180, qPrintable(QString::number(m->view.Longitude)));
+        QVERIFY(m->view.Latitude <= 85.06);
+        const QByteArray query = m->requestAddress().section(QLatin1Char('?'), 1).toUtf8();
+        QTRY_VERIFY(lastRequestLine().contains(query));
+        const QByteArray line = lastRequestLine();
+        const QList<QByteArray> centre = line.mid(line.indexOf("center=") + 7).split('&').first().split(',');
+        QVERIFY(centre.at(0).toDouble() <= 85.06);
+        QVERIFY2(centre.at(1).toDouble() >= -180 && centre.at(1).toDouble() < 180, line.constData());
+    }
+
     void regionMenuCommands()
     {
         f.showAll();
@@ -394,7 +461,7 @@ private slots:
         QCOMPARE(m->zoomSlider->value(), 12);
         QVERIFY(qAbs(m->view.Longitude - lon) < 1e-9);
         QVERIFY(qAbs(m->view.Latitude - lat) < 1e-9);
-        QCOMPARE(m->lastClicked, qint64(0));
+        QVERIFY(!m->lastClicked);
         QTRY_COMPARE(server->requests.size(), 2);
         // 22 ticks apart: two single presses.
         clock.now += 100;
@@ -403,6 +470,30 @@ private slots:
         clock.now += 22;
         QVERIFY(m->mapView_MouseDown(300, 300));
         m->mapView_MouseUp(300, 300);
+        QCOMPARE(m->zoomSlider->value(), 12);
+    }
+
+    // The first double-click after the start counts, whatever tick the
+    // clock shows at its first use.
+    void firstDoubleClickZooms_data()
+    {
+        QTest::addColumn<qint64>("start");
+        QTest::newRow("clock at 0") << qint64(0);
+        QTest::newRow("clock running") << qint64(123456);
+    }
+    void firstDoubleClickZooms()
+    {
+        QFETCH(qint64, start);
+        f.add(QStringLiteral("GC1"), {}, 47.5, 8.2);
+        f.add(QStringLiteral("GC2"), {}, 47.5, 8.3);
+        f.showAll();
+        mapWin* m = openMap();
+        QTRY_COMPARE(server->requests.size(), 1);
+        QCOMPARE(m->zoomSlider->value(), 11);
+        clock.now = start;
+        QTest::mouseClick(m->mapView, Qt::LeftButton, {}, QPoint(320, 240));
+        clock.now += 10;
+        QTest::mouseClick(m->mapView, Qt::LeftButton, {}, QPoint(320, 240));
         QCOMPARE(m->zoomSlider->value(), 12);
     }
 

@@ -1,6 +1,7 @@
 #include "map/core/MapPainter.h"
 
 #include "map/core/MapView.h"
+#include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
@@ -75,8 +76,7 @@ QList<int> drawCaches(QImage& target, const MapView& view, const QList<GeocacheR
     if (wt <= 0 || ht <= 0)
         return marked;
     QPainter p(&target);
-    QFont font = p.font();
-    font.setPointSize(10);
+    QFont font = PixelFont::resized(p.font(), 10);
     font.setBold(true);
     p.setFont(font);
     const QFontMetrics metrics(font);

@@ -19,7 +19,8 @@ int MapView::lontoX(double lon) const
 {
     if (rangeLon == 0)
         return 0;
-    return whole((lon - minLongitude()) / rangeLon * double(W));
+    const double fromCentre = wrapLongitude(lon - Longitude);
+    return whole((fromCentre + rangeLon / 2) / rangeLon * double(W));
 }
 
 int MapView::lattoY(double lat) const
@@ -59,7 +60,51 @@ void MapView::setLevel(int level)
     rangeLon *= LonFactor;
 }
 
+double MapView::wrapLongitude(double lon)
+{
+    if (!std::isfinite(lon))
+        return 0;
+    if (lon >= -180.0 && lon < 180.0)
+        return lon;
+    double wrapped = std::fmod(lon + 180.0, 360.0);
+    if (wrapped < 0)
+        wrapped += 360.0;
+    return wrapped - 180.0;
+}
+
+void MapView::keepOnGlobe()
+{
+    Longitude = wrapLongitude(Longitude);
+    Latitude = std::isfinite(Latitude) ? std::clamp(Latitude, -MaxLatitude, MaxLatitude) : 0;
+}
+
 namespace MapFitting {
+
+namespace {
+
+// The shortest arc of the circle that holds every longitude: where it starts
+// (west end) and how wide it is. It is the circle less its widest gap.
+void longitudeArc(QList<double> lons, double& west, double& span)
+{
+    for (double& lon : lons)
+        lon = MapView::wrapLongitude(lon);
+    std::sort(lons.begin(), lons.end());
+    // The gap across the 180th meridian first, so that ties keep the plain
+    // west-to-east span.
+    double widest = lons.first() + 360.0 - lons.last();
+    west = lons.first();
+    span = lons.last() - lons.first();
+    for (int i = 1; i < lons.size(); ++i) {
+        const double gap = lons.at(i) - lons.at(i - 1);
+        if (gap > widest) {
+            widest = gap;
+            west = lons.at(i);
+            span = 360.0 - gap;
+        }
+    }
+}
+
+}  // namespace
 
 int levelForSpan(double neededSpan)
 {
@@ -78,26 +123,35 @@ int levelForSpan(double neededSpan)
 
 MapFit fit(const QList<MapPoint>& points, int w, int h)
 {
-    double minLat = 0, maxLat = 0, minLon = 0, maxLon = 0;
+    double minLat = 0, maxLat = 0;
     for (int i = 0; i < points.size(); ++i) {
         const MapPoint& p = points.at(i);
         if (i == 0) {
             minLat = maxLat = p.latitude;
-            minLon = maxLon = p.longitude;
             continue;
         }
         if (p.latitude < minLat)
             minLat = p.latitude;
         if (p.latitude > maxLat)
             maxLat = p.latitude;
-        if (p.longitude < minLon)
-            minLon = p.longitude;
-        if (p.longitude > maxLon)
-            maxLon = p.longitude;
     }
+    QList<double> lons;
+    for (const MapPoint& p : points)
+        lons.append(p.longitude);
+    if (lons.isEmpty())
+        lons.append(0);
+    double minLon = 0, lonSpan = 0;
+    longitudeArc(lons, minLon, lonSpan);
+    const double maxLon = minLon + lonSpan;
     MapFit f;
     f.Latitude = minLat + (maxLat - minLat) / 2;
     f.Longitude = minLon + (maxLon - minLon) / 2;
+    MapView centre;
+    centre.Latitude = f.Latitude;
+    centre.Longitude = f.Longitude;
+    centre.keepOnGlobe();
+    f.Latitude = centre.Latitude;
+    f.Longitude = centre.Longitude;
     // A canvas without width or height has no aspect: fit the longitudes alone.
     const double aspect = (w > 0 && h > 0) ? double(h) / double(w) : 0;
     const double latSpan = aspect > 0 ? (maxLat - minLat) / aspect : 0;

@@ -13,6 +13,8 @@ struct MapView {
     static constexpr double LonFactor = 1.245;
     // Load fits the latitude span a little tighter than a change of level.
     static constexpr double LoadLatFactor = 0.96;
+    // The farthest latitude the map service's pictures reach.
+    static constexpr double MaxLatitude = 85.0511287798;
 
     double Latitude = 0;
     double Longitude = 0;
@@ -24,6 +26,9 @@ struct MapView {
     double minLatitude() const { return Latitude - rangeLat / 2; }
     double minLongitude() const { return Longitude - rangeLon / 2; }
 
+    // Longitudes are taken on the circle: a point is drawn at its copy
+    // nearest the centre, so a view across the 180th meridian shows the
+    // caches on both sides.
     int lontoX(double lon) const;
     int lattoY(double lat) const;
     double xtoLon(int x) const;
@@ -33,6 +38,12 @@ struct MapView {
     static double baseSpan(int level);
     // The spans after a change of level; the centre stays.
     void setLevel(int level);
+
+    // Keeps the centre on the globe: its longitude in [-180, 180) and its
+    // latitude within what the map pictures show.
+    void keepOnGlobe();
+    // The same longitude in [-180, 180).
+    static double wrapLongitude(double lon);
 
     // The one conversion of a double to a pixel position: rounded, and held
     // inside the 32-bit range so that a point far outside the view cannot
@@ -61,7 +72,9 @@ namespace MapFitting {
 int levelForSpan(double neededSpan);
 
 // The view Load fits around the points (at least one; an empty list fits the
-// point 0, 0) on a canvas of w by h pixels.
+// point 0, 0) on a canvas of w by h pixels. The longitudes are fitted on the
+// circle: the shorter of the spans that hold them all, so caches on both
+// sides of the 180th meridian get a view across it.
 MapFit fit(const QList<MapPoint>& points, int w, int h);
 
 }  // namespace MapFitting
