@@ -155,11 +155,16 @@ bool SidebarHooks::handleDrop(QDropEvent* de)
     const QPoint pos = de->position().toPoint();
     if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData))) {
         reorder(pos);
-    } else {
-        m_box->setProperty(kDropPos, pos);
-        m_window->CacheListbox_DropObject(data, int(de->dropAction()));
-        m_box->setProperty(kDropPos, QVariant());
+        // The row has moved already. The sidebar drags its rows as a move,
+        // and a view whose drag ends as a move removes the dragged row:
+        // the drag must end as nothing at all.
+        de->setDropAction(Qt::IgnoreAction);
+        de->accept();
+        return true;
     }
+    m_box->setProperty(kDropPos, pos);
+    m_window->CacheListbox_DropObject(data, int(de->dropAction()));
+    m_box->setProperty(kDropPos, QVariant());
     de->setDropAction(Qt::CopyAction);
     de->accept();
     return true;

@@ -82,6 +82,51 @@ private slots:
         QCOMPARE(f.stored(), QStringList({"GCA,1,", "GCB,3,"}));
     }
 
+    void draggingAListBelowAnotherKeepsEveryList()
+    {
+        MainWindow* w = f.w;
+        for (int i = 0; i < 3; ++i)
+            w->BevelButton1->click();
+        f.add("GCA", {"1"});
+        f.add("GCB", {"3"});
+
+        // The drag the view starts from the first user list, dropped on the
+        // lower half of the third. The offscreen platform runs no drag of its
+        // own: the drop goes to the sidebar's drop hook with what the view
+        // offers, and the view's own step after the drag follows below.
+        QTreeWidget* box = w->CacheListbox;
+        f.selectSidebarRow(2);
+        Qt::DropActions offered = box->model()->supportedDragActions();
+        if (box->dragDropMode() == QAbstractItemView::InternalMove)
+            offered &= ~Qt::CopyAction;
+        std::unique_ptr<QMimeData> own(box->model()->mimeData(box->selectionModel()->selectedIndexes()));
+        QVERIFY(own);
+        const QRect third = box->visualItemRect(box->topLevelItem(4));
+        QDropEvent drop(QPointF(third.center().x(), third.bottom() - 2), offered, own.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+        SidebarHooks::of(box)->handleDrop(&drop);
+        // What the drag's exec answers the view, which removes its selected
+        // rows when the answer is a move.
+        const Qt::DropAction answer = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        if (answer == Qt::MoveAction)
+            qDeleteAll(box->selectedItems());
+
+        const QStringList moved({"Library|", "Last Import|0", "New Cachelist2|2", "New Cachelist3|3",
+                                 "New Cachelist1|1"});
+        QCOMPARE(f.sidebarTexts(), moved);
+        QCOMPARE(f.sidebarRow(), 4);
+        QTRY_COMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeOff);
+        QStringList stored;
+        const auto lists = CacheListTable::readLists(f.db());
+        for (const CacheListRow& l : *lists)
+            stored << l.id + "=" + l.name;
+        QCOMPARE(stored, QStringList({"2=New Cachelist2", "3=New Cachelist3", "1=New Cachelist1"}));
+
+        reopen();
+        QCOMPARE(f.sidebarTexts(), moved);
+        QCOMPARE(f.stored(), QStringList({"GCA,1,", "GCB,3,"}));
+    }
+
     void anEmptyNameIsNotStored()
     {
         MainWindow* w = f.w;
@@ -111,12 +156,13 @@ private slots:
         QCOMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeSingle);
     }
 
-    void theOrderTimerStopsAtTheLastRow()
+    void theOrderTimerStoresOnlyTheListsItShows()
     {
         MainWindow* w = f.w;
         w->newCachList();
         w->newCachList();
-        // A list the sidebar does not show (stored behind its back).
+        // A list the sidebar does not show (stored behind its back): the
+        // sidebar's order would write one list over another.
         QVERIFY(CacheListTable::newCachList(f.db()));
         QTreeWidgetItem* second = w->CacheListbox->takeTopLevelItem(3);
         w->CacheListbox->insertTopLevelItem(2, second);
@@ -125,7 +171,7 @@ private slots:
         const auto lists = CacheListTable::readLists(f.db());
         for (const CacheListRow& l : *lists)
             stored << l.id + "=" + l.name;
-        QCOMPARE(stored, QStringList({"2=New Cachelist2", "1=New Cachelist1", "3=New Cachelist3"}));
+        QCOMPARE(stored, QStringList({"1=New Cachelist1", "2=New Cachelist2", "3=New Cachelist3"}));
     }
 
     void deletingAListSelectsItsNeighbour()
