@@ -196,10 +196,8 @@ bool MainWindow::CacheListbox_DropObject(const QMimeData* data, int)
         for (int r = 0; r < listModel()->rows(); ++r) {
             if (!isRowSelected(r))
                 continue;
-            if (const GeocacheRef cache = cacheAtRow(r)) {
-                addtoCacheList(cache, listId);
-                CacheListMembership::writeBack(*gv::theDatabase, cache);
-            }
+            if (const GeocacheRef cache = cacheAtRow(r))
+                CacheListMembership::storeInList(*gv::theDatabase, *cache, listId);
         }
         gv::theDatabase->commit();
     }

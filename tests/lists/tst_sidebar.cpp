@@ -227,6 +227,45 @@ private slots:
             QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
     }
 
+    void membershipWritesKeepWhatWasStoredSince_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("membership");
+        QTest::newRow("caches dropped on a list") << "drop" << ",1,0,2,";
+        QTest::newRow("caches taken out of a list") << "Backspace" << ",0,";
+    }
+    void membershipWritesKeepWhatWasStoredSince()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, membership);
+        MainWindow* w = f.w;
+        w->newCachList();
+        w->newCachList();
+        f.add("GCA", {"1"});
+        f.selectSidebarRow(2);
+        f.showAll();
+        f.selectRows({0});
+        // A cache page (name, ratings) and an import ("Last Import") reach
+        // the row through another copy while the list shows the older one.
+        const GeocacheRef other = CacheRows::readAll(findCache("GCA")).value(0);
+        other->name = QStringLiteral("Page name");
+        other->difficulty = 4.5;
+        other->cacheList.append("0");
+        QVERIFY(updateCache(other));
+
+        if (action == "drop") {
+            f.dropOnSidebar(WindowFixture::cacheDrag(), 3);
+        } else {
+            w->Listbox1->setFocus();
+            QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
+        }
+        const RecordSet rs = f.db().select("SELECT name, difficulty, cachelist FROM geocaches");
+        QCOMPARE(rs.asText(0, 0), QStringLiteral("Page name"));
+        QCOMPARE(rs.asDouble(0, 1), 4.5);
+        QCOMPARE(rs.asText(0, 2), membership);
+        QVERIFY(!f.db().inTransaction());
+    }
+
     void droppedFilesGoToTheRowsList()
     {
         // The importer is not part of this test: the files' names are.
