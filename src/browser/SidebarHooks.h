@@ -44,6 +44,7 @@ private:
     explicit SidebarHooks(MainWindow* window);
     bool viewportEvent(QEvent* e);
     void reorder(const QPoint& pos);
+    void paintBelowRows(const QRect& area);
 
     MainWindow* m_window;
     QTreeWidget* m_box;

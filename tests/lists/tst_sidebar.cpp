@@ -43,6 +43,28 @@ private slots:
         QVERIFY(!f.w->BevelButton2->isEnabled());
     }
 
+    void theBackgroundRunsBelowTheLastRow()
+    {
+        MainWindow* w = f.w;
+        w->newCachList();
+        f.selectSidebarRow(2);
+        QTreeWidget* box = w->CacheListbox;
+        const QImage shot = box->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        // The middle of a pixel, wherever the screen's scale puts it.
+        auto at = [&](int x, int y) { return shot.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio)).rgb(); };
+        const int lastBottom = box->visualItemRect(box->topLevelItem(2)).bottom();
+        QVERIFY(lastBottom + 60 < box->viewport()->height());
+        const QRgb rowColour = QColor(208, 214, 226).rgb();
+        const int right = box->viewport()->width() - 3;  // clear of the short names
+        QCOMPARE(at(right, box->visualItemRect(box->topLevelItem(0)).center().y()), rowColour);
+        QCOMPARE(at(right, box->visualItemRect(box->topLevelItem(2)).top() + 2), QColor(62, 128, 225).rgb());
+        // Below the rows, across the whole width and down to the bottom.
+        for (int y : {lastBottom + 1, lastBottom + 30, box->viewport()->height() - 1})
+            for (int x : {0, box->viewport()->width() / 2, box->viewport()->width() - 1})
+                QCOMPARE(at(x, y), rowColour);
+    }
+
     void renamedAndReorderedListsSurviveARestart()
     {
         MainWindow* w = f.w;
