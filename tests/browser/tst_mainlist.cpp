@@ -316,6 +316,33 @@ private slots:
         QVERIFY(!gv::theDatabase->inTransaction());
     }
 
+    void theFoundBoxWritesTheRowItWasReadFrom()
+    {
+        // GC codes are not unique: a second row of GC1, listed after the first.
+        libraryPath = f.pathInHome(QStringLiteral("lib.rsd"));
+        gv::createDatabase(libraryPath);
+        for (const QString& name : {QStringLiteral("First of two"), QStringLiteral("Second of two")}) {
+            const GeocacheRef c = makeFixtureCache(kFixtureCaches[0]);
+            c->name = name;
+            QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), c->write()));
+        }
+        MainWindow::setOpeningDeferred(true);
+        MainWindow* w = MainWindow::instance();
+        MainWindow::setOpeningDeferred(false);
+        w->openWindow();
+        CacheListModel* m = w->listModel();
+        int second = -1;
+        for (int row = 0; row < m->rows(); ++row)
+            if (m->cell(row, CacheListModel::NameColumn) == QStringLiteral("Second of two"))
+                second = row;
+        QVERIFY(second >= 0);
+        QVERIFY(m->setData(m->index(second, CacheListModel::FoundColumn), Qt::Checked, Qt::CheckStateRole));
+        const RecordSet rs = gv::theDatabase->select(QStringLiteral("SELECT name, found FROM geocaches ORDER BY rowid"));
+        QCOMPARE(rs.rowCount(), 2);
+        QVERIFY(!rs.asBool(0, 1));
+        QVERIFY(rs.asBool(1, 1));
+    }
+
     void sortsEachColumnInItsOrder()
     {
         // Found 9 May and 2 May; created 5 March, 1 March, 1 February, none.
