@@ -12,6 +12,7 @@
 #include "platform/UrlOpener.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "storage/CacheFieldWrites.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
@@ -28,14 +29,18 @@ bool isTraditional(const Geocache& c)
     return c.type.compare(QLatin1String("Traditional Cache"), Qt::CaseInsensitive) == 0;
 }
 
-// Sets the found state and stores it. The cache reads its remaining columns
-// first: a found date cleared here must not come back from the row.
-void storeFound(MainWindow& w, const GeocacheRef& c, bool found)
+// Sets the found state and stores the found flag and date only: the listed
+// copy may be older than the row (a cache page stored through another copy
+// since), and the rest of it must not go back over the row. The cache reads
+// its remaining columns first: a found date cleared here must not come back
+// from the row.
+void storeFound(const GeocacheRef& c, bool found)
 {
     if (c->detailsPending())
         c->loadDetails();
     c->setFound(found);
-    w.updateCache(c);
+    if (const std::shared_ptr<Database> db = gv::theDatabase)
+        CacheFieldWrites::writeFound(*db, *c);
 }
 
 // A traditional cache's row shows whether it is found.
@@ -84,7 +89,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
         db->begin();
 
     if (const GeocacheRef c = cacheAtRow(row)) {
-        storeFound(*this, c, b);
+        storeFound(c, b);
         refreshFoundPicture(model, row, *c);
     }
     if (isRowSelected(row)) {
@@ -95,7 +100,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
             const GeocacheRef c = cacheAtRow(i);
             if (!c)
                 continue;
-            storeFound(*this, c, b);
+            storeFound(c, b);
             refreshFoundPicture(model, i, *c);
             cacheToShow = c;
             Timer1->setMode(WindowTimer::ModeMultiple);

@@ -165,8 +165,8 @@ void MainWindow::updateOrderTimer_Action()
 {
     if (!gv::theDatabase)
         return;
-    // The sidebar's user rows in their order; the table is rewritten only as
-    // far as both reach.
+    // The sidebar's user rows in their order; the table refuses an order
+    // that is not of the lists it holds.
     QList<CacheListRow> order;
     for (int row = 2; row < CacheListbox->topLevelItemCount(); ++row) {
         const QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
@@ -196,10 +196,8 @@ bool MainWindow::CacheListbox_DropObject(const QMimeData* data, int)
         for (int r = 0; r < listModel()->rows(); ++r) {
             if (!isRowSelected(r))
                 continue;
-            if (const GeocacheRef cache = cacheAtRow(r)) {
-                addtoCacheList(cache, listId);
-                CacheListMembership::writeBack(*gv::theDatabase, cache);
-            }
+            if (const GeocacheRef cache = cacheAtRow(r))
+                CacheListMembership::storeInList(*gv::theDatabase, *cache, listId);
         }
         gv::theDatabase->commit();
     }

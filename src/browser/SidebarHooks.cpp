@@ -8,6 +8,7 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -144,8 +145,36 @@ bool SidebarHooks::viewportEvent(QEvent* e)
     }
     case QEvent::Drop:
         return handleDrop(static_cast<QDropEvent*>(e));
+    case QEvent::Paint:
+        paintBelowRows(static_cast<QPaintEvent*>(e)->rect());
+        return false;  // the rows themselves are painted by the view after this
     default:
         return false;
+    }
+}
+
+void SidebarHooks::paintBelowRows(const QRect& area)
+{
+    // The row positions below the last row get the rows' background too, so
+    // the sidebar's colour runs down to its bottom edge.
+    const int count = m_box->topLevelItemCount();
+    int top = 0;
+    if (count > 0)
+        top = m_box->visualItemRect(m_box->topLevelItem(count - 1)).bottom() + 1;
+    const int width = m_viewport->width();
+    if (top >= m_viewport->height() || top > area.bottom())
+        return;
+    QPainter painter(m_viewport);
+    for (int row = count; top <= area.bottom() && top < m_viewport->height(); ++row, top += kRowHeight) {
+        const QRect cell(0, top, width, kRowHeight);
+        if (!cell.intersects(area))
+            continue;
+        painter.save();
+        painter.setClipRect(cell);
+        painter.translate(cell.topLeft());
+        if (!m_window->CacheListbox_CellBackgroundPaint(painter, row, 0))
+            painter.fillRect(QRect(QPoint(0, 0), cell.size()), m_box->palette().base());
+        painter.restore();
     }
 }
 
@@ -155,11 +184,16 @@ bool SidebarHooks::handleDrop(QDropEvent* de)
     const QPoint pos = de->position().toPoint();
     if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData))) {
         reorder(pos);
-    } else {
-        m_box->setProperty(kDropPos, pos);
-        m_window->CacheListbox_DropObject(data, int(de->dropAction()));
-        m_box->setProperty(kDropPos, QVariant());
+        // The row has moved already. The sidebar drags its rows as a move,
+        // and a view whose drag ends as a move removes the dragged row:
+        // the drag must end as nothing at all.
+        de->setDropAction(Qt::IgnoreAction);
+        de->accept();
+        return true;
     }
+    m_box->setProperty(kDropPos, pos);
+    m_window->CacheListbox_DropObject(data, int(de->dropAction()));
+    m_box->setProperty(kDropPos, QVariant());
     de->setDropAction(Qt::CopyAction);
     de->accept();
     return true;

@@ -21,9 +21,9 @@ public:
     // The hooks installed on a sidebar, or nullptr.
     static SidebarHooks* of(const QTreeWidget* sidebar);
 
-    // A drop on the sidebar's viewport: a row of its own moved, or caches or
-    // files dropped on a row. Always accepted as a copy, so that the drag's
-    // source removes nothing.
+    // A drop on the sidebar's viewport: a row of its own moved (accepted as
+    // no action, so that the view removes nothing after its drag), or caches
+    // or files dropped on a row (accepted as a copy).
     bool handleDrop(QDropEvent* e);
 
     // Where in the sidebar's viewport the drop being handled happened; none
@@ -44,6 +44,7 @@ private:
     explicit SidebarHooks(MainWindow* window);
     bool viewportEvent(QEvent* e);
     void reorder(const QPoint& pos);
+    void paintBelowRows(const QRect& area);
 
     MainWindow* m_window;
     QTreeWidget* m_box;

@@ -3,7 +3,7 @@
 #include "app/MenuBar1.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
-#include "storage/CacheRows.h"
+#include "storage/CacheFieldWrites.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -63,9 +63,10 @@ void NotesWin::storeNote()
         return;
     theCache->notes = text;
     m_shownNote = text;
+    // The note alone: the rest of this copy may be older than the row.
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (db && db == m_library.lock())
-        updateCache(theCache);
+        CacheFieldWrites::writeNotes(*db, *theCache);
 }
 
 bool NotesWin::_FileClose_Action()

@@ -8,7 +8,7 @@
 class Database;
 
 // The personal-notes editor: one window at most, loaded with one cache at a
-// time. A changed note is written over the cache's library row (no commit of
+// time. A changed note is written into the cache's library row (no commit of
 // its own; the connection is in autocommit, and the program commits an open
 // transaction when it quits) when the window closes, when another cache is
 // loaded into it, and when the application quits.

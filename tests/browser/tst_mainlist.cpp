@@ -282,6 +282,67 @@ private slots:
         QCOMPARE(m->rowPicture(r4).cacheKey(), Pictures::regularcache_sm().cacheKey());
     }
 
+    void theFoundBoxKeepsWhatACachePageStored_data()
+    {
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("unselected row") << false;
+        QTest::newRow("selected row") << true;
+    }
+    void theFoundBoxKeepsWhatACachePageStored()
+    {
+        QFETCH(bool, selected);
+        MainWindow* w = openWindow();
+        CacheListModel* m = w->listModel();
+        selectCodes(w, selected ? QStringList{QStringLiteral("GC1"), QStringLiteral("GC3")} : QStringList{});
+        // A cache page arrives through another copy of GC1 and is stored
+        // while the list still shows the copy it read before.
+        const GeocacheRef other = CacheRows::readAll(findCache(QStringLiteral("GC1"))).value(0);
+        QVERIFY(other);
+        other->name = QStringLiteral("Alpha Rock Revisited");
+        other->difficulty = 4.5;
+        other->terrain = 3.5;
+        other->size = 4;
+        QVERIFY(updateCache(other));
+
+        QVERIFY(m->setData(m->index(rowOf(w, QStringLiteral("GC1")), CacheListModel::FoundColumn), Qt::Checked,
+                           Qt::CheckStateRole));
+        const RecordSet stored = findCache(QStringLiteral("GC1"));
+        QVERIFY(stored.asBool(QStringLiteral("found")));
+        QVERIFY(stored.asDate(QStringLiteral("foundDate")).isValid());
+        QCOMPARE(stored.asText(QStringLiteral("name")), QStringLiteral("Alpha Rock Revisited"));
+        QCOMPARE(stored.asDouble(QStringLiteral("difficulty")), 4.5);
+        QCOMPARE(stored.asDouble(QStringLiteral("terrain")), 3.5);
+        QCOMPARE(stored.asInt(QStringLiteral("size")), 4);
+        QVERIFY(!gv::theDatabase->inTransaction());
+    }
+
+    void theFoundBoxWritesTheRowItWasReadFrom()
+    {
+        // GC codes are not unique: a second row of GC1, listed after the first.
+        libraryPath = f.pathInHome(QStringLiteral("lib.rsd"));
+        gv::createDatabase(libraryPath);
+        for (const QString& name : {QStringLiteral("First of two"), QStringLiteral("Second of two")}) {
+            const GeocacheRef c = makeFixtureCache(kFixtureCaches[0]);
+            c->name = name;
+            QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), c->write()));
+        }
+        MainWindow::setOpeningDeferred(true);
+        MainWindow* w = MainWindow::instance();
+        MainWindow::setOpeningDeferred(false);
+        w->openWindow();
+        CacheListModel* m = w->listModel();
+        int second = -1;
+        for (int row = 0; row < m->rows(); ++row)
+            if (m->cell(row, CacheListModel::NameColumn) == QStringLiteral("Second of two"))
+                second = row;
+        QVERIFY(second >= 0);
+        QVERIFY(m->setData(m->index(second, CacheListModel::FoundColumn), Qt::Checked, Qt::CheckStateRole));
+        const RecordSet rs = gv::theDatabase->select(QStringLiteral("SELECT name, found FROM geocaches ORDER BY rowid"));
+        QCOMPARE(rs.rowCount(), 2);
+        QVERIFY(!rs.asBool(0, 1));
+        QVERIFY(rs.asBool(1, 1));
+    }
+
     void sortsEachColumnInItsOrder()
     {
         // Found 9 May and 2 May; created 5 March, 1 March, 1 February, none.

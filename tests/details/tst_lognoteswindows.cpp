@@ -1,4 +1,5 @@
 #include "LookupSupport.h"
+#include "TestHttpServer.h"
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace gv = Global_variables;
@@ -166,6 +168,44 @@ private slots:
         QCOMPARE(listed->notes, QStringLiteral("bring a torch!"));
         QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring a torch!"));
         QVERIFY(!NotesWin::existing());
+    }
+
+    void aStoredNoteKeepsWhatACachePageStored()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        const QString host = server.host();
+        server.responder = [host](const QByteArray&) { return TestHttpServer::page(cachePageFixture(host)); };
+        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
+        qputenv("TRAILVAULT_CACHE_SITE", host.toUtf8());
+        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
+
+        // Rated, so that selecting it starts no lookup of the listed copy.
+        const GeocacheRef original = undetailedCache();
+        original->difficulty = 1;
+        original->terrain = 1;
+        QVERIFY(selectStoredCache(original));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CachePersonalNotes")));
+        NotesWin* nw = NotesWin::existing();
+        QVERIFY(nw);
+        // The cache's page arrives through another copy of the cache (as Cache
+        // > "Update Info" on a later listing) and is stored while the notes
+        // window holds the copy listed before.
+        const GeocacheRef other = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(other);
+        other->LoadInfo();
+        QVERIFY(other->thewebInfo);
+        QTRY_VERIFY(!other->thewebInfo);  // the page has been stored
+        QCOMPARE(server.requests.size(), 1);
+
+        nw->EditField1->setPlainText(QStringLiteral("bring two torches"));
+        nw->close();
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(stored->difficulty, 2.5);
+        QCOMPARE(stored->terrain, 1.0);
+        QCOMPARE(stored->size, 1);
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring two torches"));
     }
 
     void noteChangedOnlyInLetterCaseIsStoredToo()

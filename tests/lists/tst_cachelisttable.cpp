@@ -125,19 +125,28 @@ private slots:
         reopened.close();
     }
 
-    void storingAnOrderNeverReadsPastEitherEnd()
+    void anOrderOfOtherListsIsRefused_data()
     {
+        QTest::addColumn<QList<CacheListRow>>("order");
+        QTest::newRow("a list missing") << QList<CacheListRow>{{"2", "B"}, {"3", "C"}};
+        QTest::newRow("a list more") << QList<CacheListRow>{{"3", "C"}, {"2", "B"}, {"1", "A"}, {"9", "ghost"}};
+        QTest::newRow("one id twice") << QList<CacheListRow>{{"2", "B"}, {"3", "C"}, {"3", "C"}};
+        QTest::newRow("another id") << QList<CacheListRow>{{"2", "B"}, {"3", "C"}, {"4", "D"}};
+        QTest::newRow("not a number") << QList<CacheListRow>{{"2", "B"}, {"3", "C"}, {"x", "A"}};
+        QTest::newRow("none") << QList<CacheListRow>{};
+    }
+    void anOrderOfOtherListsIsRefused()
+    {
+        QFETCH(QList<CacheListRow>, order);
         LibraryFixture lib;
         for (int i = 0; i < 3; ++i)
             newCachList(*lib.db);
-        // Fewer sidebar rows than stored rows: the rest stays.
-        QVERIFY(storeOrder(*lib.db, {{"2", "B"}, {"1", "A"}}));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"2=B", "1=A", "3=New Cachelist3"}));
-        // More sidebar rows than stored rows: nothing is added.
-        QVERIFY(storeOrder(*lib.db, {{"3", "C"}, {"2", "B"}, {"1", "A"}, {"9", "ghost"}}));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"3=C", "2=B", "1=A"}));
-        QVERIFY(storeOrder(*lib.db, {}));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"3=C", "2=B", "1=A"}));
+        lib.add("GCA", {"1"});
+        // Rewriting the rows in place would put one list over another.
+        QVERIFY(!storeOrder(*lib.db, order));
+        QCOMPARE(shown(readLists(*lib.db)),
+                 QStringList({"1=New Cachelist1", "2=New Cachelist2", "3=New Cachelist3"}));
+        QVERIFY(!lib.db->inTransaction());
     }
 
     void aLibraryWithoutTheTableGetsIt()

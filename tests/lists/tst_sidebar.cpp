@@ -43,6 +43,28 @@ private slots:
         QVERIFY(!f.w->BevelButton2->isEnabled());
     }
 
+    void theBackgroundRunsBelowTheLastRow()
+    {
+        MainWindow* w = f.w;
+        w->newCachList();
+        f.selectSidebarRow(2);
+        QTreeWidget* box = w->CacheListbox;
+        const QImage shot = box->viewport()->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        // The middle of a pixel, wherever the screen's scale puts it.
+        auto at = [&](int x, int y) { return shot.pixelColor(int((x + 0.5) * ratio), int((y + 0.5) * ratio)).rgb(); };
+        const int lastBottom = box->visualItemRect(box->topLevelItem(2)).bottom();
+        QVERIFY(lastBottom + 60 < box->viewport()->height());
+        const QRgb rowColour = QColor(208, 214, 226).rgb();
+        const int right = box->viewport()->width() - 3;  // clear of the short names
+        QCOMPARE(at(right, box->visualItemRect(box->topLevelItem(0)).center().y()), rowColour);
+        QCOMPARE(at(right, box->visualItemRect(box->topLevelItem(2)).top() + 2), QColor(62, 128, 225).rgb());
+        // Below the rows, across the whole width and down to the bottom.
+        for (int y : {lastBottom + 1, lastBottom + 30, box->viewport()->height() - 1})
+            for (int x : {0, box->viewport()->width() / 2, box->viewport()->width() - 1})
+                QCOMPARE(at(x, y), rowColour);
+    }
+
     void renamedAndReorderedListsSurviveARestart()
     {
         MainWindow* w = f.w;
@@ -82,6 +104,51 @@ private slots:
         QCOMPARE(f.stored(), QStringList({"GCA,1,", "GCB,3,"}));
     }
 
+    void draggingAListBelowAnotherKeepsEveryList()
+    {
+        MainWindow* w = f.w;
+        for (int i = 0; i < 3; ++i)
+            w->BevelButton1->click();
+        f.add("GCA", {"1"});
+        f.add("GCB", {"3"});
+
+        // The drag the view starts from the first user list, dropped on the
+        // lower half of the third. The offscreen platform runs no drag of its
+        // own: the drop goes to the sidebar's drop hook with what the view
+        // offers, and the view's own step after the drag follows below.
+        QTreeWidget* box = w->CacheListbox;
+        f.selectSidebarRow(2);
+        Qt::DropActions offered = box->model()->supportedDragActions();
+        if (box->dragDropMode() == QAbstractItemView::InternalMove)
+            offered &= ~Qt::CopyAction;
+        std::unique_ptr<QMimeData> own(box->model()->mimeData(box->selectionModel()->selectedIndexes()));
+        QVERIFY(own);
+        const QRect third = box->visualItemRect(box->topLevelItem(4));
+        QDropEvent drop(QPointF(third.center().x(), third.bottom() - 2), offered, own.get(), Qt::LeftButton,
+                        Qt::NoModifier);
+        SidebarHooks::of(box)->handleDrop(&drop);
+        // What the drag's exec answers the view, which removes its selected
+        // rows when the answer is a move.
+        const Qt::DropAction answer = drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+        if (answer == Qt::MoveAction)
+            qDeleteAll(box->selectedItems());
+
+        const QStringList moved({"Library|", "Last Import|0", "New Cachelist2|2", "New Cachelist3|3",
+                                 "New Cachelist1|1"});
+        QCOMPARE(f.sidebarTexts(), moved);
+        QCOMPARE(f.sidebarRow(), 4);
+        QTRY_COMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeOff);
+        QStringList stored;
+        const auto lists = CacheListTable::readLists(f.db());
+        for (const CacheListRow& l : *lists)
+            stored << l.id + "=" + l.name;
+        QCOMPARE(stored, QStringList({"2=New Cachelist2", "3=New Cachelist3", "1=New Cachelist1"}));
+
+        reopen();
+        QCOMPARE(f.sidebarTexts(), moved);
+        QCOMPARE(f.stored(), QStringList({"GCA,1,", "GCB,3,"}));
+    }
+
     void anEmptyNameIsNotStored()
     {
         MainWindow* w = f.w;
@@ -111,12 +178,13 @@ private slots:
         QCOMPARE(w->updateOrderTimer->mode(), WindowTimer::ModeSingle);
     }
 
-    void theOrderTimerStopsAtTheLastRow()
+    void theOrderTimerStoresOnlyTheListsItShows()
     {
         MainWindow* w = f.w;
         w->newCachList();
         w->newCachList();
-        // A list the sidebar does not show (stored behind its back).
+        // A list the sidebar does not show (stored behind its back): the
+        // sidebar's order would write one list over another.
         QVERIFY(CacheListTable::newCachList(f.db()));
         QTreeWidgetItem* second = w->CacheListbox->takeTopLevelItem(3);
         w->CacheListbox->insertTopLevelItem(2, second);
@@ -125,7 +193,7 @@ private slots:
         const auto lists = CacheListTable::readLists(f.db());
         for (const CacheListRow& l : *lists)
             stored << l.id + "=" + l.name;
-        QCOMPARE(stored, QStringList({"2=New Cachelist2", "1=New Cachelist1", "3=New Cachelist3"}));
+        QCOMPARE(stored, QStringList({"1=New Cachelist1", "2=New Cachelist2", "3=New Cachelist3"}));
     }
 
     void deletingAListSelectsItsNeighbour()
@@ -179,6 +247,45 @@ private slots:
         // Unless the drop selects another list, the main list is left alone.
         if (selected == 2)
             QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
+    }
+
+    void membershipWritesKeepWhatWasStoredSince_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("membership");
+        QTest::newRow("caches dropped on a list") << "drop" << ",1,0,2,";
+        QTest::newRow("caches taken out of a list") << "Backspace" << ",0,";
+    }
+    void membershipWritesKeepWhatWasStoredSince()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, membership);
+        MainWindow* w = f.w;
+        w->newCachList();
+        w->newCachList();
+        f.add("GCA", {"1"});
+        f.selectSidebarRow(2);
+        f.showAll();
+        f.selectRows({0});
+        // A cache page (name, ratings) and an import ("Last Import") reach
+        // the row through another copy while the list shows the older one.
+        const GeocacheRef other = CacheRows::readAll(findCache("GCA")).value(0);
+        other->name = QStringLiteral("Page name");
+        other->difficulty = 4.5;
+        other->cacheList.append("0");
+        QVERIFY(updateCache(other));
+
+        if (action == "drop") {
+            f.dropOnSidebar(WindowFixture::cacheDrag(), 3);
+        } else {
+            w->Listbox1->setFocus();
+            QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
+        }
+        const RecordSet rs = f.db().select("SELECT name, difficulty, cachelist FROM geocaches");
+        QCOMPARE(rs.asText(0, 0), QStringLiteral("Page name"));
+        QCOMPARE(rs.asDouble(0, 1), 4.5);
+        QCOMPARE(rs.asText(0, 2), membership);
+        QVERIFY(!f.db().inTransaction());
     }
 
     void droppedFilesGoToTheRowsList()

@@ -15,8 +15,7 @@ int deleteCaches(Database& db, const QList<GeocacheRef>& caches, const QString& 
         if (!cache)
             continue;
         if (isUserList(listId)) {
-            removeFromCacheList(*cache, listId);
-            if (writeBack(db, cache))
+            if (storeOutOfList(db, *cache, listId))
                 ++done;
         } else {
             const qint64 rowid = storedRowid(db, *cache);

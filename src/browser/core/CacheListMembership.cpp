@@ -1,6 +1,7 @@
 #include "browser/core/CacheListMembership.h"
 
 #include "platform/Database.h"
+#include "storage/CacheFieldWrites.h"
 #include "storage/CacheRows.h"
 
 namespace CacheListMembership {
@@ -24,32 +25,27 @@ void removeFromCacheList(Geocache& cache, const QString& listId)
 
 qint64 storedRowid(Database& db, const Geocache& cache)
 {
-    if (cache.rowid() >= 0) {
-        // A rowid freed by a deletion may have gone to another cache since.
-        const RecordSet own = db.select(QStringLiteral("SELECT gccode FROM geocaches WHERE rowid = ?"),
-                                        {cache.rowid()});
-        if (own.isValid() && own.rowCount() > 0
-            && own.asText(0, 0).compare(cache.gccode, Qt::CaseInsensitive) == 0)
-            return cache.rowid();
-    }
-    const RecordSet rs = db.select(QStringLiteral("SELECT rowid FROM geocaches WHERE gccode = ? ORDER BY rowid"),
-                                   {cache.gccode.isNull() ? QString(QLatin1String("")) : cache.gccode});
-    if (!rs.isValid() || rs.rowCount() == 0)
-        return -1;
-    return rs.asInt(0, 0);
+    return CacheFieldWrites::storedRowid(db, cache);
 }
 
 bool writeBack(Database& db, const GeocacheRef& cache)
 {
-    if (!cache)
+    // Only the membership: the rest of a listed copy may be older than its row.
+    return cache && CacheFieldWrites::writeListMembership(db, *cache);
+}
+
+bool storeInList(Database& db, Geocache& cache, const QString& listId)
+{
+    if (listId.isEmpty())
         return false;
-    const qint64 rowid = storedRowid(db, *cache);
-    if (rowid < 0)
+    return CacheFieldWrites::changeListMembership(db, cache, listId, true);
+}
+
+bool storeOutOfList(Database& db, Geocache& cache, const QString& listId)
+{
+    if (listId.isEmpty())
         return false;
-    // A partly read cache must not blank the texts it has not read yet.
-    if (cache->detailsPending() && !cache->loadDetails())
-        return false;
-    return db.updateByRowid(QStringLiteral("geocaches"), rowid, cache->write());
+    return CacheFieldWrites::changeListMembership(db, cache, listId, false);
 }
 
 int removeAllFromCachlistUncommitted(Database& db, const QString& listId)
@@ -61,11 +57,9 @@ int removeAllFromCachlistUncommitted(Database& db, const QString& listId)
     if (!rs.isValid() || rs.rowCount() == 0)
         return 0;
     int changed = 0;
-    for (const GeocacheRef& cache : CacheRows::readAll(rs)) {
-        removeFromCacheList(*cache, listId);
-        if (writeBack(db, cache))
+    for (const GeocacheRef& cache : CacheRows::readAll(rs))
+        if (storeOutOfList(db, *cache, listId))
             ++changed;
-    }
     return changed;
 }
 

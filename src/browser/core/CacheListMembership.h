@@ -33,9 +33,18 @@ void removeFromCacheList(Geocache& cache, const QString& listId);
 // there is none.
 qint64 storedRowid(Database& db, const Geocache& cache);
 
-// Writes the cache over its stored row (above). No commit. False when there
-// was no row to write.
+// Writes the cache's list membership over its stored row (above); the other
+// columns keep what the row holds. No commit. False when there was no row
+// to write.
 bool writeBack(Database& db, const GeocacheRef& cache);
+
+// Puts the cache into the list (storeInList) or takes it out (storeOutOfList)
+// in its stored row, starting from the membership the row holds now (a
+// listed copy may be older), and gives the cache that membership. Only the
+// membership column is written; no commit. False when there is no row, or
+// for the empty id ("Library").
+bool storeInList(Database& db, Geocache& cache, const QString& listId);
+bool storeOutOfList(Database& db, Geocache& cache, const QString& listId);
 
 // Takes listId out of every stored cache that holds it, writing each back,
 // and commits once when at least one cache changed. The caches read here are

@@ -140,20 +140,35 @@ bool deleteList(Database& db, const QString& listId)
 
 bool storeOrder(Database& db, const QList<CacheListRow>& order)
 {
-    const RecordSet rs = db.select(QStringLiteral("SELECT rowid FROM cachelist ORDER BY rowid"));
-    if (!rs.isValid())
+    const RecordSet rs = db.select(QStringLiteral("SELECT rowid, id FROM cachelist ORDER BY rowid"));
+    if (!rs.isValid() || rs.rowCount() != order.size())
         return false;
-    const int count = std::min(rs.rowCount(), int(order.size()));
-    if (!db.inTransaction())
-        db.begin();
-    for (int k = 0; k < count; ++k) {
+    // The rows are rewritten in place: unless the order holds exactly the
+    // stored lists, one list would be written over another.
+    QList<double> ids;
+    QList<double> stored;
+    for (int k = 0; k < rs.rowCount(); ++k) {
         const std::optional<double> number = idNumber(order.at(k).id);
         if (!number)
-            continue;
-        db.updateByRowid(kTable, rs.asInt(k, 0), listRecord(*number, order.at(k).name));
+            return false;
+        ids.append(*number);
+        stored.append(rs.asDouble(k, 1));
     }
-    db.commit();
-    return true;
+    QList<double> shown = ids;
+    std::sort(shown.begin(), shown.end());
+    std::sort(stored.begin(), stored.end());
+    if (shown != stored)
+        return false;
+
+    const bool ownTransaction = !db.inTransaction() && db.begin();
+    bool written = true;
+    for (int k = 0; k < rs.rowCount() && written; ++k)
+        written = db.updateByRowid(kTable, rs.asInt(k, 0), listRecord(ids.at(k), order.at(k).name));
+    if (written || !ownTransaction)
+        db.commit();
+    else
+        db.rollback();
+    return written;
 }
 
 }  // namespace CacheListTable

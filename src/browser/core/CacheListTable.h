@@ -47,8 +47,10 @@ bool deleteList(Database& db, const QString& listId);
 
 // Rewrites the stored rows in the given order: the k-th stored row takes
 // the id and name of order[k], so memberships stay valid and the next
-// reading gives this order. Rows beyond the order's length stay as they are.
-// False when the select fails.
+// reading gives this order, with one commit. Writes nothing, and answers
+// false, unless the order holds exactly the stored ids (a list the sidebar
+// lost or never showed would otherwise be overwritten), or when the select
+// fails.
 bool storeOrder(Database& db, const QList<CacheListRow>& order);
 
 }  // namespace CacheListTable
