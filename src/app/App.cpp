@@ -13,6 +13,7 @@
 #include "platform/FileChooser.h"
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
+#include "platform/PixelFont.h"
 #include "records/Global_variables.h"
 #include "storage/FileTypes.h"
 #include "storage/LibraryDatabase.h"
@@ -48,6 +49,9 @@ int App::run(int argc, char** argv)
     QApplication platform(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Trailvault"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    // Menus, message boxes and windows without a design size of their own
+    // take the system font's pixel size, not the desktop's point size.
+    QApplication::setFont(PixelFont::sized(PixelFont::SystemPixels));
     MessageBoxNotifier notifier;
     Notifier::install(&notifier);
     DialogFileChooser chooser;

@@ -1,6 +1,7 @@
 #include "details/CacheTextWindow.h"
 
 #include "app/MenuBar1.h"
+#include "platform/PixelFont.h"
 
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -22,6 +23,7 @@ CacheTextWindow::CacheTextWindow(const QString& objectName, const QString& title
     setWindowTitle(title);
     setMinimumSize(64, 64);
     resize(kWidth, kHeight);
+    setFont(PixelFont::sized(PixelFont::SystemPixels));
 
     EditField1 = new QPlainTextEdit(this);
     EditField1->setObjectName(QStringLiteral("EditField1"));
