@@ -214,6 +214,8 @@ public:
         return r;
     }
 
+    static void writeOne(const Geocache& g, Column c, DatabaseRecord& r) { writeColumn(g, c, r); }
+
 private:
     static void readColumn(Geocache& g, Column c, const RecordSet& rs, int row, const CacheRowLayout& layout)
     {
@@ -452,6 +454,25 @@ QStringList parseListMembership(const QString& text)
 }
 
 bool takeStoredUserFields(Geocache& cache) { return CacheRowCodec::takeUserFields(cache); }
+
+bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const QList<PageColumn>& columns)
+{
+    DatabaseRecord r;
+    for (PageColumn c : columns) {
+        switch (c) {
+        case PageColumn::Name: CacheRowCodec::writeOne(cache, Name, r); break;
+        case PageColumn::Size: CacheRowCodec::writeOne(cache, Size, r); break;
+        case PageColumn::Difficulty: CacheRowCodec::writeOne(cache, Difficulty, r); break;
+        case PageColumn::Terrain: CacheRowCodec::writeOne(cache, Terrain, r); break;
+        case PageColumn::ShortDescription: CacheRowCodec::writeOne(cache, ShortDescription, r); break;
+        case PageColumn::LongDescription: CacheRowCodec::writeOne(cache, LongDescription, r); break;
+        case PageColumn::Hint: CacheRowCodec::writeOne(cache, Hint, r); break;
+        }
+    }
+    if (columns.isEmpty())
+        return true;
+    return db.updateByRowid(kTable, rowid, r);
+}
 
 QList<GeocacheRef> readAll(const RecordSet& rs)
 {

@@ -41,6 +41,14 @@ QStringList parseListMembership(const QString& text);
 // the user changed since through another copy.
 bool takeStoredUserFields(Geocache& cache);
 
+// The columns a cache page can give.
+enum class PageColumn { Name, Size, Difficulty, Terrain, ShortDescription, LongDescription, Hint };
+
+// Writes the given columns of cache into row rowid, and nothing else: a copy
+// read before other changes reached the row (an import's "Update", the found
+// box) cannot put its older fields back. No commit. False when the write fails.
+bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const QList<PageColumn>& columns);
+
 // One new cache per row of rs (Geocache::read on each), reading the column
 // layout once: the way to read many rows.
 QList<GeocacheRef> readAll(const RecordSet& rs);

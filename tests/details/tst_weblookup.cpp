@@ -137,6 +137,40 @@ private slots:
         QVERIFY(queued->getFound());  // the copy follows the stored row
     }
 
+    // Nor what an import's "Update" stored through another copy while the
+    // page was on its way: position, owner, type and logs stay the row's.
+    void earlierCopyKeepsAnImportsLaterFields()
+    {
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef queued = listedCaches().value(0);
+        QVERIFY(queued);
+
+        const GeocacheRef imported = storedCache(QStringLiteral("GC1F00D"));
+        imported->loadDetails();
+        imported->latitude = 46.125;
+        imported->longitude = 7.5;
+        imported->owner = QStringLiteral("New Owner");
+        imported->type = QStringLiteral("Multi-cache");
+        imported->logs.first().comment = QStringLiteral("moved to the bridge");
+        QVERIFY(updateCache(imported));
+        gv::theDatabase->commit();
+
+        startLookup(queued);
+        QTRY_VERIFY(queued->infoLoaded);
+
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(stored);
+        stored->loadDetails();
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));  // the page's
+        QCOMPARE(stored->difficulty, 2.5);
+        QCOMPARE(stored->latitude, 46.125);  // the import's
+        QCOMPARE(stored->longitude, 7.5);
+        QCOMPARE(stored->owner, QStringLiteral("New Owner"));
+        QCOMPARE(stored->type, QStringLiteral("Multi-cache"));
+        QCOMPARE(stored->logs.size(), 1);
+        QCOMPARE(stored->logs.first().comment, QStringLiteral("moved to the bridge"));
+    }
+
     // A page without markers (an error page, a 404) leaves every stored
     // field, yet marks the cache as having its details, as the site answered.
     void pageWithoutMarkersKeepsTheStoredFields_data()

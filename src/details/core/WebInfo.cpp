@@ -4,7 +4,33 @@
 #include "platform/Database.h"
 #include "platform/ServiceHosts.h"
 #include "records/Global_variables.h"
+#include "storage/CacheFieldWrites.h"
 #include "storage/CacheRows.h"
+
+namespace {
+
+QList<CacheRows::PageColumn> givenColumns(const CachePageFields& f)
+{
+    using C = CacheRows::PageColumn;
+    QList<C> columns;
+    if (f.name)
+        columns << C::Name;
+    if (f.size)
+        columns << C::Size;
+    if (f.difficulty)
+        columns << C::Difficulty;
+    if (f.terrain)
+        columns << C::Terrain;
+    if (f.shortdescription)
+        columns << C::ShortDescription;
+    if (f.longdescription)
+        columns << C::LongDescription;
+    if (f.hint)
+        columns << C::Hint;
+    return columns;
+}
+
+}  // namespace
 
 WebInfo::WebInfo(const GeocacheRef& cache) : theCache(cache)
 {
@@ -35,14 +61,19 @@ void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByt
 
     cache->infoLoaded = true;
     const QString page = QString::fromUtf8(body);
-    CachePageScraper::apply(CachePageScraper::scrape(page, ServiceHosts::cacheSiteHost()), *cache);
+    const CachePageFields fields = CachePageScraper::scrape(page, ServiceHosts::cacheSiteHost());
+    CachePageScraper::apply(fields, *cache);
     cache->updateDisplay();
 
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (db && db == m_library.lock()) {
-        // The page changes none of the user's own fields: keep the stored ones.
+        // The page changes none of the user's own fields: the copy takes the
+        // stored ones, and the row gets only the columns the page gave, so
+        // that a copy read before an import or an edit puts nothing older back.
         CacheRows::takeStoredUserFields(*cache);
-        updateCache(cache);
+        const qint64 rowid = CacheFieldWrites::storedRowid(*db, *cache);
+        if (rowid >= 0)
+            CacheRows::writePageColumns(*db, rowid, *cache, givenColumns(fields));
         db->commit();
     }
     const bool rated = cache->difficulty != 0 || cache->terrain != 0;
