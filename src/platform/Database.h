@@ -97,6 +97,7 @@ public:
 
 private:
     friend class Database;
+    friend class RowReader;
     struct Data {
         QStringList names;
         QHash<QString, int> index;  // lower-case name -> first column of that name
@@ -107,6 +108,33 @@ private:
     };
     std::shared_ptr<const Data> m_data;
     int m_row = 0;
+};
+
+// A select read forward only: the rows are handed out in parts as they
+// come from the engine, so that a result of any size is never held whole.
+// Each part is a RecordSet of its own (the rows of one part are there at
+// once). A failure while stepping ends the reading with the database's
+// error state set.
+class RowReader {
+public:
+    RowReader() = default;  // not valid
+    RowReader(RowReader&&) noexcept;
+    RowReader& operator=(RowReader&&) noexcept;
+    ~RowReader();
+
+    bool isValid() const { return m_query != nullptr; }
+    bool failed() const { return m_failed; }
+    // The next rows, at most maxRows of them; a result without rows at the
+    // end, one that is not valid after a failure.
+    RecordSet nextRows(int maxRows);
+
+private:
+    friend class Database;
+    Database* m_db = nullptr;
+    std::unique_ptr<class QSqlQuery> m_query;
+    std::shared_ptr<const RecordSet::Data> m_columns;  // names and index, shared by every part
+    bool m_end = false;
+    bool m_failed = false;
 };
 
 // One connection to a single-file SQLite database (QtSql QSQLITE), on a
@@ -136,6 +164,9 @@ public:
 
     bool execute(const QString& sql, const QVariantList& params = {});
     RecordSet select(const QString& sql, const QVariantList& params = {});
+    // The same select read forward only, in parts (see RowReader); not valid
+    // when the statement fails. Other statements may run while it is read.
+    RowReader readForward(const QString& sql, const QVariantList& params = {});
     bool insertRecord(const QString& table, const DatabaseRecord& record);
     bool updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record);
     bool deleteByRowid(const QString& table, qint64 rowid);
@@ -156,6 +187,7 @@ public:
     static QVariant dateValue(const QDateTime& date);
 
 private:
+    friend class RowReader;
     // Closes and drops the QtSql connection; the object stays usable as a
     // connection-less one. Run for every live object when the application
     // object goes, while QtSql can still remove connections: the library

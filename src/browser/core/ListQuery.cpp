@@ -140,16 +140,6 @@ Statement build(const Input& in)
     return st;
 }
 
-Statement buildPart(const Input& in, qint64 afterRowid, int rows)
-{
-    Input whole = in;
-    whole.showLimit = 0;
-    Statement st = build(whole);
-    st.sql += QStringLiteral(" AND rowid > ? ORDER BY rowid LIMIT ?");
-    st.params << afterRowid << rows;
-    return st;
-}
-
 QStringList distancePopupItems(int measurementSystem)
 {
     const bool us = measurementSystem == 1;

@@ -33,11 +33,6 @@ struct Statement {
 // read when a cache is shown), rowid first.
 Statement build(const Input& input);
 
-// The same rows, read in parts: at most `rows` of them whose rowid follows
-// afterRowid, in rowid order (the order in which the library returns the
-// whole select). The caller applies showLimit over the parts.
-Statement buildPart(const Input& input, qint64 afterRowid, int rows);
-
 // The words of a search text: pairs of blanks made one (once), trimmed, split
 // at blanks; empty fields stay in the list.
 QStringList searchFields(const QString& searchText);
