@@ -4,9 +4,7 @@
 #include "export/ToGPSWin.h"
 #include "export/exportWin.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/FileChooser.h"
 #include "platform/Notifier.h"
-#include "storage/FileTypes.h"
 
 void MainWindow::exportToFile(const QString& file, const QList<GeocacheRef>* caches)
 {
@@ -14,8 +12,7 @@ void MainWindow::exportToFile(const QString& file, const QList<GeocacheRef>* cac
     GpxWriter::Naming naming = GpxWriter::Naming::GpsName;
     if (path.isEmpty()) {
         naming = GpxWriter::Naming::GcCode;
-        path = FileChooser::instance().saveFile(QStringLiteral("Export Geocaches"), QStringLiteral("My Geocaches.gpx"),
-                                                SupportedFileTypes::pGPX().dialogFilter());
+        path = ExportFile::askForFile();
         if (path.isEmpty())
             return;
     }

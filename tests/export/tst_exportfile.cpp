@@ -94,6 +94,27 @@ private slots:
         QCOMPARE(f.notifier.messages, QStringList());
         QCOMPARE(lines(path), lines(QStringLiteral(TV_TEST_DATA "/") + expected));
     }
+
+    void listedCachesKeepTheirDetailsUnread()
+    {
+        fillLibrary();
+        f.w->updateList();
+        QCOMPARE(f.w->geocaches.size(), 3);
+        for (const GeocacheRef& c : f.w->geocaches)
+            QVERIFY(c->detailsPending());
+
+        f.chooser.answers << f.work.filePath(QStringLiteral("out.gpx"));
+        f.w->showExportWindow();
+        exportWin* d = exportWin::existing();
+        QVERIFY(d);
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(DialogFixture::codesIn(f.work.filePath(QStringLiteral("out.gpx"))).size(), 3);
+        // The file has every description and log, the listed caches none.
+        for (const GeocacheRef& c : f.w->geocaches) {
+            QVERIFY2(c->detailsPending(), qPrintable(c->gccode));
+            QVERIFY(c->logs.isEmpty() && c->longdescription.isEmpty());
+        }
+    }
 };
 
 TV_TEST(ExportFileTest)
