@@ -96,11 +96,12 @@ int RecordSet::columnIndex(const QString& name) const
     return m_data->index.value(name.toLower(), -1);
 }
 
-QVariant RecordSet::value(int row, int column) const
+const QVariant& RecordSet::cell(int row, int column) const
 {
+    static const QVariant none;
     if (!m_data || row < 0 || row >= m_data->rowCount || column < 0
         || column >= m_data->names.size())
-        return {};
+        return none;
     return m_data->cells.at(qsizetype(row) * m_data->names.size() + column);
 }
 

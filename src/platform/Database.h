@@ -73,12 +73,14 @@ public:
     QDateTime asDate(const QString& name) const { return toDate(value(name)); }
 
     // Fields by row and column index.
-    QVariant value(int row, int column) const;
-    QString asText(int row, int column) const { return toText(value(row, column)); }
-    qint64 asInt(int row, int column) const { return toInt(value(row, column)); }
-    double asDouble(int row, int column) const { return toDouble(value(row, column)); }
-    bool asBool(int row, int column) const { return toBool(value(row, column)); }
-    QDateTime asDate(int row, int column) const { return toDate(value(row, column)); }
+    QVariant value(int row, int column) const { return cell(row, column); }
+    // (The typed readers take the value where it is: readers of many rows
+    // call them for every cell.)
+    QString asText(int row, int column) const { return toText(cell(row, column)); }
+    qint64 asInt(int row, int column) const { return toInt(cell(row, column)); }
+    double asDouble(int row, int column) const { return toDouble(cell(row, column)); }
+    bool asBool(int row, int column) const { return toBool(cell(row, column)); }
+    QDateTime asDate(int row, int column) const { return toDate(cell(row, column)); }
 
     // The database the rows came from (empty when it was not held by a shared_ptr).
     std::weak_ptr<Database> source() const { return m_data ? m_data->source : std::weak_ptr<Database>(); }
@@ -98,6 +100,8 @@ public:
 private:
     friend class Database;
     friend class RowReader;
+    // The value itself, or a null value for a row or column that is not there.
+    const QVariant& cell(int row, int column) const;
     struct Data {
         QStringList names;
         QHash<QString, int> index;  // lower-case name -> first column of that name
