@@ -57,9 +57,9 @@ cpu_ns() {
     echo "$total"
 }
 
-# One start: prints "<ms to idle> <peak KB>".
+# One start: prints "<ms to idle> <peak KB> <CPU ms until idle>".
 measure_start() {
-    local start pid shown=0 last_busy cpu prev t quiet_since peak
+    local start pid shown=0 last_busy busy_cpu=0 cpu prev t peak
     start=$(now)
     HOME=$home "$program" >"$home/program.log" 2>&1 &
     pid=$!
@@ -70,6 +70,7 @@ measure_start() {
         cpu=$(cpu_ns "$pid")
         if (( cpu - prev >= 2000000 )); then
             last_busy=$t
+            busy_cpu=$cpu
         fi
         prev=$cpu
         if (( !shown )) && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
@@ -79,13 +80,13 @@ measure_start() {
             peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
             kill "$pid"
             wait "$pid" 2>/dev/null
-            echo "$(( (last_busy - start) / 1000 )) $peak"
+            echo "$(( (last_busy - start) / 1000 )) $peak $(( busy_cpu / 1000000 ))"
             return
         fi
         sleep 0.01
     done
     echo "program ended early (see $home/program.log)" >&2
-    echo "-1 -1"
+    echo "-1 -1 -1"
 }
 
 measure_shell() {
@@ -102,9 +103,9 @@ best_start=
 best_shell=
 peak_max=0
 for ((r = 1; r <= rounds; ++r)); do
-    read -r ms peak < <(measure_start)
+    read -r ms peak cpu < <(measure_start)
     sh=$(measure_shell)
-    echo "round $r: start to idle $ms ms (peak $((peak / 1024)) MB), sqlite3 shell $sh ms"
+    echo "round $r: start to idle $ms ms (CPU $cpu ms, peak $((peak / 1024)) MB), sqlite3 shell $sh ms"
     (( ms >= 0 )) && { [ -z "$best_start" ] || (( ms < best_start )); } && best_start=$ms
     [ -z "$best_shell" ] || (( sh < best_shell )) && best_shell=$sh
     (( peak > peak_max )) && peak_max=$peak

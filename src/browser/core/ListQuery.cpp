@@ -4,7 +4,6 @@
 #include "browser/core/LeadingNumber.h"
 #include "browser/core/PositionText.h"
 #include "records/Global_variables.h"
-#include "storage/CacheRows.h"
 
 namespace ListQuery {
 
@@ -33,11 +32,14 @@ double degreeLength(int measurementSystem)
     return measurementSystem == 1 ? 69.047 : 111.12;
 }
 
+const QString columns = QStringLiteral(
+    "rowid, gccode, name, type, cachelist, found, latitude, longitude, size, difficulty, terrain, "
+    "travelbugid, travelbugref, travelbugname");
+
 Statement build(const Input& in)
 {
     Statement st;
-    QString sql = QStringLiteral("SELECT ") + CacheRows::listColumns
-        + QStringLiteral(" FROM geocaches WHERE ");
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM geocaches WHERE ");
 
     // Search clause, always present.
     const QStringList words = searchFields(in.searchText);

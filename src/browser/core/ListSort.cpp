@@ -20,17 +20,16 @@ double newestFirst(const QDateTime& date)
     return -static_cast<double>(date.toMSecsSinceEpoch());
 }
 
-// One byte per case-folded character of the text's first 16, in an order
-// that agrees with the case-insensitive order of the texts: a character
-// that does not fit in a byte becomes 0xFF and ends the packing, so that
-// two texts that reach it at the same place tie and their texts decide.
+// One byte per character of the (case-folded) text's first 16, in an order
+// that agrees with the text's own (UTF-16 code units): a character that
+// does not fit in a byte becomes 0xFF and ends the packing, so that two
+// texts that reach it at the same place tie and their texts decide.
 void packHead(const QString& text, quint64 head[2])
 {
     head[0] = head[1] = 0;
     const int n = int(std::min<qsizetype>(text.size(), 16));
     for (int i = 0; i < n; ++i) {
-        const char16_t ch = QChar::isSurrogate(text.at(i).unicode()) ? char16_t(0xFF)
-                                                                     : QChar::toCaseFolded(text.at(i).unicode());
+        const char16_t ch = text.at(i).unicode();
         const quint64 byte = ch < 0xFF ? ch : 0xFF;
         head[i / 8] |= byte << (8 * (7 - i % 8));
         if (byte == 0xFF)
@@ -43,7 +42,7 @@ void packHead(const QString& text, quint64 head[2])
 Key makeKey(int column, const RowData& row)
 {
     Key key;
-    key.text = row.cellText;
+    key.text = row.cellText.toCaseFolded();
     packHead(key.text, key.head);
     switch (column) {
     case Found:
@@ -83,7 +82,7 @@ int compareKeys(const Key& a, const Key& b)
     for (int i = 0; i < 2; ++i)
         if (a.head[i] != b.head[i])
             return a.head[i] < b.head[i] ? -1 : 1;
-    const int c = a.text.compare(b.text, Qt::CaseInsensitive);
+    const int c = a.text.compare(b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
@@ -111,7 +110,7 @@ std::vector<int> sortedOrder(std::vector<Key> keys, bool ascending)
         for (int i = 0; i < 2; ++i)
             if (x.head[i] != y.head[i])
                 return x.head[i] < y.head[i] ? -1 : 1;
-        const int c = keys[size_t(x.row)].text.compare(keys[size_t(y.row)].text, Qt::CaseInsensitive);
+        const int c = keys[size_t(x.row)].text.compare(keys[size_t(y.row)].text);
         return c < 0 ? -1 : (c > 0 ? 1 : 0);
     };
     if (ascending)

@@ -37,7 +37,7 @@ struct Key {
     // character, in text order: most comparisons end here, without reading
     // the text. Characters past U+00FE stop it (both keys then tie here).
     quint64 head[2] = {0, 0};
-    QString text;         // the cell text, compared without regard to case last
+    QString text;         // case-folded cell text, the last word
 };
 
 Key makeKey(int column, const RowData& row);

@@ -1,5 +1,6 @@
 #include "export/core/CacheGathering.h"
 
+#include "browser/core/ListQuery.h"
 #include "platform/Database.h"
 #include "records/CacheHost.h"
 #include "storage/CacheRows.h"
@@ -128,7 +129,7 @@ std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Databa
 {
     std::vector<LibraryRows::Row> rows;
     if (db) {
-        QString sql = QStringLiteral("SELECT ") + CacheRows::listColumns + QStringLiteral(" FROM geocaches");
+        QString sql = QStringLiteral("SELECT ") + ListQuery::columns + QStringLiteral(" FROM geocaches");
         QVariantList params;
         if (listId) {
             sql += membersWhere();
