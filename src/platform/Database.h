@@ -118,7 +118,7 @@ private:
 // come from the engine, so that a result of any size is never held whole.
 // Each part is a RecordSet of its own (the rows of one part are there at
 // once). A failure while stepping ends the reading with the database's
-// error state set.
+// error state set. A reader is used while its database is open.
 class RowReader {
 public:
     RowReader() = default;  // not valid
