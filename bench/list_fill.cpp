@@ -6,6 +6,7 @@
 // the whole program is printed last.
 //
 // Usage: bench_list_fill [caches=100000] [library file to reuse or create]
+#include "common/SyntheticLibrary.h"
 #include "browser/core/ListQuery.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainWindow.h"
@@ -19,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -30,83 +30,6 @@
 namespace gv = Global_variables;
 
 namespace {
-
-const char* const kWords[] = {"Forest", "Trail",  "Bridge", "River", "Hill",   "Rock",  "Lake",   "Park",
-                              "Old",    "Church", "View",   "Creek", "Valley", "Stone", "Meadow", "Tower"};
-const char* const kTypes[] = {"Traditional Cache", "Multi-Cache", "Mystery Cache", "Earth Cache",
-                              "Virtual Cache", "Letterbox Hybrid"};
-
-QString words(QRandomGenerator& rng, int n)
-{
-    QStringList out;
-    for (int i = 0; i < n; ++i)
-        out << QString::fromLatin1(kWords[rng.bounded(16)]);
-    return out.join(QLatin1Char(' '));
-}
-
-QString paragraph(QRandomGenerator& rng, int bytes)
-{
-    QString text = QStringLiteral("<p>");
-    while (text.size() < bytes)
-        text += words(rng, 8) + QStringLiteral(" &amp; Grüße, ") + words(rng, 6) + QStringLiteral(".</p>\n<p>");
-    return text + QStringLiteral("</p>");
-}
-
-GeocacheRef syntheticCache(QRandomGenerator& rng, int i)
-{
-    auto c = std::make_shared<Geocache>(words(rng, 3) + QStringLiteral(" #") + QString::number(i),
-                                        QStringLiteral("GC") + QString::number(0x10000 + i, 36).toUpper(),
-                                        1 + rng.bounded(5), 1 + rng.bounded(9) * 0.5, 1 + rng.bounded(9) * 0.5);
-    // Around Seattle, within about two degrees.
-    c->latitude = 47.5 + (rng.generateDouble() - 0.5) * 4;
-    c->longitude = -122.0 + (rng.generateDouble() - 0.5) * 4;
-    c->type = QString::fromLatin1(kTypes[rng.bounded(6)]);
-    c->owner = words(rng, 1) + QStringLiteral("Owner");
-    c->placedby = c->owner;
-    c->state = QStringLiteral("Washington");
-    c->country = QStringLiteral("United States");
-    c->available = true;
-    c->id = i;
-    c->ownerid = 1000 + i;
-    c->setFound(rng.bounded(4) == 0);
-    c->shortdescription = paragraph(rng, 300);
-    c->longdescription = paragraph(rng, 2500 + rng.bounded(2000));
-    c->hint = words(rng, 5);
-    c->URL = QStringLiteral("http://www.example.org/seek/cache_details.aspx?wp=") + c->gccode;
-    for (int l = 0; l < 5; ++l) {
-        UserLog log;
-        log.id = i * 10 + l;
-        log.type = QStringLiteral("Found it");
-        log.name = words(rng, 1);
-        log.finderid = l;
-        log.comment = paragraph(rng, 250);
-        log.theDate = QDateTime(QDate(2008, 1 + l, 1 + rng.bounded(28)), QTime(12, 0), Qt::UTC);
-        c->logs << log;
-    }
-    if (rng.bounded(10) == 0) {
-        TravelBug bug;
-        bug.id = i;
-        bug.name = QStringLiteral("Bug");
-        bug.reference = QStringLiteral("TB") + QString::number(i);
-        c->theTravelBug = bug;
-    }
-    return c;
-}
-
-void buildLibrary(const QString& path, int count)
-{
-    gv::createDatabase(path);
-    Database& db = *gv::theDatabase;
-    QRandomGenerator rng(4711);
-    QElapsedTimer t;
-    t.start();
-    db.begin();
-    for (int i = 0; i < count; ++i)
-        db.insertRecord(QStringLiteral("geocaches"), syntheticCache(rng, i)->write());
-    db.commit();
-    std::printf("library: %d caches written in %.1f s, file %.0f MB\n", count, t.elapsed() / 1000.0,
-                QFile(path).size() / 1048576.0);
-}
 
 // The same statement through QtSql alone, every value read once.
 double bareSelectMs(const QString& path, const ListQuery::Statement& st, int* rows)
@@ -141,17 +64,6 @@ double bareSelectMs(const QString& path, const ListQuery::Statement& st, int* ro
     return best;
 }
 
-long peakMemoryKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -170,7 +82,7 @@ int main(int argc, char** argv)
         gv::createDatabase(path);
         std::printf("library: reusing %s (%.0f MB)\n", qPrintable(path), QFile(path).size() / 1048576.0);
     } else {
-        buildLibrary(path, count);
+        SyntheticLibrary::build(path, count, 5);
     }
 
     gv::showLimit = 0;
@@ -241,7 +153,7 @@ int main(int argc, char** argv)
         std::printf(" col %d %.0f ms%s", column, t.nsecsElapsed() / 1e6,
                     column + 1 < CacheListModel::VisibleColumns ? "," : "\n");
     }
-    std::printf("listed %d caches; peak memory (VmHWM) %.0f MB\n", w->listModel()->rows(), peakMemoryKb() / 1024.0);
+    std::printf("listed %d caches; peak memory (VmHWM) %.0f MB\n", w->listModel()->rows(), SyntheticLibrary::peakMemoryKb() / 1024.0);
     if (!notifier.messages.isEmpty())
         std::printf("messages: %s\n", qPrintable(notifier.messages.join(QStringLiteral(" | "))));
     w->closeByProgram();

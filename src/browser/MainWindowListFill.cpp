@@ -12,7 +12,7 @@
 #include "records/Global_variables.h"
 
 #include <QComboBox>
-#include <QHash>
+#include <vector>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -28,31 +28,30 @@ void MainWindow::updateListBox()
     CacheListing::applyDistances(geocaches, lat, lon, distanceChosen,
                                  ListQuery::distanceOfItem(distancePopup->currentText()));
 
-    // One reset for the whole list rather than a signal per row. Pictures
-    // and rating texts repeat from row to row: look each up once.
-    QHash<QString, QPixmap> pictures[2];
-    auto pictureOf = [&](const Geocache& c) {
-        QHash<QString, QPixmap>& byType = pictures[c.getFound() ? 1 : 0];
-        auto it = byType.constFind(c.type);
-        if (it == byType.constEnd())
-            it = byType.insert(c.type, Pictures::byFileName(ListText::typePictureName(c.type, c.getFound())
-                                                            + QStringLiteral(".png")));
-        return it.value();
+    // One reset for the whole list rather than a signal per row. The rows
+    // keep the caches and work out their texts when shown; pictures repeat
+    // from row to row (a library holds a handful of types): look each up
+    // once.
+    struct Picture {
+        QString type;
+        bool found;
+        QPixmap picture;
     };
-    QHash<double, QString> ratings;
-    auto ratingOf = [&](double value) {
-        auto it = ratings.constFind(value);
-        if (it == ratings.constEnd())
-            it = ratings.insert(value, ListText::ratingText(value));
-        return it.value();
+    std::vector<Picture> pictures;
+    auto pictureOf = [&](const Geocache& c) -> const QPixmap& {
+        for (const Picture& p : pictures)
+            if (p.found == c.getFound() && p.type == c.type)
+                return p.picture;
+        pictures.push_back({c.type, c.getFound(),
+                            Pictures::byFileName(ListText::typePictureName(c.type, c.getFound())
+                                                 + QStringLiteral(".png"))});
+        return pictures.back().picture;
     };
-    const int unit = gv::measurementSystem;
+    model->setMeasurementSystem(gv::measurementSystem);
     model->beginFill(geocaches.size());
     for (int i = 0; i < geocaches.size(); ++i) {
-        const Geocache& c = *geocaches[i];
-        model->appendRow(pictureOf(c), c.getFound(),
-                         {c.name, c.gccode, ListText::distanceText(c.distance, unit), ListText::sizeWord(c.size),
-                          ratingOf(c.difficulty), ratingOf(c.terrain), QString::number(i)});
+        const GeocacheRef& c = geocaches[i];
+        model->appendCache(c, i, pictureOf(*c), c->getFound());
     }
     model->endFill();
 

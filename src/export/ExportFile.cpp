@@ -4,6 +4,7 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/FileChooser.h"
+#include "platform/Notifier.h"
 #include "records/Global_variables.h"
 #include "storage/FileTypes.h"
 
@@ -33,6 +34,17 @@ QString chooseSaveFile()
     return path;
 }
 
+namespace {
+
+bool writeSource(const QString& path, GpxWriter::CacheSource& source, GpxWriter::Naming naming, QString* error)
+{
+    const bool ok = GpxWriter::writeFile(path, source, naming, ExportOptions::fromSettings(), error);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return ok;
+}
+
+}  // namespace
+
 bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error)
 {
@@ -44,9 +56,27 @@ bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* ca
     } else {
         sequence = listedCaches(window);
     }
-    const bool ok = GpxWriter::writeFile(path, sequence, naming, ExportOptions::fromSettings(), error);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    return ok;
+    const std::unique_ptr<GpxWriter::CacheSource> source = CacheGathering::cachesToWrite(sequence);
+    return writeSource(path, *source, naming, error);
+}
+
+void exportChoice(MainWindow& window, const QComboBox* popup)
+{
+    const int row = popup->currentIndex();
+    if (row <= 1) {
+        window.exportToFile(QString(), nullptr);
+        return;
+    }
+    // The file first: the rows are read while they are written.
+    const QString path = chooseSaveFile();
+    if (path.isEmpty())
+        return;
+    const QString listId = popup->itemData(row).toString();
+    const std::unique_ptr<GpxWriter::CacheSource> source =
+        CacheGathering::rowsToWrite(Global_variables::theDatabase, row == 2 ? nullptr : &listId);
+    QString error;
+    if (!writeSource(path, *source, GpxWriter::Naming::GcCode, &error))
+        beepAndMessage(QStringLiteral("Unable to write the GPX file: ") + error);
 }
 
 void fillFromPopup(QComboBox* popup, MainWindow& window)

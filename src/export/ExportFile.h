@@ -28,6 +28,11 @@ QString chooseSaveFile();
 bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error = nullptr);
 
+// Exports the choice of the Export dialog's "From:" pop-up to a file the
+// user chooses: the main list's rows for "Current", else the rows of the
+// library or of a list, read a batch at a time as they are written.
+void exportChoice(MainWindow& window, const QComboBox* popup);
+
 // Fills a "From:" pop-up that holds its row "Current": a separator,
 // "Entire Library", then the user's cache lists of the sidebar, by name in
 // sidebar order (each row carrying its list id).

@@ -112,12 +112,10 @@ void exportWin::PushButton2_Action()
     Global_variables::export_description = CheckBox4->isChecked();
     Global_variables::export_hints = CheckBox5->isChecked();
     Global_variables::export_remove_extra = CheckBox6->isChecked();
-    MainWindow* w = MainWindow::existing();
-    if (w) {
-        const std::optional<QList<GeocacheRef>> caches = ExportFile::gather(PopupMenu1);
+    if (MainWindow* w = MainWindow::existing()) {
         // The dialog closes first, so that the save dialog stands alone.
         hide();
-        w->exportToFile(QString(), caches ? &*caches : nullptr);
+        ExportFile::exportChoice(*w, PopupMenu1);
     }
     close();
 }

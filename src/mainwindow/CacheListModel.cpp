@@ -1,5 +1,7 @@
 #include "mainwindow/CacheListModel.h"
 
+#include "browser/core/ListText.h"
+
 #include <QMimeData>
 #include <algorithm>
 #include <numeric>
@@ -13,38 +15,102 @@ CacheListModel::CacheListModel(QObject* parent) : QAbstractTableModel(parent)
 {
     for (auto& a : m_columnAlignment)
         a = Qt::AlignLeft | Qt::AlignVCenter;
+    m_pictures.append(QPixmap());
+}
+
+CacheListModel::RowTexts& CacheListModel::Row::ownTexts()
+{
+    if (!texts)
+        texts = std::make_unique<RowTexts>();
+    return *texts;
 }
 
 bool CacheListModel::valid(int row, int column) const
 {
-    return row >= 0 && row < m_rows.size() && column >= 0 && column < ColumnCount;
+    return row >= 0 && row < rows() && column >= 0 && column < ColumnCount;
+}
+
+QString CacheListModel::cacheText(const Geocache& c, int index, int column) const
+{
+    switch (column) {
+    case NameColumn: return c.name;
+    case CodeColumn: return c.gccode;
+    case DistanceColumn: return ListText::distanceText(c.distance, m_unit);
+    case SizeColumn: return ListText::sizeWord(c.size);
+    case DifficultyColumn: return ListText::ratingText(c.difficulty);
+    case TerrainColumn: return ListText::ratingText(c.terrain);
+    case IndexColumn: return QString::number(index);
+    default: return QString();
+    }
+}
+
+QString CacheListModel::cellText(const Row& r, int column) const
+{
+    if (r.texts && (r.texts->set & (1u << column)))
+        return r.texts->cells[column];
+    return r.cache ? cacheText(*r.cache, r.index, column) : QString();
+}
+
+quint16 CacheListModel::pictureId(const QPixmap& picture)
+{
+    if (picture.isNull())
+        return 0;
+    for (int i = 1; i < m_pictures.size(); ++i)
+        if (m_pictures[i].cacheKey() == picture.cacheKey())
+            return quint16(i);
+    m_pictures.append(picture);
+    return quint16(m_pictures.size() - 1);
 }
 
 void CacheListModel::clear()
 {
-    if (m_rows.isEmpty())
+    if (m_rows.empty())
         return;
     beginResetModel();
     m_rows.clear();
     endResetModel();
 }
 
-void CacheListModel::reserve(int rows) { m_rows.reserve(rows); }
+void CacheListModel::reserve(int rows) { m_rows.reserve(size_t(rows)); }
 
 int CacheListModel::appendRow(const QPixmap& picture, bool found, const QStringList& cells)
 {
-    const int row = m_rows.size();
+    const int row = rows();
     if (!m_filling)
         beginInsertRows(QModelIndex(), row, row);
     Row r;
-    r.picture = picture;
+    r.picture = pictureId(picture);
     r.checked = found;
-    for (int i = 0; i < cells.size() && i + 1 < ColumnCount; ++i)
-        r.cells[i + 1] = cells[i];
-    m_rows.append(std::move(r));
+    RowTexts& texts = r.ownTexts();
+    for (int c = 1; c < ColumnCount; ++c) {
+        texts.cells[c] = cells.value(c - 1);
+        texts.set |= quint16(1u << c);
+    }
+    m_rows.push_back(std::move(r));
     if (!m_filling)
         endInsertRows();
     return row;
+}
+
+int CacheListModel::appendCache(const GeocacheRef& cache, int index, const QPixmap& picture, bool found)
+{
+    const int row = rows();
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), row, row);
+    Row r;
+    r.cache = cache;
+    r.index = index;
+    r.picture = pictureId(picture);
+    r.checked = found;
+    m_rows.push_back(std::move(r));
+    if (!m_filling)
+        endInsertRows();
+    return row;
+}
+
+GeocacheRef CacheListModel::cacheOf(int row) const
+{
+    return row >= 0 && row < rows() ? m_rows[size_t(row)].cache : nullptr;
 }
 
 void CacheListModel::beginFill(int expectedRows)
@@ -54,7 +120,7 @@ void CacheListModel::beginFill(int expectedRows)
     beginResetModel();
     m_filling = true;
     m_rows.clear();
-    m_rows.reserve(expectedRows);
+    m_rows.reserve(size_t(std::max(0, expectedRows)));
 }
 
 void CacheListModel::endFill()
@@ -67,47 +133,59 @@ void CacheListModel::endFill()
 
 void CacheListModel::removeRow(int row)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rows())
         return;
     beginRemoveRows(QModelIndex(), row, row);
-    m_rows.removeAt(row);
+    m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
 }
 
 QString CacheListModel::cell(int row, int column) const
 {
-    return valid(row, column) ? m_rows[row].cells[column] : QString();
+    return valid(row, column) ? cellText(m_rows[size_t(row)], column) : QString();
 }
 
 void CacheListModel::setCell(int row, int column, const QString& text)
 {
     if (!valid(row, column))
         return;
-    m_rows[row].cells[column] = text;
+    Row& r = m_rows[size_t(row)];
+    const quint16 bit = quint16(1u << column);
+    if (r.cache && text == cacheText(*r.cache, r.index, column)) {
+        // The cache's own text: nothing to keep.
+        if (r.texts) {
+            r.texts->set &= quint16(~bit);
+            r.texts->cells[column] = QString();
+        }
+    } else {
+        RowTexts& texts = r.ownTexts();
+        texts.cells[column] = text;
+        texts.set |= bit;
+    }
     if (column < VisibleColumns)
         emit dataChanged(index(row, column), index(row, column));
 }
 
-bool CacheListModel::checked(int row) const { return row >= 0 && row < m_rows.size() && m_rows[row].checked; }
+bool CacheListModel::checked(int row) const { return row >= 0 && row < rows() && m_rows[size_t(row)].checked; }
 
 void CacheListModel::setChecked(int row, bool on)
 {
-    if (row < 0 || row >= m_rows.size() || m_rows[row].checked == on)
+    if (row < 0 || row >= rows() || m_rows[size_t(row)].checked == on)
         return;
-    m_rows[row].checked = on;
+    m_rows[size_t(row)].checked = on;
     emit dataChanged(index(row, FoundColumn), index(row, FoundColumn), {Qt::CheckStateRole});
 }
 
 QPixmap CacheListModel::rowPicture(int row) const
 {
-    return row >= 0 && row < m_rows.size() ? m_rows[row].picture : QPixmap();
+    return row >= 0 && row < rows() ? m_pictures.at(m_rows[size_t(row)].picture) : QPixmap();
 }
 
 void CacheListModel::setRowPicture(int row, const QPixmap& picture)
 {
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0 || row >= rows())
         return;
-    m_rows[row].picture = picture;
+    m_rows[size_t(row)].picture = pictureId(picture);
     emit dataChanged(index(row, NameColumn), index(row, NameColumn), {Qt::DecorationRole});
 }
 
@@ -115,7 +193,7 @@ void CacheListModel::setCellAlignment(int row, int column, Qt::Alignment alignme
 {
     if (!valid(row, column))
         return;
-    m_rows[row].alignments[column] = quint16(alignment);
+    m_rows[size_t(row)].ownTexts().alignments[column] = quint16(alignment);
     if (column < VisibleColumns)
         emit dataChanged(index(row, column), index(row, column), {Qt::TextAlignmentRole});
 }
@@ -124,7 +202,8 @@ Qt::Alignment CacheListModel::cellAlignment(int row, int column) const
 {
     if (!valid(row, column))
         return {};
-    const quint16 a = m_rows[row].alignments[column];
+    const Row& r = m_rows[size_t(row)];
+    const quint16 a = r.texts ? r.texts->alignments[column] : 0;
     return a ? Qt::Alignment(a) : m_columnAlignment[column];
 }
 
@@ -144,16 +223,20 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
     std::vector<int> order_;
     if (m_orderProvider)
         order_ = m_orderProvider(column, order);
-    if (order_.size() != size_t(m_rows.size())) {
+    if (order_.size() != m_rows.size()) {
         order_.resize(m_rows.size());
         std::iota(order_.begin(), order_.end(), 0);
+        std::vector<QString> texts(m_rows.size());
+        if (column != FoundColumn)
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                texts[i] = cellText(m_rows[i], column);
         auto compare = [&](int a, int b) {
             int result = 0;
             if (!(m_comparator && m_comparator(a, b, column, result))) {
                 if (column == FoundColumn)
-                    result = int(m_rows[a].checked) - int(m_rows[b].checked);
+                    result = int(m_rows[size_t(a)].checked) - int(m_rows[size_t(b)].checked);
                 else
-                    result = QString::compare(m_rows[a].cells[column], m_rows[b].cells[column], Qt::CaseInsensitive);
+                    result = QString::compare(texts[size_t(a)], texts[size_t(b)], Qt::CaseInsensitive);
             }
             return order == Qt::AscendingOrder ? result < 0 : result > 0;
         };
@@ -161,12 +244,12 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
     }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    QVector<int> newRowOf(m_rows.size());
-    QVector<Row> sorted;
+    QVector<int> newRowOf(rows());
+    std::vector<Row> sorted;
     sorted.reserve(m_rows.size());
     for (int i = 0; i < int(order_.size()); ++i) {
-        newRowOf[order_[i]] = i;
-        sorted.append(std::move(m_rows[order_[i]]));
+        newRowOf[order_[size_t(i)]] = i;
+        sorted.push_back(std::move(m_rows[size_t(order_[size_t(i)])]));
     }
     m_rows = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
@@ -184,7 +267,7 @@ void CacheListModel::resort()
         sort(m_sortColumn, m_sortOrder);
 }
 
-int CacheListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows.size(); }
+int CacheListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows(); }
 
 int CacheListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
 
@@ -192,16 +275,16 @@ QVariant CacheListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || !valid(index.row(), index.column()))
         return {};
-    const Row& r = m_rows[index.row()];
+    const Row& r = m_rows[size_t(index.row())];
     const int c = index.column();
     switch (role) {
     case Qt::DisplayRole:
     case Qt::EditRole:
-        return c == FoundColumn ? QVariant() : QVariant(r.cells[c]);
+        return c == FoundColumn ? QVariant() : QVariant(cellText(r, c));
     case Qt::CheckStateRole:
         return c == FoundColumn ? QVariant(r.checked ? Qt::Checked : Qt::Unchecked) : QVariant();
     case Qt::DecorationRole:
-        return c == NameColumn && !r.picture.isNull() ? QVariant(r.picture) : QVariant();
+        return c == NameColumn && r.picture ? QVariant(m_pictures.at(r.picture)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(int(cellAlignment(index.row(), c)));
     default:
@@ -214,9 +297,10 @@ bool CacheListModel::setData(const QModelIndex& index, const QVariant& value, in
     if (!index.isValid() || index.column() != FoundColumn || role != Qt::CheckStateRole)
         return false;
     const bool on = value.toInt() == Qt::Checked;
-    if (m_rows[index.row()].checked == on)
+    Row& r = m_rows[size_t(index.row())];
+    if (r.checked == on)
         return true;
-    m_rows[index.row()].checked = on;
+    r.checked = on;
     emit dataChanged(index, index, {Qt::CheckStateRole});
     emit cellAction(index.row(), FoundColumn);
     return true;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "records/Geocache.h"
+
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QMimeData;
@@ -14,6 +17,11 @@ class QMimeData;
 // and the hidden column 7 holding each row's index into the main window's
 // geocaches. Rows keep their order: sorting reorders the rows themselves, so
 // that a row number means the same to the view, the model and the program.
+//
+// A row filled from a cache keeps the cache itself and its index, and its
+// texts are worked out from the cache when asked (a list of 100,000 rows
+// holds no copy of their texts). A text that code sets on a cell replaces
+// the worked-out one; rows appended as texts hold only their texts.
 class CacheListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -36,13 +44,21 @@ public:
     // Appends a row: the row picture, the found check box, and the texts of
     // columns 1, 2, ... in order (missing ones stay empty). Returns its row.
     int appendRow(const QPixmap& picture, bool found, const QStringList& cells);
+    // Appends the row of a cache: its name, code, distance (in the unit of
+    // setMeasurementSystem), size word and ratings, and index as the hidden
+    // column. Returns its row.
+    int appendCache(const GeocacheRef& cache, int index, const QPixmap& picture, bool found);
+    // The unit of the distance texts of cache rows: 1 U.S., 2 metric.
+    void setMeasurementSystem(int unit) { m_unit = unit; }
+    // The cache of a row appended with appendCache(), else null.
+    GeocacheRef cacheOf(int row) const;
     // Replacing every row at once: beginFill() empties the list, the
     // appendRow() calls up to endFill() raise no signal of their own, and the
     // view is told once (a model reset) at the end.
     void beginFill(int expectedRows = 0);
     void endFill();
     void removeRow(int row);
-    int rows() const { return m_rows.size(); }
+    int rows() const { return int(m_rows.size()); }
 
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
@@ -94,15 +110,29 @@ signals:
     void cellAction(int row, int column);
 
 private:
-    struct Row {
+    // Texts set by code (every text of a row without a cache) and cell
+    // alignments: few rows have any.
+    struct RowTexts {
         QString cells[ColumnCount];
-        QPixmap picture;
-        bool checked = false;
+        quint16 set = 0;  // bit per column whose text is set
         quint16 alignments[ColumnCount] = {};
     };
+    struct Row {
+        GeocacheRef cache;  // null: a row of texts
+        int index = -1;     // the hidden column of a cache row
+        quint16 picture = 0;  // into m_pictures
+        bool checked = false;
+        std::unique_ptr<RowTexts> texts;
+        RowTexts& ownTexts();
+    };
     bool valid(int row, int column) const;
+    QString cellText(const Row& r, int column) const;
+    QString cacheText(const Geocache& c, int index, int column) const;
+    quint16 pictureId(const QPixmap& picture);
 
-    QVector<Row> m_rows;
+    std::vector<Row> m_rows;
+    QVector<QPixmap> m_pictures;  // the row pictures in use; 0 is none
+    int m_unit = 1;
     Qt::Alignment m_columnAlignment[ColumnCount] = {};
     Comparator m_comparator;
     OrderProvider m_orderProvider;

@@ -96,11 +96,12 @@ int RecordSet::columnIndex(const QString& name) const
     return m_data->index.value(name.toLower(), -1);
 }
 
-QVariant RecordSet::value(int row, int column) const
+const QVariant& RecordSet::cell(int row, int column) const
 {
+    static const QVariant none;
     if (!m_data || row < 0 || row >= m_data->rowCount || column < 0
         || column >= m_data->names.size())
-        return {};
+        return none;
     return m_data->cells.at(qsizetype(row) * m_data->names.size() + column);
 }
 
@@ -435,6 +436,82 @@ RecordSet Database::select(const QString& sql, const QVariantList& params)
     q->finish();
     data->rowCount = rows;
     data->source = weak_from_this();
+    RecordSet result;
+    result.m_data = std::move(data);
+    return result;
+}
+
+RowReader Database::readForward(const QString& sql, const QVariantList& params)
+{
+    clearError();
+    if (!m_connected) {
+        setError(-1, QStringLiteral("The database is not connected"));
+        return {};
+    }
+    auto q = std::make_unique<QSqlQuery>(QSqlDatabase::database(m_connectionName, false));
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        setError(q->lastError());
+        return {};
+    }
+    for (int i = 0; i < params.size(); ++i)
+        q->bindValue(i, params.at(i));
+    if (!q->exec()) {
+        setError(q->lastError());
+        return {};
+    }
+    auto columns = std::make_shared<RecordSet::Data>();
+    const QSqlRecord rec = q->record();
+    for (int c = 0; c < rec.count(); ++c) {
+        const QString name = rec.fieldName(c);
+        columns->names << name;
+        const QString key = name.toLower();
+        if (!columns->index.contains(key))
+            columns->index.insert(key, c);
+    }
+    columns->source = weak_from_this();
+    RowReader reader;
+    reader.m_db = this;
+    reader.m_query = std::move(q);
+    reader.m_columns = std::move(columns);
+    return reader;
+}
+
+RowReader::RowReader(RowReader&&) noexcept = default;
+RowReader& RowReader::operator=(RowReader&&) noexcept = default;
+RowReader::~RowReader() = default;
+
+RecordSet RowReader::nextRows(int maxRows)
+{
+    if (!m_query || m_failed)
+        return {};
+    auto data = std::make_shared<RecordSet::Data>();
+    data->names = m_columns->names;
+    data->index = m_columns->index;
+    data->source = m_columns->source;
+    const int columns = int(data->names.size());
+    int rows = 0;
+    if (!m_end) {
+        data->cells.reserve(qsizetype(std::max(0, maxRows)) * columns);
+        while (rows < maxRows && m_query->next()) {
+            for (int c = 0; c < columns; ++c)
+                data->cells.append(m_query->value(c));
+            ++rows;
+        }
+        if (rows < maxRows) {
+            m_end = true;
+            if (m_query->lastError().isValid()) {
+                // A step that failed part-way (a damaged file).
+                m_failed = true;
+                if (m_db)
+                    m_db->setError(m_query->lastError());
+                m_query->finish();
+                return {};
+            }
+            m_query->finish();
+        }
+    }
+    data->rowCount = rows;
     RecordSet result;
     result.m_data = std::move(data);
     return result;

@@ -73,12 +73,14 @@ public:
     QDateTime asDate(const QString& name) const { return toDate(value(name)); }
 
     // Fields by row and column index.
-    QVariant value(int row, int column) const;
-    QString asText(int row, int column) const { return toText(value(row, column)); }
-    qint64 asInt(int row, int column) const { return toInt(value(row, column)); }
-    double asDouble(int row, int column) const { return toDouble(value(row, column)); }
-    bool asBool(int row, int column) const { return toBool(value(row, column)); }
-    QDateTime asDate(int row, int column) const { return toDate(value(row, column)); }
+    QVariant value(int row, int column) const { return cell(row, column); }
+    // (The typed readers take the value where it is: readers of many rows
+    // call them for every cell.)
+    QString asText(int row, int column) const { return toText(cell(row, column)); }
+    qint64 asInt(int row, int column) const { return toInt(cell(row, column)); }
+    double asDouble(int row, int column) const { return toDouble(cell(row, column)); }
+    bool asBool(int row, int column) const { return toBool(cell(row, column)); }
+    QDateTime asDate(int row, int column) const { return toDate(cell(row, column)); }
 
     // The database the rows came from (empty when it was not held by a shared_ptr).
     std::weak_ptr<Database> source() const { return m_data ? m_data->source : std::weak_ptr<Database>(); }
@@ -97,6 +99,9 @@ public:
 
 private:
     friend class Database;
+    friend class RowReader;
+    // The value itself, or a null value for a row or column that is not there.
+    const QVariant& cell(int row, int column) const;
     struct Data {
         QStringList names;
         QHash<QString, int> index;  // lower-case name -> first column of that name
@@ -107,6 +112,33 @@ private:
     };
     std::shared_ptr<const Data> m_data;
     int m_row = 0;
+};
+
+// A select read forward only: the rows are handed out in parts as they
+// come from the engine, so that a result of any size is never held whole.
+// Each part is a RecordSet of its own (the rows of one part are there at
+// once). A failure while stepping ends the reading with the database's
+// error state set. A reader is used while its database is open.
+class RowReader {
+public:
+    RowReader() = default;  // not valid
+    RowReader(RowReader&&) noexcept;
+    RowReader& operator=(RowReader&&) noexcept;
+    ~RowReader();
+
+    bool isValid() const { return m_query != nullptr; }
+    bool failed() const { return m_failed; }
+    // The next rows, at most maxRows of them; a result without rows at the
+    // end, one that is not valid after a failure.
+    RecordSet nextRows(int maxRows);
+
+private:
+    friend class Database;
+    Database* m_db = nullptr;
+    std::unique_ptr<class QSqlQuery> m_query;
+    std::shared_ptr<const RecordSet::Data> m_columns;  // names and index, shared by every part
+    bool m_end = false;
+    bool m_failed = false;
 };
 
 // One connection to a single-file SQLite database (QtSql QSQLITE), on a
@@ -136,6 +168,9 @@ public:
 
     bool execute(const QString& sql, const QVariantList& params = {});
     RecordSet select(const QString& sql, const QVariantList& params = {});
+    // The same select read forward only, in parts (see RowReader); not valid
+    // when the statement fails. Other statements may run while it is read.
+    RowReader readForward(const QString& sql, const QVariantList& params = {});
     bool insertRecord(const QString& table, const DatabaseRecord& record);
     bool updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record);
     bool deleteByRowid(const QString& table, qint64 rowid);
@@ -156,6 +191,7 @@ public:
     static QVariant dateValue(const QDateTime& date);
 
 private:
+    friend class RowReader;
     // Closes and drops the QtSql connection; the object stays usable as a
     // connection-less one. Run for every live object when the application
     // object goes, while QtSql can still remove connections: the library

@@ -122,6 +122,32 @@ private slots:
         QCOMPARE(sortLabels(Name, rows, true), QStringList({"A", "a", "b", "C"}));
         QCOMPARE(sortLabels(GCCode, rows, false), QStringList({"C", "b", "A", "a"}));
     }
+
+    void textOrderIsTheFoldedTextsOrder()
+    {
+        // Long shared starts, accents, letters past Latin-1, case pairs:
+        // the same order as a plain comparison of the case-folded texts.
+        const QStringList texts = {
+            "Forest Trail Bridge #10", "forest trail bridge #2", "Forest Trail Bridge #1", "Forest Trail Bridgf",
+            "Äpfel", "apfel", "Apfelbaum", "ÿes", "Ÿes", "Ā", "ā", "þ", "Þorn", "東京", "東", "z", "Z", "",
+            "Straße", "STRASSE", "a\u00FE", "a\u00FF", "a\u0100", "😀", "Forest Trail Bridge #1 ", "aaaaaaaaaaaaaaaab",
+            "AAAAAAAAAAAAAAAAa"};
+        QList<QPair<QString, RowData>> rows;
+        for (const QString& t : texts)
+            rows.append({t, text(t)});
+        QStringList expected = texts;
+        std::stable_sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+            return a.toCaseFolded() < b.toCaseFolded();
+        });
+        QCOMPARE(sortLabels(Name, rows, true), expected);
+        std::reverse(rows.begin(), rows.end());
+        QStringList descending = texts;
+        std::reverse(descending.begin(), descending.end());
+        std::stable_sort(descending.begin(), descending.end(), [](const QString& a, const QString& b) {
+            return a.toCaseFolded() > b.toCaseFolded();
+        });
+        QCOMPARE(sortLabels(Name, rows, false), descending);
+    }
 };
 
 TV_TEST(ListSortTest)

@@ -33,6 +33,58 @@ private slots:
         QCOMPARE(m.rows(), 0);
     }
 
+    void cacheRowsAnswerFromTheCache_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("cells");
+        QTest::newRow("U.S.") << 1 << QStringList{"Old Mill", "GC1ABC", "2.5 mi", "Small", "1.5", "4", "7"};
+        QTest::newRow("metric") << 2 << QStringList{"Old Mill", "GC1ABC", "4 km", "Small", "1.5", "4", "7"};
+    }
+    void cacheRowsAnswerFromTheCache()
+    {
+        QFETCH(int, unit);
+        QFETCH(QStringList, cells);
+        auto c = std::make_shared<Geocache>(QStringLiteral("Old Mill"), QStringLiteral("GC1ABC"), 2, 1.5, 4);
+        c->distance = unit == 1 ? 2.5 : 4.0;
+        CacheListModel m;
+        m.setMeasurementSystem(unit);
+        QCOMPARE(m.appendCache(c, 7, QPixmap(), true), 0);
+        QStringList shown;
+        for (int column = 1; column < CacheListModel::ColumnCount; ++column)
+            shown << m.cell(0, column);
+        QCOMPARE(shown, cells);
+        QCOMPARE(m.data(m.index(0, CacheListModel::NameColumn), Qt::DisplayRole).toString(), cells[0]);
+        QCOMPARE(m.data(m.index(0, 0), Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(m.cacheOf(0), c);
+
+        // A text set by code stands until it is set back to the cache's own.
+        QSignalSpy changed(&m, &QAbstractItemModel::dataChanged);
+        m.setCell(0, CacheListModel::SizeColumn, QStringLiteral("?"));
+        QCOMPARE(m.cell(0, CacheListModel::SizeColumn), QStringLiteral("?"));
+        c->size = 3;
+        QCOMPARE(m.cell(0, CacheListModel::SizeColumn), QStringLiteral("?"));
+        m.setCell(0, CacheListModel::SizeColumn, QStringLiteral("Regular"));
+        c->size = 4;
+        QCOMPARE(m.cell(0, CacheListModel::SizeColumn), QStringLiteral("Large"));
+        QCOMPARE(changed.count(), 2);
+    }
+
+    void sortMovesCachesWithTheirRows()
+    {
+        CacheListModel m;
+        const QStringList names = {"charlie", "Alpha", "bravo"};
+        for (int i = 0; i < names.size(); ++i)
+            m.appendCache(std::make_shared<Geocache>(names[i], QStringLiteral("GC%1").arg(i), 0, 1, 1), i, QPixmap(),
+                          false);
+        m.setCell(2, CacheListModel::DistanceColumn, QStringLiteral("5 ft"));
+        m.sort(CacheListModel::NameColumn, Qt::AscendingOrder);
+        QStringList order;
+        for (int row = 0; row < m.rows(); ++row)
+            order << m.cell(row, 1) + QLatin1Char('/') + m.cell(row, CacheListModel::IndexColumn) + QLatin1Char('/')
+                         + m.cacheOf(row)->name + QLatin1Char('/') + m.cell(row, CacheListModel::DistanceColumn);
+        QCOMPARE(order, (QStringList{"Alpha/1/Alpha/0 ft", "bravo/2/bravo/5 ft", "charlie/0/charlie/0 ft"}));
+    }
+
     void checkBoxChangedByTheUserRaisesCellAction()
     {
         CacheListModel m;

@@ -16,27 +16,23 @@ namespace CacheListing {
 QueryResult runQuery(Database& db, const ListQuery::Input& input, int partRows)
 {
     QueryResult result;
+    const ListQuery::Statement st = ListQuery::build(input);
+    RowReader reader = db.readForward(st.sql, st.params);
+    if (!reader.isValid()) {
+        result.errorText = db.errorText();
+        return result;
+    }
     partRows = std::max(1, partRows);
-    const qint64 limit = input.showLimit > 0 ? input.showLimit : -1;
-    qint64 afterRowid = std::numeric_limits<qint64>::min();
     for (;;) {
-        int rows = partRows;
-        if (limit >= 0)
-            rows = int(std::min<qint64>(rows, limit - result.caches.size()));
-        if (rows <= 0)
-            break;
-        const ListQuery::Statement st = ListQuery::buildPart(input, afterRowid, rows);
-        const RecordSet rs = db.select(st.sql, st.params);
-        if (db.error() || !rs.isValid()) {
+        const RecordSet part = reader.nextRows(partRows);
+        if (!part.isValid()) {
             result.errorText = db.errorText();
             result.caches.clear();
             return result;
         }
-        const QList<GeocacheRef> part = CacheRows::readAll(rs);
-        result.caches.append(part);
-        if (part.size() < rows)
+        if (part.rowCount() == 0)
             break;
-        afterRowid = part.last()->rowid();
+        result.caches.append(CacheRows::readAll(part));
     }
     result.ok = true;
     return result;

@@ -19,12 +19,12 @@ struct QueryResult {
 };
 
 // Runs the list query for input on db and reads every row into a new
-// Geocache (without descriptions, hint, address and logs: those are read
-// when the cache is shown).
-// The rows are read in parts of partRows, so that no part's values need
-// more than a few MB at once (one result of 100,000 rows would hold millions
-// of values in memory before the first cache is made).
-QueryResult runQuery(Database& db, const ListQuery::Input& input, int partRows = 4096);
+// Geocache (of ListQuery::columns only: the rest is read when the cache is
+// shown).
+// The rows are read forward in parts of partRows, so that no part's values
+// need more than a few MB at once (one result of 100,000 rows would hold
+// millions of values in memory before the first cache is made).
+QueryResult runQuery(Database& db, const ListQuery::Input& input, int partRows = 1024);
 
 // Sets every cache's distance from (latitude, longitude) and, when a
 // distance is chosen (chosenDistance >= 0), removes the caches farther than

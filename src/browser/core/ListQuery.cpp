@@ -4,7 +4,6 @@
 #include "browser/core/LeadingNumber.h"
 #include "browser/core/PositionText.h"
 #include "records/Global_variables.h"
-#include "storage/CacheRows.h"
 
 namespace ListQuery {
 
@@ -33,11 +32,14 @@ double degreeLength(int measurementSystem)
     return measurementSystem == 1 ? 69.047 : 111.12;
 }
 
+const QString columns = QStringLiteral(
+    "rowid, gccode, name, type, cachelist, found, latitude, longitude, size, difficulty, terrain, "
+    "travelbugid, travelbugref, travelbugname");
+
 Statement build(const Input& in)
 {
     Statement st;
-    QString sql = QStringLiteral("SELECT ") + CacheRows::listColumns
-        + QStringLiteral(" FROM geocaches WHERE ");
+    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM geocaches WHERE ");
 
     // Search clause, always present.
     const QStringList words = searchFields(in.searchText);
@@ -137,16 +139,6 @@ Statement build(const Input& in)
         st.params << in.showLimit;
     }
     st.sql = sql;
-    return st;
-}
-
-Statement buildPart(const Input& in, qint64 afterRowid, int rows)
-{
-    Input whole = in;
-    whole.showLimit = 0;
-    Statement st = build(whole);
-    st.sql += QStringLiteral(" AND rowid > ? ORDER BY rowid LIMIT ?");
-    st.params << afterRowid << rows;
     return st;
 }
 

@@ -28,15 +28,17 @@ struct Statement {
     QVariantList params;
 };
 
-// The select for input. It names only the columns the list needs
-// (CacheRows::listColumns: no descriptions, hint, address or logs, which are
-// read when a cache is shown), rowid first.
-Statement build(const Input& input);
+// The columns the main list reads of a cache, rowid first: what it shows,
+// sorts and filters by (name, code, type, found flag, position, size,
+// ratings, travel bug) and the list memberships that its commands change.
+// Every other field (owner, place, descriptions, hint, address, logs, dates)
+// is read when the cache is shown, written or exported
+// (Geocache::loadDetails), so that a list of 100,000 rows reads and keeps
+// no more than it needs.
+extern const QString columns;
 
-// The same rows, read in parts: at most `rows` of them whose rowid follows
-// afterRowid, in rowid order (the order in which the library returns the
-// whole select). The caller applies showLimit over the parts.
-Statement buildPart(const Input& input, qint64 afterRowid, int rows);
+// The select for input, of the columns above.
+Statement build(const Input& input);
 
 // The words of a search text: pairs of blanks made one (once), trimmed, split
 // at blanks; empty fields stay in the list.

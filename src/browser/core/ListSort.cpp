@@ -20,12 +20,30 @@ double newestFirst(const QDateTime& date)
     return -static_cast<double>(date.toMSecsSinceEpoch());
 }
 
+// One byte per character of the (case-folded) text's first 16, in an order
+// that agrees with the text's own (UTF-16 code units): a character that
+// does not fit in a byte becomes 0xFF and ends the packing, so that two
+// texts that reach it at the same place tie and their texts decide.
+void packHead(const QString& text, quint64 head[2])
+{
+    head[0] = head[1] = 0;
+    const int n = int(std::min<qsizetype>(text.size(), 16));
+    for (int i = 0; i < n; ++i) {
+        const char16_t ch = text.at(i).unicode();
+        const quint64 byte = ch < 0xFF ? ch : 0xFF;
+        head[i / 8] |= byte << (8 * (7 - i % 8));
+        if (byte == 0xFF)
+            break;
+    }
+}
+
 }  // namespace
 
 Key makeKey(int column, const RowData& row)
 {
     Key key;
     key.text = row.cellText.toCaseFolded();
+    packHead(key.text, key.head);
     switch (column) {
     case Found:
         key.group = row.found ? 1 : 0;
@@ -61,29 +79,44 @@ int compareKeys(const Key& a, const Key& b)
         return -1;
     if (b.number < a.number)
         return 1;
+    for (int i = 0; i < 2; ++i)
+        if (a.head[i] != b.head[i])
+            return a.head[i] < b.head[i] ? -1 : 1;
     const int c = a.text.compare(b.text);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 std::vector<int> sortedOrder(std::vector<Key> keys, bool ascending)
 {
-    // The keys move with their rows, so that comparisons read neighbouring
-    // memory rather than jumping through indexes.
+    // The plain parts of the keys move with their rows, so that most
+    // comparisons read neighbouring memory; the texts stay where they are
+    // and are read only for ties.
     struct Entry {
-        Key key;
+        int group;
         int row;
+        double number;
+        quint64 head[2];
     };
-    std::vector<Entry> entries;
-    entries.reserve(keys.size());
+    std::vector<Entry> entries(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
-        entries.push_back({std::move(keys[i]), int(i)});
-    if (ascending) {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& x, const Entry& y) { return compareKeys(x.key, y.key) < 0; });
-    } else {
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const Entry& x, const Entry& y) { return compareKeys(x.key, y.key) > 0; });
-    }
+        entries[i] = {keys[i].group, int(i), keys[i].number, {keys[i].head[0], keys[i].head[1]}};
+    auto compare = [&keys](const Entry& x, const Entry& y) {
+        if (x.group != y.group)
+            return x.group < y.group ? -1 : 1;
+        if (x.number < y.number)
+            return -1;
+        if (y.number < x.number)
+            return 1;
+        for (int i = 0; i < 2; ++i)
+            if (x.head[i] != y.head[i])
+                return x.head[i] < y.head[i] ? -1 : 1;
+        const int c = keys[size_t(x.row)].text.compare(keys[size_t(y.row)].text);
+        return c < 0 ? -1 : (c > 0 ? 1 : 0);
+    };
+    if (ascending)
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) { return compare(x, y) < 0; });
+    else
+        std::stable_sort(entries.begin(), entries.end(), [&](const Entry& x, const Entry& y) { return compare(x, y) > 0; });
     std::vector<int> order(entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].row;

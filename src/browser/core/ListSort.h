@@ -33,6 +33,10 @@ struct RowData {
 struct Key {
     int group = 0;        // coarse order (found state, unit)
     double number = 0;    // finer order (date, distance, rating, size)
+    // The start of the case-folded text as plain numbers, one byte per
+    // character, in text order: most comparisons end here, without reading
+    // the text. Characters past U+00FE stop it (both keys then tie here).
+    quint64 head[2] = {0, 0};
     QString text;         // case-folded cell text, the last word
 };
 

@@ -1,7 +1,12 @@
 #include "export/core/CacheGathering.h"
 
+#include "browser/core/ListQuery.h"
 #include "platform/Database.h"
+#include "records/CacheHost.h"
 #include "storage/CacheRows.h"
+
+#include <QHash>
+#include <vector>
 
 namespace {
 
@@ -11,6 +16,100 @@ QList<GeocacheRef> readRows(const RecordSet& rs)
         return {};
     return CacheRows::readAll(rs);
 }
+
+QString membersWhere() { return QStringLiteral(" WHERE cachelist LIKE ?"); }
+
+QVariantList membersParams(const QString& listId)
+{
+    return {QStringLiteral("%,") + listId + QStringLiteral(",%")};
+}
+
+// While a batch reads its rows again, the caches it makes are not handed to
+// the web lookups a second time: the first reading of the rows did that.
+class QueueingPaused {
+public:
+    QueueingPaused() : m_host(CacheHost::current()) { CacheHost::install(nullptr); }
+    ~QueueingPaused() { CacheHost::install(m_host); }
+    QueueingPaused(const QueueingPaused&) = delete;
+    QueueingPaused& operator=(const QueueingPaused&) = delete;
+
+private:
+    CacheHost* m_host;
+};
+
+// Rows of the library, by rowid and position.
+class LibraryRows : public GpxWriter::CacheSource {
+public:
+    struct Row {
+        qint64 rowid;
+        double latitude;
+        double longitude;
+    };
+    LibraryRows(std::shared_ptr<Database> db, std::vector<Row> rows) : m_db(std::move(db)), m_rows(std::move(rows)) {}
+
+    int count() const override { return int(m_rows.size()); }
+    double latitude(int i) const override { return m_rows[size_t(i)].latitude; }
+    double longitude(int i) const override { return m_rows[size_t(i)].longitude; }
+
+    QList<GeocacheRef> batch(int from, int n) override
+    {
+        QString marks;
+        QVariantList params;
+        for (int i = from; i < from + n; ++i) {
+            marks += i > from ? QStringLiteral(",?") : QStringLiteral("?");
+            params << m_rows[size_t(i)].rowid;
+        }
+        QList<GeocacheRef> read;
+        {
+            const QueueingPaused paused;
+            read = readRows(m_db->select(
+                QStringLiteral("SELECT rowid, * FROM geocaches WHERE rowid IN (") + marks + QLatin1Char(')'), params));
+        }
+        QHash<qint64, GeocacheRef> byRowid;
+        byRowid.reserve(read.size());
+        for (const GeocacheRef& c : read)
+            byRowid.insert(c->rowid(), c);
+        QList<GeocacheRef> caches;
+        caches.reserve(n);
+        for (int i = from; i < from + n; ++i)
+            if (GeocacheRef c = byRowid.value(m_rows[size_t(i)].rowid))
+                caches.append(std::move(c));
+        return caches;
+    }
+
+private:
+    std::shared_ptr<Database> m_db;
+    std::vector<Row> m_rows;
+};
+
+class CachesInMemory : public GpxWriter::CacheSource {
+public:
+    explicit CachesInMemory(const QList<GeocacheRef>& caches) : m_caches(caches) {}
+
+    int count() const override { return int(m_caches.size()); }
+    double latitude(int i) const override { return m_caches[i]->latitude; }
+    double longitude(int i) const override { return m_caches[i]->longitude; }
+
+    QList<GeocacheRef> batch(int from, int n) override
+    {
+        QList<GeocacheRef> caches;
+        caches.reserve(n);
+        for (int i = from; i < from + n; ++i) {
+            const GeocacheRef& c = m_caches[i];
+            if (!c->detailsPending()) {
+                caches.append(c);
+                continue;
+            }
+            auto copy = std::make_shared<Geocache>(*c);
+            copy->loadDetails();
+            caches.append(std::move(copy));
+        }
+        return caches;
+    }
+
+private:
+    QList<GeocacheRef> m_caches;
+};
 
 }  // namespace
 
@@ -23,8 +122,36 @@ QList<GeocacheRef> entireLibrary(Database& db)
 
 QList<GeocacheRef> listMembers(Database& db, const QString& listId)
 {
-    return readRows(db.select(QStringLiteral("SELECT rowid, * FROM geocaches WHERE cachelist LIKE ?"),
-                              {QStringLiteral("%,") + listId + QStringLiteral(",%")}));
+    return readRows(db.select(QStringLiteral("SELECT rowid, * FROM geocaches") + membersWhere(), membersParams(listId)));
+}
+
+std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Database>& db, const QString* listId)
+{
+    std::vector<LibraryRows::Row> rows;
+    if (db) {
+        QString sql = QStringLiteral("SELECT ") + ListQuery::columns + QStringLiteral(" FROM geocaches");
+        QVariantList params;
+        if (listId) {
+            sql += membersWhere();
+            params = membersParams(*listId);
+        }
+        RowReader reader = db->readForward(sql, params);
+        for (;;) {
+            const RecordSet part = reader.nextRows(1024);
+            if (!part.isValid() || part.rowCount() == 0)
+                break;
+            for (const GeocacheRef& c : CacheRows::readAll(part))
+                rows.push_back({c->rowid(), c->latitude, c->longitude});
+        }
+    }
+    // The file lists the rows from the last to the first.
+    std::reverse(rows.begin(), rows.end());
+    return std::make_unique<LibraryRows>(db, std::move(rows));
+}
+
+std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches)
+{
+    return std::make_unique<CachesInMemory>(caches);
 }
 
 }  // namespace CacheGathering

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "export/core/GpxWriter.h"
 #include "records/Geocache.h"
 
 #include <QList>
 #include <QString>
+#include <memory>
 
 class Database;
 
@@ -19,5 +21,17 @@ QList<GeocacheRef> entireLibrary(Database& db);
 // text holds the id as a whole entry (the list 1 never matches 11). The id
 // is a bound value. A failed select gives no caches.
 QList<GeocacheRef> listMembers(Database& db, const QString& listId);
+
+// The same choices as the source of a file written in batches, in file
+// order (the last row first). Only the rows' list columns are read to begin
+// with (queueing caches without details as reading them always does); each
+// batch then reads its rows whole, and drops them once written.
+// listId null: every row of the library.
+std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Database>& db, const QString* listId);
+
+// Caches in memory (the listed ones), in file order. A cache whose details
+// have not been read is written from a copy that reads them, so that the
+// cache itself keeps no more than it held.
+std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches);
 
 }  // namespace CacheGathering

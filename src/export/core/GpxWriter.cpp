@@ -7,6 +7,8 @@
 #include <QSaveFile>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kMakerAddress = "https://trailvault.example.org/";
@@ -127,6 +129,19 @@ void writeWaypoint(QTextStream& out, Geocache& c, GpxWriter::Naming naming, cons
     out << "</wpt>\n";
 }
 
+// Caches already in memory, written as they are.
+class CachesInMemory : public GpxWriter::CacheSource {
+public:
+    explicit CachesInMemory(const QList<GeocacheRef>& caches) : m_caches(caches) {}
+    int count() const override { return int(m_caches.size()); }
+    double latitude(int i) const override { return m_caches[i]->latitude; }
+    double longitude(int i) const override { return m_caches[i]->longitude; }
+    QList<GeocacheRef> batch(int from, int n) override { return m_caches.mid(from, n); }
+
+private:
+    const QList<GeocacheRef>& m_caches;
+};
+
 }  // namespace
 
 namespace GpxWriter {
@@ -186,12 +201,13 @@ QString gpsName(const Geocache& cache, const ExportOptions& o)
     return code + QLatin1Char(' ') + suffix;
 }
 
-void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QString& fileName, Naming naming,
+void writeDocument(QTextStream& out, CacheSource& source, const QString& fileName, Naming naming,
                    const ExportOptions& options, const QDateTime& now)
 {
     Bounds b;
-    for (const GeocacheRef& c : caches)
-        b.add(c->latitude, c->longitude);
+    const int count = source.count();
+    for (int i = 0; i < count; ++i)
+        b.add(source.latitude(i), source.longitude(i));
 
     const qsizetype dot = fileName.indexOf(QStringLiteral(".gpx"), 0, Qt::CaseInsensitive);
     const QString title = dot >= 0 ? fileName.left(dot) : fileName;
@@ -207,12 +223,22 @@ void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QSt
     XML_Methods::writeTag(out, u"keywords", u"cache, geocache, groundspeak");
     out << "<bounds minlat=\"" << coord(b.minlat) << "\" minlon=\"" << coord(b.minlon) << "\" maxlat=\""
         << coord(b.maxlat) << "\" maxlon=\"" << coord(b.maxlon) << "\" />\n";
-    for (const GeocacheRef& c : caches)
-        writeWaypoint(out, *c, naming, options);
+    for (int from = 0; from < count; from += kBatchSize) {
+        const QList<GeocacheRef> caches = source.batch(from, std::min(kBatchSize, count - from));
+        for (const GeocacheRef& c : caches)
+            writeWaypoint(out, *c, naming, options);
+    }
     out << "</gpx>\n";
 }
 
-bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming, const ExportOptions& options,
+void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QString& fileName, Naming naming,
+                   const ExportOptions& options, const QDateTime& now)
+{
+    CachesInMemory source(caches);
+    writeDocument(out, source, fileName, naming, options, now);
+}
+
+bool writeFile(const QString& path, CacheSource& source, Naming naming, const ExportOptions& options,
                QString* error)
 {
     QSaveFile file(path);
@@ -224,7 +250,7 @@ bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming nam
     {
         QTextStream out(&file);
         out.setEncoding(QStringConverter::Utf8);
-        writeDocument(out, caches, QFileInfo(path).fileName(), naming, options, QDateTime::currentDateTime());
+        writeDocument(out, source, QFileInfo(path).fileName(), naming, options, QDateTime::currentDateTime());
         out.flush();
         if (out.status() != QTextStream::Ok)
             file.cancelWriting();
@@ -235,6 +261,13 @@ bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming nam
         return false;
     }
     return true;
+}
+
+bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming, const ExportOptions& options,
+               QString* error)
+{
+    CachesInMemory source(caches);
+    return writeFile(path, source, naming, options, error);
 }
 
 }  // namespace GpxWriter

@@ -34,6 +34,31 @@ QString dateText(const QDateTime& date);
 // The number text of a difficulty or terrain: "1.5", "2".
 QString numberText(double value);
 
+// The caches of a file written in batches: their positions first (for the
+// bounds), then the caches themselves a batch at a time, so that a file of
+// any size holds no more than one batch in memory.
+class CacheSource {
+public:
+    virtual ~CacheSource() = default;
+    virtual int count() const = 0;
+    virtual double latitude(int i) const = 0;
+    virtual double longitude(int i) const = 0;
+    // Caches from .. from + n - 1, in file order, each with every field the
+    // file needs read. One that no longer exists is left out.
+    virtual QList<GeocacheRef> batch(int from, int n) = 0;
+};
+
+// Caches in a batch of the writers below.
+constexpr int kBatchSize = 256;
+
+// Writes the whole document to out from source, a batch at a time.
+void writeDocument(QTextStream& out, CacheSource& source, const QString& fileName, Naming naming,
+                   const ExportOptions& options, const QDateTime& now);
+
+// Writes the file at path from source, as writeFile() below.
+bool writeFile(const QString& path, CacheSource& source, Naming naming, const ExportOptions& options,
+               QString* error = nullptr);
+
 // Writes the whole document to out, the caches in the order given.
 // fileName is the name shown in the header (up to its first ".gpx", in any
 // case).
