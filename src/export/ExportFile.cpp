@@ -60,10 +60,21 @@ bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* ca
     return writeSource(path, *source, naming, error);
 }
 
-void exportChoice(MainWindow& window, const QComboBox* popup)
+bool writeChoice(MainWindow& window, const QString& path, const QComboBox* popup, GpxWriter::Naming naming,
+                 QString* error)
 {
     const int row = popup->currentIndex();
-    if (row <= 1) {
+    if (row <= 1)
+        return write(window, path, nullptr, naming, error);
+    const QString listId = popup->itemData(row).toString();
+    const std::unique_ptr<GpxWriter::CacheSource> source =
+        CacheGathering::rowsToWrite(Global_variables::theDatabase, row == 2 ? nullptr : &listId);
+    return writeSource(path, *source, naming, error);
+}
+
+void exportChoice(MainWindow& window, const QComboBox* popup)
+{
+    if (popup->currentIndex() <= 1) {
         window.exportToFile(QString(), nullptr);
         return;
     }
@@ -71,11 +82,8 @@ void exportChoice(MainWindow& window, const QComboBox* popup)
     const QString path = chooseSaveFile();
     if (path.isEmpty())
         return;
-    const QString listId = popup->itemData(row).toString();
-    const std::unique_ptr<GpxWriter::CacheSource> source =
-        CacheGathering::rowsToWrite(Global_variables::theDatabase, row == 2 ? nullptr : &listId);
     QString error;
-    if (!writeSource(path, *source, GpxWriter::Naming::GcCode, &error))
+    if (!writeChoice(window, path, popup, GpxWriter::Naming::GcCode, &error))
         beepAndMessage(QStringLiteral("Unable to write the GPX file: ") + error);
 }
 
@@ -89,19 +97,6 @@ void fillFromPopup(QComboBox* popup, MainWindow& window)
         const QTreeWidgetItem* item = sidebar->topLevelItem(row);
         popup->addItem(item->text(0), item->text(1));
     }
-}
-
-std::optional<QList<GeocacheRef>> gather(const QComboBox* popup)
-{
-    const int row = popup->currentIndex();
-    if (row <= 1)
-        return std::nullopt;
-    if (!Global_variables::theDatabase)
-        return QList<GeocacheRef>();
-    Database& db = *Global_variables::theDatabase;
-    if (row == 2)
-        return CacheGathering::entireLibrary(db);
-    return CacheGathering::listMembers(db, popup->itemData(row).toString());
 }
 
 }  // namespace ExportFile

@@ -28,6 +28,13 @@ QString chooseSaveFile();
 bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error = nullptr);
 
+// Writes the choice of a "From:" pop-up to path: the main list's rows for
+// "Current", else the rows of the library or of a list, read a batch at a
+// time as they are written. False, with the reason, when the file could not
+// be written.
+bool writeChoice(MainWindow& window, const QString& path, const QComboBox* popup, GpxWriter::Naming naming,
+                 QString* error = nullptr);
+
 // Exports the choice of the Export dialog's "From:" pop-up to a file the
 // user chooses: the main list's rows for "Current", else the rows of the
 // library or of a list, read a batch at a time as they are written.
@@ -37,9 +44,5 @@ void exportChoice(MainWindow& window, const QComboBox* popup);
 // "Entire Library", then the user's cache lists of the sidebar, by name in
 // sidebar order (each row carrying its list id).
 void fillFromPopup(QComboBox* popup, MainWindow& window);
-
-// The caches of the chosen row: nothing for "Current" (the writer takes the
-// main list), else those read from the library.
-std::optional<QList<GeocacheRef>> gather(const QComboBox* popup);
 
 }  // namespace ExportFile

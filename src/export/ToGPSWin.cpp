@@ -205,9 +205,8 @@ void ToGPSWin::PushButton2_Action()
     const QString format = GpsTool::deviceFormat(RadioButton3->isChecked());
 
     GpsTransfer::showProgress();
-    const std::optional<QList<GeocacheRef>> caches = ExportFile::gather(PopupMenu2);
     QString error;
-    if (!ExportFile::write(*w, file, caches ? &*caches : nullptr, GpxWriter::Naming::GpsName, &error)) {
+    if (!ExportFile::writeChoice(*w, file, PopupMenu2, GpxWriter::Naming::GpsName, &error)) {
         GpsTransfer::hideProgress();
         beepAndMessage(QStringLiteral("Unable to write the GPX file: ") + error);
         return;

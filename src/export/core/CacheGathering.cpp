@@ -115,16 +115,6 @@ private:
 
 namespace CacheGathering {
 
-QList<GeocacheRef> entireLibrary(Database& db)
-{
-    return readRows(db.select(QStringLiteral("SELECT rowid, * FROM geocaches")));
-}
-
-QList<GeocacheRef> listMembers(Database& db, const QString& listId)
-{
-    return readRows(db.select(QStringLiteral("SELECT rowid, * FROM geocaches") + membersWhere(), membersParams(listId)));
-}
-
 std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Database>& db, const QString* listId)
 {
     std::vector<LibraryRows::Row> rows;

@@ -14,16 +14,10 @@ class Database;
 // them queues caches without details for the web lookups again).
 namespace CacheGathering {
 
-// Every row of table geocaches.
-QList<GeocacheRef> entireLibrary(Database& db);
-
-// The members of the cache list with id listId: the rows whose membership
-// text holds the id as a whole entry (the list 1 never matches 11). The id
-// is a bound value. A failed select gives no caches.
-QList<GeocacheRef> listMembers(Database& db, const QString& listId);
-
-// The same choices as the source of a file written in batches, in file
-// order (the last row first). Only the rows' list columns are read to begin
+// The rows of the library, or the members of the list with id listId (the
+// rows whose membership text holds the id as a whole entry; a bound value),
+// as the source of a file written in batches, in file order (the last row
+// first). Only the rows' list columns are read to begin
 // with (queueing caches without details as reading them always does); each
 // batch then reads its rows whole, and drops them once written.
 // listId null: every row of the library.
