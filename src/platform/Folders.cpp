@@ -38,9 +38,6 @@ QString resourcesFolder()
 {
     if (!resourcesOverride().isEmpty())
         return resourcesOverride();
-    const QString fromEnv = qEnvironmentVariable("TRAILVAULT_RESOURCES");
-    if (!fromEnv.isEmpty())
-        return QDir::cleanPath(fromEnv);
     QDir dir(QCoreApplication::applicationDirPath());
     return QDir::cleanPath(dir.absoluteFilePath(QStringLiteral("../Resources")));
 }

@@ -18,9 +18,8 @@ QString libraryFolder();
 QString defaultLibraryPath();
 
 // The application's resources folder: "Resources" in the parent of the folder
-// that holds the executable. A folder set with setResourcesFolder(), else the
-// environment variable TRAILVAULT_RESOURCES, takes its place (tests, and runs
-// from unusual places).
+// that holds the executable, unless a folder was set with setResourcesFolder()
+// (tests).
 QString resourcesFolder();
 
 // Sets the resources folder; an empty path returns to the normal lookup.

@@ -13,7 +13,7 @@ namespace ExportTest {
 
 inline QString schemaPath()
 {
-    return QStringLiteral(TV_SHARED_DIR "/schemas/gpx/gpx10-cache10.xsd");
+    return QStringLiteral(TV_TEST_DATA "/schemas/gpx10-cache10.xsd");
 }
 
 // xmllint's verdict and messages; schema empty: well-formedness only.

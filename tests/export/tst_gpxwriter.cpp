@@ -27,8 +27,8 @@ private slots:
     void hostileTexts();
     void roundTripThroughImporter();
     void replacesFileOnlyWhenComplete();
-    void sharedFixturesExportCleanly_data();
-    void sharedFixturesExportCleanly();
+    void importedFilesExportCleanly_data();
+    void importedFilesExportCleanly();
 };
 
 void GpxWriterTest::gpsName_data()
@@ -333,21 +333,20 @@ void GpxWriterTest::replacesFileOnlyWhenComplete()
     QVERIFY(!error.isEmpty());
 }
 
-void GpxWriterTest::sharedFixturesExportCleanly_data()
+void GpxWriterTest::importedFilesExportCleanly_data()
 {
-    QTest::addColumn<QString>("file");
-    QTest::newRow("pocket query") << "GCGCA8.gpx";
-    QTest::newRow("hostile pocket query") << "GCGCA8_nasty.gpx";
+    QTest::addColumn<QString>("source");
+    QTest::newRow("pocket query") << QStringLiteral(TV_TESTS_DIR "/import/data/pocketquery.gpx");
+    QTest::newRow("awkward listing") << QStringLiteral(TV_TEST_DATA "/awkward_listing.gpx");
 }
 
-// Caches imported from the shared sample files and exported again still
-// make a valid file that gpsbabel reads.
-void GpxWriterTest::sharedFixturesExportCleanly()
+// Caches imported from a pocket query, and from a listing with awkward
+// content (a style block in the description, attributes, archived, an empty
+// hint, the 1.0.1 extension), exported again still make a valid file that
+// gpsbabel reads.
+void GpxWriterTest::importedFilesExportCleanly()
 {
-    QFETCH(QString, file);
-    const QString source = QStringLiteral(TV_SHARED_DIR "/fixtures/") + file;
-    if (!QFileInfo::exists(source))
-        QSKIP("shared fixture missing");
+    QFETCH(QString, source);
     ImportTest::Library lib;
     QVERIFY(lib.importFile(ImportFrame::Format::Gpx, source).inserted > 0);
     const QList<GeocacheRef> caches = CacheRows::readAll(lib.db().select("SELECT rowid, * FROM geocaches"));

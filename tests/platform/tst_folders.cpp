@@ -12,7 +12,6 @@ private slots:
     void cleanup()
     {
         Folders::setResourcesFolder(QString());
-        qunsetenv("TRAILVAULT_RESOURCES");
     }
 
     void libraryLivesInAppData()
@@ -37,12 +36,22 @@ private slots:
 
     void resourcesCanBeRedirected()
     {
-        qputenv("TRAILVAULT_RESOURCES", "/tmp/from-env/");
-        QCOMPARE(Folders::resourcesFolder(), QStringLiteral("/tmp/from-env"));
-        Folders::setResourcesFolder(QStringLiteral("/tmp/set"));
+        Folders::setResourcesFolder(QStringLiteral("/tmp/set/"));
         QCOMPARE(Folders::resourcesFolder(), QStringLiteral("/tmp/set"));
         Folders::setResourcesFolder(QString());
-        QCOMPARE(Folders::resourcesFolder(), QStringLiteral("/tmp/from-env"));
+        QCOMPARE(Folders::resourcesFolder(), QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                             + QStringLiteral("/../Resources")));
+    }
+
+    // The environment has no say in where the resources are (they decide
+    // which gpsbabel the GPS dialogs run).
+    void environmentDoesNotMoveResources()
+    {
+        qputenv("TRAILVAULT_RESOURCES", "/tmp/from-env");
+        const QString found = Folders::resourcesFolder();
+        qunsetenv("TRAILVAULT_RESOURCES");
+        QCOMPARE(found, QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                        + QStringLiteral("/../Resources")));
     }
 };
 

@@ -1,0 +1,106 @@
+#include "ImportTestSupport.h"
+#include "common/FuzzSupport.h"
+#include "common/TestRegistry.h"
+
+#include <QTest>
+
+using namespace ImportTest;
+using Format = ImportFrame::Format;
+
+namespace {
+
+const QByteArrayList kGpxPieces = {
+    "<wpt lat=\"1\" lon=\"2\">", "</wpt>", "<wpt", "<wpt/>", "<name>", "</name>", "<name>GC1A2B3</name>",
+    "<groundspeak:cache id=\"1\" available=\"True\" archived=\"False\">", "</groundspeak:cache>",
+    "<groundspeak:logs>", "</groundspeak:logs>", "<groundspeak:log id=\"x\">", "</groundspeak:log>",
+    "<groundspeak:travelbug id=\"-1\" ref=\"\">", "<groundspeak:difficulty>9e999</groundspeak:difficulty>",
+    "<groundspeak:long_description html=\"True\">", "<time>9999-99-99T99:99:99Z</time>", "lat=\"abc\"",
+    "<![CDATA[", "]]>", "<!--", "-->", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>", "&amp;", "&lt;", "&#0;",
+    "&#x10FFFF;", "&#99999999999;", "&#xD800;", "&", "&#", "&unknown;", "&amp;lt;", "<", ">", "/>", "\"", "=",
+    "\xEF\xBB\xBF", "\xC3", "\xFF\xFE", QByteArray(1, '\0'), "\r", "\n",
+};
+
+const QByteArrayList kLocPieces = {
+    "<waypoint>", "</waypoint>", "<name id=\"GC1\">", "<name id=\"\">", "</name>", "<![CDATA[", "]]>",
+    "<coord lat=\"1\" lon=\"2\"/>", "<coord lat=\"\" lon=\"x\"/>", "<coord", "<type>", "</type>", "<link",
+    "</link>", "<loc>", "</loc>", "&amp;", "&#0;", "&#99999999999;", "&", "<", ">", "/>", "\"", "by ",
+    "\xEF\xBB\xBF", "\xC3", QByteArray(1, '\0'), "\r",
+};
+
+struct Reader {
+    Format format;
+    const char* file;
+    const char* firstEnd;  // ends the first waypoint
+    QString firstCode;
+    QString firstName;
+    quint32 seed;
+};
+
+}  // namespace
+
+// Damaged GPX and LOC files taken in the way the user imports them, into a
+// library file: no crash, no hang, no failed statement, and the first
+// waypoint is stored whenever the damage lies after it.
+class ImportFuzzTest : public QObject {
+    Q_OBJECT
+private slots:
+    void damagedFiles_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("firstEnd");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<uint>("seed");
+        QTest::newRow("gpx") << int(Format::Gpx) << "pocketquery.gpx" << QByteArray("</wpt>")
+                             << "GC1A2B3" << QString::fromUtf8("Schöne Aussicht") << 5150u;
+        QTest::newRow("loc") << int(Format::Loc) << "caches.loc" << QByteArray("</waypoint>") << "GC1A37"
+                             << "Old Mill" << 4242u;
+    }
+
+    void damagedFiles()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        QFETCH(QByteArray, firstEnd);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(uint, seed);
+
+        const QByteArray original = readData(file.toUtf8().constData());
+        const qsizetype firstWaypointEnd = original.indexOf(firstEnd) + firstEnd.size();
+        Fuzz::Mutator mutator(seed, format == int(Format::Gpx) ? kGpxPieces : kLocPieces);
+        int prefixesChecked = 0;
+        for (int n = 0; n < 150; ++n) {
+            const Fuzz::Damaged input = mutator.damage(original);
+            const QByteArray label = file.toUtf8() + " input " + QByteArray::number(n);
+            Library lib;
+            const QString path = lib.dir.filePath(QStringLiteral("damaged"));
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(input.bytes);
+            out.close();
+
+            ImportFrame::Result result;
+            {
+                Fuzz::HangWatch watch(60, label);
+                result = lib.importFile(Format(format), path, CacheIntake::Ignore);
+            }
+            QVERIFY2(result.status == ImportFrame::Result::Imported, label.constData());
+            QVERIFY2(result.errorText.isEmpty(), qPrintable(label + ": " + result.errorText.toUtf8()));
+            QVERIFY2(lib.notifier.messages.isEmpty(), label.constData());
+            QVERIFY2(!lib.db().inTransaction(), label.constData());
+            QVERIFY2(lib.rows() == result.inserted, label.constData());
+            if (input.firstChange >= firstWaypointEnd) {
+                const GeocacheRef first = lib.stored(code);
+                QVERIFY2(first, label.constData());
+                QVERIFY2(first->name == name, label.constData());
+                ++prefixesChecked;
+            }
+        }
+        QVERIFY(prefixesChecked > 0);
+    }
+};
+
+TV_TEST(ImportFuzzTest)
+#include "tst_importfuzz.moc"
