@@ -103,7 +103,7 @@ void readVersion1(BinaryStream& in)
     using namespace Global_variables;
     FieldReader f{in};
     f.byte(measurementSystem, 1, 2);
-    f.int32(showLimit, 0);  // 0 is no limit
+    f.int32(showLimit);  // any value: 0 or below is no limit
     f.int16(GPSInputDevice, 0, 2);
     f.string(GPSInputType);
     f.boolean(moreInfoVisible);

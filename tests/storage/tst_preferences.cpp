@@ -424,7 +424,7 @@ private slots:
         gv::export_logs = 99;
         gv::export_name_length = 0;
         gv::searchDirection = 8;  // "NW", the last row
-        gv::showLimit = 0;        // no limit
+        gv::showLimit = -1;       // no limit, as the user may type it
         gv::mainWindowLeft = INT_MIN;
         QVERIFY(gv::savePrefs());
         gv::resetSettings();
@@ -432,7 +432,7 @@ private slots:
         QCOMPARE(gv::export_logs, 99);
         QCOMPARE(gv::export_name_length, 0);
         QCOMPARE(gv::searchDirection, 8);
-        QCOMPARE(gv::showLimit, 0);
+        QCOMPARE(gv::showLimit, -1);
         QCOMPARE(gv::mainWindowLeft, INT_MIN);
     }
 
@@ -445,7 +445,6 @@ private slots:
         QTest::newRow("measurement system 0") << 2 << QByteArray::fromHex("00");
         QTest::newRow("measurement system 3") << 2 << QByteArray::fromHex("03");
         QTest::newRow("measurement system 255") << 2 << QByteArray::fromHex("ff");
-        QTest::newRow("negative list limit") << 3 << QByteArray::fromHex("fffffffb");
         QTest::newRow("GPS make 3") << 7 << QByteArray::fromHex("0003");
         QTest::newRow("found filter row 7") << 31 << QByteArray::fromHex("07");
         QTest::newRow("distance filter row 11") << 32 << QByteArray::fromHex("0b");
