@@ -40,3 +40,8 @@ void LineShape::read(BinaryStream& stream)
         }
     }
 }
+
+bool LineShape::isFinite() const
+{
+    return std::isfinite(x1) && std::isfinite(x2) && std::isfinite(y1) && std::isfinite(y2);
+}

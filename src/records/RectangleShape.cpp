@@ -56,3 +56,8 @@ void RectangleShape::read(BinaryStream& stream)
         }
     }
 }
+
+bool RectangleShape::isFinite() const
+{
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(width) && std::isfinite(height);
+}

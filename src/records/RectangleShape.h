@@ -14,6 +14,7 @@ public:
     // Whether the square of half-side d around the point meets the filled
     // rectangle.
     bool within(double px, double py, double d) const override;
+    bool isFinite() const override;
     void write(BinaryStream& stream) const override;
     void read(BinaryStream& stream) override;
 

@@ -22,6 +22,10 @@ public:
     virtual void write(BinaryStream& stream) const;
     virtual void read(BinaryStream& stream);
 
+    // Whether every number of the region is a number (a damaged file can
+    // hold NaN or infinity where a position belongs).
+    virtual bool isFinite() const { return true; }
+
     // The kind byte stored before each region record: 0 line, 1 anything else.
     virtual quint8 kind() const { return 1; }
 

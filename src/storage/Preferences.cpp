@@ -128,7 +128,9 @@ void readVersion1(BinaryStream& in)
             break;
         std::shared_ptr<Shape> region = Shape::makeForKind(kind);
         region->read(in);
-        if (!in.bad())
+        // A region whose numbers are not numbers is dropped; the rest of the
+        // file is read as usual.
+        if (!in.bad() && region->isFinite())
             regions.append(region);
     }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTest>
+#include <cmath>
 #include <functional>
 
 namespace gv = Global_variables;
@@ -398,6 +399,50 @@ private slots:
 
         QByteArray bytes = kDefaultFile.left(35) + QByteArray::fromHex("0000") + QByteArray(1, 7)
                            + record + kDefaultFile.mid(37);
+        writeFile(bytes);
+        gv::loadPrefs();
+        QCOMPARE(gv::regions.size(), 1);
+        auto* loaded = dynamic_cast<RectangleShape*>(gv::regions.first().get());
+        QVERIFY(loaded);
+        QCOMPARE(loaded->x, 5.0);
+        QCOMPARE(gv::export_hints, true);
+    }
+
+    // A region whose numbers are not numbers is dropped; the region after
+    // it and the settings after the regions are read as usual.
+    void regionsWithoutNumbersAreDropped_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("line");
+        QTest::newRow("NaN rectangle") << std::nan("") << false;
+        QTest::newRow("infinite rectangle") << HUGE_VAL << false;
+        QTest::newRow("NaN line") << std::nan("") << true;
+        QTest::newRow("minus infinity line") << -HUGE_VAL << true;
+    }
+    void regionsWithoutNumbersAreDropped()
+    {
+        QFETCH(double, value);
+        QFETCH(bool, line);
+        RectangleShape good;
+        good.x = 5;
+        std::shared_ptr<Shape> bad;
+        if (line) {
+            auto l = std::make_shared<LineShape>();
+            l->y2 = value;
+            bad = l;
+        } else {
+            auto r = std::make_shared<RectangleShape>();
+            r->width = value;
+            bad = r;
+        }
+        QByteArray record;
+        BinaryStream out(&record);
+        out.writeByte(bad->kind());
+        bad->write(out);
+        out.writeByte(good.kind());
+        good.write(out);
+
+        QByteArray bytes = kDefaultFile.left(35) + QByteArray::fromHex("0001") + record + kDefaultFile.mid(37);
         writeFile(bytes);
         gv::loadPrefs();
         QCOMPARE(gv::regions.size(), 1);
