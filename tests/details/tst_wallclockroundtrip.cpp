@@ -3,7 +3,7 @@
 #include "details/LogWin.h"
 #include "export/exportWin.h"
 #include "import/DuplicateQuestion.h"
-#include "import/ZoneScope.h"
+#include "common/ZoneScope.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"

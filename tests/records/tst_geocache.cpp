@@ -2,7 +2,7 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
-#include "import/ZoneScope.h"
+#include "common/ZoneScope.h"
 #include "platform/Database.h"
 
 #include <QTest>
