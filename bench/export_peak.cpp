@@ -9,6 +9,7 @@
 // Usage: bench_export_peak [caches=100000] [library file to reuse or create]
 // (bench/start_to_idle.sh leaves a library of 100,000 caches with three
 // logs each under its home folder.)
+#include "common/ListedWindow.h"
 #include "common/SyntheticLibrary.h"
 #include "export/exportWin.h"
 #include "mainwindow/CacheListModel.h"
@@ -62,22 +63,9 @@ int main(int argc, char** argv)
 
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.filePath(QStringLiteral("bench.rsd"));
-    if (QFile::exists(path)) {
-        gv::createDatabase(path);
-        std::printf("library: reusing %s (%d caches, %.0f MB)\n", qPrintable(path), SyntheticLibrary::cacheCount(),
-                    QFile(path).size() / 1048576.0);
-    } else {
-        SyntheticLibrary::build(path, count, 3);
-    }
+    SyntheticLibrary::openOrBuild(path, count, 3);
 
-    gv::showLimit = 0;
-    gv::measurementSystem = 1;
-    gv::currentLocation = QString::fromUtf8("N 47° 30  W 122° 0");
-    MainWindow::setOpeningDeferred(true);
-    MainWindow* w = MainWindow::instance();
-    MainWindow::setOpeningDeferred(false);
-    w->openWindow();
-    app.processEvents();
+    MainWindow* w = openWindowListingAll();
     std::printf("listed %d caches; resident %.0f MB, peak so far %.0f MB\n", w->listModel()->rows(),
                 SyntheticLibrary::residentKb() / 1024.0, SyntheticLibrary::peakMemoryKb() / 1024.0);
 

@@ -6,6 +6,7 @@
 // the whole program is printed last.
 //
 // Usage: bench_list_fill [caches=100000] [library file to reuse or create]
+#include "common/ListedWindow.h"
 #include "common/SyntheticLibrary.h"
 #include "browser/core/ListQuery.h"
 #include "mainwindow/CacheListModel.h"
@@ -78,21 +79,9 @@ int main(int argc, char** argv)
 
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
     const QString path = argc > 2 ? QString::fromLocal8Bit(argv[2]) : home.filePath(QStringLiteral("bench.rsd"));
-    if (QFile::exists(path)) {
-        gv::createDatabase(path);
-        std::printf("library: reusing %s (%.0f MB)\n", qPrintable(path), QFile(path).size() / 1048576.0);
-    } else {
-        SyntheticLibrary::build(path, count, 5);
-    }
+    SyntheticLibrary::openOrBuild(path, count, 5);
 
-    gv::showLimit = 0;
-    gv::measurementSystem = 1;
-    gv::currentLocation = QString::fromUtf8("N 47° 30  W 122° 0");
-    MainWindow::setOpeningDeferred(true);
-    MainWindow* w = MainWindow::instance();
-    MainWindow::setOpeningDeferred(false);
-    w->openWindow();  // the first fill, which also warms the file cache
-    app.processEvents();
+    MainWindow* w = openWindowListingAll();
 
     struct Case {
         const char* name;

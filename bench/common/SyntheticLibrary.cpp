@@ -124,3 +124,18 @@ bool resetPeak()
 }
 
 }  // namespace SyntheticLibrary
+
+namespace SyntheticLibrary {
+
+void openOrBuild(const QString& path, int count, int logs)
+{
+    if (!QFile::exists(path)) {
+        build(path, count, logs);
+        return;
+    }
+    Global_variables::createDatabase(path);
+    std::printf("library: reusing %s (%d caches, %.0f MB)\n", qPrintable(path), cacheCount(),
+                QFile(path).size() / 1048576.0);
+}
+
+}  // namespace SyntheticLibrary

@@ -16,6 +16,10 @@ GeocacheRef cache(QRandomGenerator& rng, int i, int logs);
 // leaves it open as Global_variables::theDatabase. Prints what it wrote.
 void build(const QString& path, int count, int logs);
 
+// Opens the library at path when the file is there (printing that it is
+// reused), else builds it as build() does.
+void openOrBuild(const QString& path, int count, int logs);
+
 // The number of caches in the open library.
 int cacheCount();
 
