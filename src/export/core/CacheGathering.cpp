@@ -82,13 +82,11 @@ private:
     std::vector<Row> m_rows;
 };
 
-class CachesInMemory : public GpxWriter::CacheSource {
+// The listed caches: one whose details are unread is written from a copy
+// that reads them, so that the listed cache keeps no more than it held.
+class ListedCaches : public GpxWriter::CachesInMemory {
 public:
-    explicit CachesInMemory(const QList<GeocacheRef>& caches) : m_caches(caches) {}
-
-    int count() const override { return int(m_caches.size()); }
-    double latitude(int i) const override { return m_caches[i]->latitude; }
-    double longitude(int i) const override { return m_caches[i]->longitude; }
+    using CachesInMemory::CachesInMemory;
 
     QList<GeocacheRef> batch(int from, int n) override
     {
@@ -106,9 +104,6 @@ public:
         }
         return caches;
     }
-
-private:
-    QList<GeocacheRef> m_caches;
 };
 
 }  // namespace
@@ -141,7 +136,7 @@ std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Databa
 
 std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches)
 {
-    return std::make_unique<CachesInMemory>(caches);
+    return std::make_unique<ListedCaches>(caches);
 }
 
 }  // namespace CacheGathering

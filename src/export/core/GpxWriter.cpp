@@ -129,19 +129,6 @@ void writeWaypoint(QTextStream& out, Geocache& c, GpxWriter::Naming naming, cons
     out << "</wpt>\n";
 }
 
-// Caches already in memory, written as they are.
-class CachesInMemory : public GpxWriter::CacheSource {
-public:
-    explicit CachesInMemory(const QList<GeocacheRef>& caches) : m_caches(caches) {}
-    int count() const override { return int(m_caches.size()); }
-    double latitude(int i) const override { return m_caches[i]->latitude; }
-    double longitude(int i) const override { return m_caches[i]->longitude; }
-    QList<GeocacheRef> batch(int from, int n) override { return m_caches.mid(from, n); }
-
-private:
-    const QList<GeocacheRef>& m_caches;
-};
-
 }  // namespace
 
 namespace GpxWriter {
@@ -234,7 +221,7 @@ void writeDocument(QTextStream& out, CacheSource& source, const QString& fileNam
 void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QString& fileName, Naming naming,
                    const ExportOptions& options, const QDateTime& now)
 {
-    CachesInMemory source(caches);
+    GpxWriter::CachesInMemory source(caches);
     writeDocument(out, source, fileName, naming, options, now);
 }
 
@@ -266,7 +253,7 @@ bool writeFile(const QString& path, CacheSource& source, Naming naming, const Ex
 bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming, const ExportOptions& options,
                QString* error)
 {
-    CachesInMemory source(caches);
+    GpxWriter::CachesInMemory source(caches);
     return writeFile(path, source, naming, options, error);
 }
 

@@ -48,6 +48,19 @@ public:
     virtual QList<GeocacheRef> batch(int from, int n) = 0;
 };
 
+// Caches already in memory, written as they are.
+class CachesInMemory : public CacheSource {
+public:
+    explicit CachesInMemory(const QList<GeocacheRef>& caches) : m_caches(caches) {}
+    int count() const override { return int(m_caches.size()); }
+    double latitude(int i) const override { return m_caches[i]->latitude; }
+    double longitude(int i) const override { return m_caches[i]->longitude; }
+    QList<GeocacheRef> batch(int from, int n) override { return m_caches.mid(from, n); }
+
+protected:
+    QList<GeocacheRef> m_caches;
+};
+
 // Caches in a batch of the writers below.
 constexpr int kBatchSize = 256;
 
