@@ -2,6 +2,7 @@
 
 #include "browser/core/CacheListMembership.h"
 #include "platform/Database.h"
+#include "storage/CacheFieldWrites.h"
 
 namespace CacheDeletion {
 
@@ -18,7 +19,7 @@ int deleteCaches(Database& db, const QList<GeocacheRef>& caches, const QString& 
             if (storeOutOfList(db, *cache, listId))
                 ++done;
         } else {
-            const qint64 rowid = storedRowid(db, *cache);
+            const qint64 rowid = CacheFieldWrites::storedRowid(db, *cache);
             if (rowid >= 0 && db.deleteByRowid(QStringLiteral("geocaches"), rowid))
                 ++done;
         }

@@ -23,11 +23,6 @@ void removeFromCacheList(Geocache& cache, const QString& listId)
     cache.cacheList.removeAll(listId);
 }
 
-qint64 storedRowid(Database& db, const Geocache& cache)
-{
-    return CacheFieldWrites::storedRowid(db, cache);
-}
-
 bool writeBack(Database& db, const GeocacheRef& cache)
 {
     // Only the membership: the rest of a listed copy may be older than its row.

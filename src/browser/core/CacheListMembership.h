@@ -28,11 +28,6 @@ void addtoCacheList(Geocache& cache, const QString& listId);
 // Takes every entry of listId out of the cache's lists (in memory only).
 void removeFromCacheList(Geocache& cache, const QString& listId);
 
-// The rowid of the cache's stored row: the row it was read from when known
-// (GC codes are not unique), else the first row with its GC code; -1 when
-// there is none.
-qint64 storedRowid(Database& db, const Geocache& cache);
-
 // Writes the cache's list membership over its stored row (above); the other
 // columns keep what the row holds. No commit. False when there was no row
 // to write.
