@@ -1,6 +1,7 @@
 #include "text/XML_Methods.h"
 
 #include "platform/TextPrimitives.h"
+#include "text/CharacterReference.h"
 
 #include <QStringList>
 #include <QTextStream>
@@ -234,6 +235,33 @@ QString cleanText(const QString& s)
         amp = src.indexOf(u'&', next);
     }
     out.append(src.mid(copied));
+    return out;
+}
+
+QString decodeNumericReferences(const QString& s)
+{
+    qsizetype amp = s.indexOf(QLatin1String("&#"));
+    if (amp < 0)
+        return s;
+    const char16_t* const p = reinterpret_cast<const char16_t*>(s.constData());
+    const qsizetype n = s.size();
+    QString out;
+    out.reserve(n);
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        qsizetype len = 0;
+        const qint32 cp = CharacterReference::numeric(p + amp + 1, n - amp - 1, len);
+        if (cp > 0) {
+            out.append(QStringView(s).mid(copied, amp - copied));
+            const char32_t c = char32_t(cp);
+            out.append(QString::fromUcs4(&c, 1));
+            copied = amp + 1 + len;
+            amp = s.indexOf(QLatin1String("&#"), copied);
+        } else {
+            amp = s.indexOf(QLatin1String("&#"), amp + 1);
+        }
+    }
+    out.append(QStringView(s).mid(copied));
     return out;
 }
 

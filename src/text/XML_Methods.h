@@ -50,6 +50,12 @@ void writeTag(QTextStream& out, QStringView tag, QStringView value);
 // Numeric references are left alone. One pass over the text.
 QString cleanText(const QString& s);
 
+// Numeric character references ("&#233;", "&#xE9;") to their characters, in
+// one pass, as the file readers decode them; one that names no character
+// ("&#0;", a surrogate, beyond U+10FFFF) stays as written. After cleanText
+// this gives what the readers' preparation gives: "&amp;#233;" ends as "é".
+QString decodeNumericReferences(const QString& s);
+
 // An element's text with its CDATA sections unwrapped: a section's content
 // is taken as it stands (no entity decoding); the text around the sections
 // passes through outside when given. A section that never closes is text.

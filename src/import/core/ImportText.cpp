@@ -1,6 +1,7 @@
 #include "import/core/ImportText.h"
 
 #include "import/core/ImportBuffer.h"
+#include "text/CharacterReference.h"
 #include "text/XML_Methods.h"
 
 #include <QByteArrayView>
@@ -67,38 +68,6 @@ QByteArray fromUtf16(const char* data, qsizetype size)
     return s.toUtf8();
 }
 
-// The character a numeric reference at p (just after an "&") names:
-// "#" and decimal digits, or "#x" and hexadecimal digits, then ";". -1 when
-// the text is no reference, or names no character (0, a surrogate, beyond
-// U+10FFFF): such a text stays as written. len: the bytes after the "&".
-inline qint32 numericReference(const char* p, qsizetype n, qsizetype& len)
-{
-    if (n < 3 || p[0] != '#')
-        return -1;
-    const bool hex = p[1] == 'x' || p[1] == 'X';
-    qsizetype i = hex ? 2 : 1;
-    const qsizetype digits = i;
-    quint32 v = 0;
-    for (; i < n; ++i) {
-        const char c = p[i];
-        quint32 d;
-        if (c >= '0' && c <= '9')
-            d = quint32(c - '0');
-        else if (hex && lower(c) >= 'a' && lower(c) <= 'f')
-            d = quint32(lower(c) - 'a' + 10);
-        else
-            break;
-        if (v <= 0x10FFFF)  // once beyond, it stays beyond (and never overflows)
-            v = v * (hex ? 16 : 10) + d;
-    }
-    if (i == digits || i >= n || p[i] != ';')
-        return -1;
-    if (v == 0 || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF))
-        return -1;
-    len = i + 1;
-    return qint32(v);
-}
-
 inline int utf8Encode(quint32 cp, char* out)
 {
     if (cp < 0x80) {
@@ -143,7 +112,7 @@ inline int entityAt(const char* p, qsizetype n, char* out, qsizetype& len)
         out[0] = c;
         return 1;
     }
-    const qint32 cp = numericReference(p + from, n - from, inner);
+    const qint32 cp = CharacterReference::numeric(p + from, n - from, inner);
     if (cp > 0) {
         len = from + inner;
         return utf8Encode(quint32(cp), out);
