@@ -9,6 +9,13 @@
 
 namespace {
 
+// A field's text with its entities decoded as the file readers decode them:
+// the five XML entities, then numeric character references.
+QString cleanText(QStringView field)
+{
+    return XML_Methods::decodeNumericReferences(XML_Methods::cleanText(field.toString()));
+}
+
 // The text after the first occurrence of marker (nullopt without one).
 std::optional<QStringView> after(QStringView text, QStringView marker)
 {
@@ -64,7 +71,7 @@ std::optional<QString> description(QStringView page, QStringView marker)
     const auto text = between(page, marker, u"<");
     if (!text)
         return std::nullopt;
-    return XML_Methods::cleanText(text->toString());
+    return cleanText(*text);
 }
 
 }  // namespace
@@ -76,7 +83,7 @@ CachePageFields scrape(QStringView page, const QString& siteHost)
     CachePageFields f;
 
     if (const auto span = between(page, u"<span id=\"CacheName\">", u"</span>")) {
-        const QString name = XML_Methods::cleanText(span->toString());
+        const QString name = cleanText(*span);
         const QString trimmed = name.trimmed();
         if (!trimmed.isEmpty() && trimmed.compare(QLatin1String("An Error Has Occurred"), Qt::CaseInsensitive) != 0)
             f.name = name;
@@ -96,7 +103,7 @@ CachePageFields scrape(QStringView page, const QString& siteHost)
     // one: pages of another layout have the heading but not the span.
     if (const auto hints = after(page, u"Additional Hints")) {
         if (const auto text = between(*hints, u"<span id=\"Hints\" class=\"displayMe\">", u"</span>"))
-            f.hint = Geocache::decryptHint(XML_Methods::cleanText(text->toString()));
+            f.hint = Geocache::decryptHint(cleanText(*text));
     }
     return f;
 }

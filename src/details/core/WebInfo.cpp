@@ -1,6 +1,7 @@
 #include "details/core/WebInfo.h"
 
 #include "details/core/CachePageScraper.h"
+#include "details/core/PageText.h"
 #include "platform/Database.h"
 #include "platform/ServiceHosts.h"
 #include "records/Global_variables.h"
@@ -50,7 +51,7 @@ std::shared_ptr<WebInfo> WebInfo::create(const GeocacheRef& cache)
     });
 }
 
-void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByteArray& body)
+void WebInfo::Event_PageReceived(const QString&, int, const Headers& headers, const QByteArray& body)
 {
     const GeocacheRef cache = theCache;
     if (!cache)
@@ -60,7 +61,7 @@ void WebInfo::Event_PageReceived(const QString&, int, const Headers&, const QByt
     cache->loadDetails();
 
     cache->infoLoaded = true;
-    const QString page = QString::fromUtf8(body);
+    const QString page = PageText::decode(body, headerValue(headers, "Content-Type"));
     const CachePageFields fields = CachePageScraper::scrape(page, ServiceHosts::cacheSiteHost());
     CachePageScraper::apply(fields, *cache);
     cache->updateDisplay();

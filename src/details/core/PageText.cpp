@@ -1,0 +1,134 @@
+#include "details/core/PageText.h"
+
+#include "text/Windows1252.h"
+
+#include <QStringDecoder>
+
+namespace PageText {
+
+namespace {
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+// The value after "charset" at p in lower-case text: blanks, "=", blanks, an
+// optional quote, then the name up to a quote, blank, ";", "/" or ">".
+QByteArray charsetValueAt(QByteArrayView lower, qsizetype p)
+{
+    constexpr QByteArrayView word("charset");
+    qsizetype i = p + word.size();
+    const qsizetype n = lower.size();
+    while (i < n && isBlank(lower[i]))
+        ++i;
+    if (i >= n || lower[i] != '=')
+        return {};
+    ++i;
+    while (i < n && isBlank(lower[i]))
+        ++i;
+    if (i < n && (lower[i] == '"' || lower[i] == '\''))
+        ++i;
+    const qsizetype start = i;
+    while (i < n && !isBlank(lower[i]) && lower[i] != '"' && lower[i] != '\'' && lower[i] != ';'
+           && lower[i] != '/' && lower[i] != '>')
+        ++i;
+    return lower.sliced(start, i - start).toByteArray();
+}
+
+// The names browsers read as windows-1252 (the WHATWG Encoding Standard's
+// labels of that encoding).
+bool isWindows1252(const QByteArray& name)
+{
+    static const char* const labels[] = {
+        "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819",
+        "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987",
+        "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252"};
+    for (const char* label : labels)
+        if (name == label)
+            return true;
+    return false;
+}
+
+QString decodeAs(const QByteArray& name, QByteArrayView bytes)
+{
+    if (isWindows1252(name))
+        return Windows1252::toUnicode(bytes);
+    // "System" would be the machine's own locale, which says nothing of a page.
+    const auto builtin = QStringConverter::encodingForName(name.constData());
+    if (!name.isEmpty() && !(builtin && *builtin == QStringConverter::System)) {
+        QStringDecoder decoder(name.constData());
+        if (decoder.isValid())
+            return decoder.decode(bytes);
+    }
+    return QString::fromUtf8(bytes);
+}
+
+}  // namespace
+
+QByteArray charsetOfContentType(QByteArrayView contentType)
+{
+    const QByteArray lower = contentType.toByteArray().toLower();
+    // The parameters follow the media type, each after a ";".
+    qsizetype semicolon = lower.indexOf(';');
+    while (semicolon >= 0) {
+        qsizetype i = semicolon + 1;
+        while (i < lower.size() && isBlank(lower[i]))
+            ++i;
+        if (QByteArrayView(lower).sliced(i).startsWith("charset"))
+            return charsetValueAt(lower, i);
+        semicolon = lower.indexOf(';', i);
+    }
+    return {};
+}
+
+QByteArray charsetOfMeta(QByteArrayView page)
+{
+    const QByteArray lower = page.toByteArray().toLower();
+    const qsizetype body = lower.indexOf("<body");
+    const QByteArrayView head = QByteArrayView(lower).first(body < 0 ? lower.size() : body);
+    qsizetype at = head.indexOf("<meta");
+    while (at >= 0) {
+        const qsizetype nameEnd = at + 5;
+        if (nameEnd < head.size() && (isBlank(head[nameEnd]) || head[nameEnd] == '/')) {
+            qsizetype end = head.indexOf('>', nameEnd);
+            if (end < 0)
+                end = head.size();
+            const QByteArrayView tag = head.sliced(nameEnd, end - nameEnd);
+            const qsizetype word = tag.indexOf("charset");
+            if (word >= 0) {
+                const QByteArray name = charsetValueAt(tag, word);
+                if (!name.isEmpty())
+                    return name;
+            }
+        }
+        at = head.indexOf("<meta", nameEnd);
+    }
+    return {};
+}
+
+QString decode(QByteArrayView body, QByteArrayView contentType)
+{
+    QString text;
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        text = QString::fromUtf8(body.sliced(3));
+    } else if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(body.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+        text = decoder.decode(body.sliced(2));
+    } else {
+        QByteArray name = charsetOfContentType(contentType);
+        if (name.isEmpty()) {
+            name = charsetOfMeta(body);
+            // A tag that could be read as ASCII was not written in UTF-16 or
+            // UTF-32, whatever it says.
+            if (name.startsWith("utf-16") || name.startsWith("utf-32"))
+                name = "utf-8";
+        }
+        text = decodeAs(name, body);
+    }
+    if (text.contains(QChar(0)))
+        text.remove(QChar(0));
+    return text;
+}
+
+}  // namespace PageText

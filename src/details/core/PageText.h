@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// The text of a web page from its bytes, in the character set the page is
+// written in: the one its Content-Type header names, else the one a <meta>
+// tag before its body names (<meta charset=...> or the http-equiv form's
+// content="...; charset=..."), else UTF-8. A byte order mark goes before
+// both. Names are matched as browsers match them: ISO-8859-1, US-ASCII and
+// their other names are read as windows-1252; a name no decoder knows is read
+// as UTF-8.
+namespace PageText {
+
+// The charset parameter of a Content-Type value ("text/html; charset=UTF-8"),
+// in lower case and without quotes; empty when there is none.
+QByteArray charsetOfContentType(QByteArrayView contentType);
+
+// The charset the first <meta> tag that names one gives, searched before the
+// page's <body>; empty when none does.
+QByteArray charsetOfMeta(QByteArrayView page);
+
+// The page's text. It holds no NUL: a page that has NUL characters loses
+// them, so that no stored field is cut short or carries one.
+QString decode(QByteArrayView body, QByteArrayView contentType);
+
+}  // namespace PageText

@@ -1,0 +1,144 @@
+#include "LookupSupport.h"
+#include "TestHttpServer.h"
+#include "common/TestRegistry.h"
+#include "details/core/WebInfo.h"
+#include "platform/Database.h"
+#include "records/Global_variables.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace gv = Global_variables;
+
+// Cache pages in the character set they are written in: the one the
+// Content-Type header names, else the page's <meta> tag, else UTF-8; the
+// numeric character references of the fields; NUL bytes. Checked in the row
+// the lookup stores.
+class PageCharsetTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TestHttpServer> server;
+    QByteArray savedSite;
+
+    // A cache page with the given fields, as bytes; meta goes into its head.
+    static QByteArray page(const QByteArray& meta, const QByteArray& name, const QByteArray& shortText,
+                           const QByteArray& longText, const QByteArray& hint)
+    {
+        return "<html>\n<head>" + meta + "<title>GC1F00D</title></head>\n<body>\n"
+               "<h2><span id=\"CacheName\">" + name + "</span></h2>\n"
+               "<div><span id=\"ShortDescription\">" + shortText + "</span></div>\n"
+               "<div><span id=\"LongDescription\">" + longText + "<b>more</b></span></div>\n"
+               "<p>Additional Hints</p>\n<div><span id=\"Hints\" class=\"displayMe\">" + hint + "</span></div>\n"
+               "</body>\n</html>\n";
+    }
+    static QByteArray reply(const QByteArray& contentType, const QByteArray& body)
+    {
+        return "HTTP/1.0 200 OK\r\nContent-Type: " + contentType + "\r\n\r\n" + body;
+    }
+
+private slots:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        gv::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
+        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
+        server = std::make_unique<TestHttpServer>();
+        QVERIFY(server->listen());
+        savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
+        qputenv("TRAILVAULT_CACHE_SITE", server->host().toUtf8());
+    }
+    void cleanup()
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        qputenv("TRAILVAULT_CACHE_SITE", savedSite);
+        server.reset();
+        gv::theDatabase.reset();
+        dir.reset();
+    }
+
+    void fieldsAreStoredAsThePageMeantThem_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortText");
+        QTest::addColumn<QString>("longText");
+        QTest::addColumn<QString>("hint");
+
+        // ISO-8859-1 by the header: é ü ß as single bytes; 0x92 is the
+        // apostrophe there, as browsers read such pages.
+        QTest::newRow("Latin-1 by header")
+            << reply("text/html; charset=ISO-8859-1",
+                     page("", "Caf\xE9 an der M\xFChle", "Stra\xDF" "e zum Br\xFC" "ckle ",
+                          "Don\x92t miss the view ", "Haqre qre Oe\xFC" "pxr"))
+            << QString::fromUtf8("Café an der Mühle") << QString::fromUtf8("Straße zum Brückle ")
+            << QString::fromUtf8("Don’t miss the view ") << QString::fromUtf8("under der br\u00fccke");
+        QTest::newRow("Latin-1 by quoted header")
+            << reply("text/html;charset=\"latin1\"", page("", "Ol\xE9", "", "", ""))
+            << QString::fromUtf8("Olé") << "" << "" << "";
+        // windows-1252 by the http-equiv meta tag: curly quotes, the euro
+        // sign and a dash in 0x80-0x9F.
+        QTest::newRow("windows-1252 by meta")
+            << reply("text/html",
+                     page("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">",
+                          "\x93" "Caf\xE9" "\x94 \x96 Mill", "Costs \x80" "2 ", "", "\x91gerr\x92"))
+            << QString::fromUtf8("“Café” – Mill") << QString::fromUtf8("Costs €2 ") << ""
+            << QString::fromUtf8("‘tree’");
+        QTest::newRow("Latin-1 by meta charset")
+            << reply("text/html", page("<META CHARSET=iso-8859-1>", "Sch\xF6n", "", "", ""))
+            << QString::fromUtf8("Schön") << "" << "" << "";
+        // The header decides over the page's own tag.
+        QTest::newRow("header before meta")
+            << reply("text/html; charset=utf-8",
+                     page("<meta charset=\"windows-1252\">", "Caf\xC3\xA9", "", "", ""))
+            << QString::fromUtf8("Café") << "" << "" << "";
+        QTest::newRow("no charset: UTF-8")
+            << reply("text/html", page("", "Caf\xC3\xA9 \xE2\x80\x9C" "A\xE2\x80\x9D", "", "", ""))
+            << QString::fromUtf8("Café “A”") << "" << "" << "";
+        QTest::newRow("unknown charset: UTF-8")
+            << reply("text/html; charset=x-no-such-charset", page("", "Caf\xC3\xA9", "", "", ""))
+            << QString::fromUtf8("Café") << "" << "" << "";
+        // NUL bytes are no text: none is stored.
+        QTest::newRow("NUL bytes")
+            << reply("text/html", page("", QByteArray("Fern\0 Glade", 11), QByteArray("a\0b ", 4),
+                                       QByteArray("\0\0c ", 4), QByteArray("q\0r", 3)))
+            << "Fern Glade" << "ab " << "c " << "de";
+        // Numeric character references, decimal and hexadecimal, and one
+        // escaped once more, as the file readers decode them.
+        QTest::newRow("numeric references")
+            << reply("text/html", page("", "Caf&#233; &#xE9;&#XFC; &amp;#233;", "&#8220;A&#8221; &#0; ",
+                                       "&#x1F600; ", "&#233;"))
+            << QString::fromUtf8("Café éü é") << QString::fromUtf8("“A” &#0; ")
+            << QString::fromUtf8("\U0001F600 ") << QString::fromUtf8("é");
+    }
+    void fieldsAreStoredAsThePageMeantThem()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(QString, name);
+        QFETCH(QString, shortText);
+        QFETCH(QString, longText);
+        QFETCH(QString, hint);
+        server->responder = [response](const QByteArray&) { return response; };
+
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        QVERIFY(cache);
+        cache->thewebInfo = WebInfo::create(cache);
+        QTRY_VERIFY(cache->infoLoaded);
+        QTRY_VERIFY(!cache->thewebInfo);
+
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(stored);
+        stored->loadDetails();
+        QCOMPARE(stored->name, name);
+        QCOMPARE(stored->shortdescription, shortText);
+        QCOMPARE(stored->longdescription, longText);
+        QCOMPARE(stored->hint, hint);
+        for (const QString& field : {stored->name, stored->shortdescription, stored->longdescription, stored->hint})
+            QVERIFY(!field.contains(QChar(0)));
+    }
+};
+
+TV_TEST(PageCharsetTest)
+#include "tst_pagecharset.moc"
