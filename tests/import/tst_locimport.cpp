@@ -13,6 +13,8 @@ class LocImportTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // The split of a name text into name and owner, through the import of
+    // a waypoint that carries it.
     void nameSplit_data()
     {
         QTest::addColumn<QString>("text");
@@ -21,7 +23,13 @@ private slots:
         QTest::newRow("name by owner") << "Old Mill by Riverside Scouts" << "Old Mill" << "Riverside Scouts";
         QTest::newRow("by inside a word before") << "Derby Hill by Scouts" << "Derby Hill" << "Scouts";
         QTest::newRow("by in the name") << "Stand by Me by Scouts" << "Stand by Me" << "Scouts";
-        QTest::newRow("by inside the owner") << "Trail by Kirkby Walkers" << "Trail by Kirk" << "Walkers";
+        // Only a "by" that stands as a word splits.
+        QTest::newRow("by inside the owner") << "Bridge by Kirkby Walkers" << "Bridge" << "Kirkby Walkers";
+        QTest::newRow("owner ends in by") << "Cache by Bobby" << "Cache" << "Bobby";
+        QTest::newRow("by only inside words") << "Derby Standby" << "Derby Standby" << "";
+        QTest::newRow("by in any case") << "Old Mill BY Anna" << "Old Mill" << "Anna";
+        QTest::newRow("by between tabs") << "Old Mill\tby\tAnna" << "Old Mill" << "Anna";
+        QTest::newRow("starts with by") << "by Anna" << "" << "Anna";
         QTest::newRow("no by") << "Old Mill" << "Old Mill" << "";
         QTest::newRow("ends in by") << "Old Mill by" << "Old Mill" << "";
         QTest::newRow("blanks") << "  Old Mill   by  Anna  " << "Old Mill" << "Anna";
@@ -32,9 +40,43 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, name);
         QFETCH(QString, owner);
-        const LocReader::NameAndOwner split = LocReader::splitName(text);
-        QCOMPARE(split.name, name);
-        QCOMPARE(split.owner, owner);
+        Library lib;
+        const QByteArray loc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\">\n<waypoint>\n"
+                               "<name id=\"GC1A37\"><![CDATA[" + text.toUtf8() + "]]></name>\n"
+                               "<coord lat=\"36.5\" lon=\"-86.5\"/>\n</waypoint>\n</loc>\n";
+        QCOMPARE(lib.importLoc(loc).status, ImportFrame::Result::Imported);
+        const GeocacheRef stored = lib.stored(QStringLiteral("GC1A37"));
+        QVERIFY(stored);
+        QCOMPARE(stored->name, name);
+        QCOMPARE(stored->owner, owner);
+    }
+
+    // A name text inside its CDATA section is cleaned as the whole file is:
+    // entities (numeric ones too) decoded, runs of blanks squeezed.
+    void cdataNamesAreCleaned_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("ampersands") << "GC1E01" << "Tom & Jerry's Cache" << "Smith & Co";
+        QTest::newRow("the other entities") << "GC1E02" << "<Puzzle> \"Box\"" << "O'Brien";
+        QTest::newRow("numeric references") << "GC1E03" << QString::fromUtf8("Café – Stop") << QString::fromUtf8("Jürgen");
+        QTest::newRow("runs of blanks") << "GC1E04" << "Old Mill" << "Riverside Scouts";
+        QTest::newRow("ampersand first") << "GC1E05" << "Fish &amp; Chips" << "Ann";
+        QTest::newRow("blanks as references") << "GC1E06" << "Rock" << "the Sea";
+        QTest::newRow("plain") << "GC1E07" << "Old Mill" << "Anna";
+    }
+    void cdataNamesAreCleaned()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, owner);
+        Library lib;
+        QCOMPARE(lib.importFile(Format::Loc, dataFile("cdata_names.loc")).inserted, 7);
+        const GeocacheRef stored = lib.stored(code);
+        QVERIFY(stored);
+        QCOMPARE(stored->name, name);
+        QCOMPARE(stored->owner, owner);
     }
 
     void nameText_data()
@@ -81,7 +123,8 @@ private slots:
         QVERIFY(a->logs.isEmpty());
         QCOMPARE(a->cacheList, QStringList{QStringLiteral("0")});
 
-        QCOMPARE(lib.stored(QStringLiteral("GC1C2B"))->name, QStringLiteral("Trail by Kirk"));
+        QCOMPARE(lib.stored(QStringLiteral("GC1C2B"))->name, QStringLiteral("Trail"));
+        QCOMPARE(lib.stored(QStringLiteral("GC1C2B"))->owner, QStringLiteral("Kirkby Walkers"));
         // A code without "GC" gets it; a decimal comma is not a point here.
         const GeocacheRef c = lib.stored(QStringLiteral("GC25A9"));
         QVERIFY(c);

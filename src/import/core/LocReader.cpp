@@ -1,5 +1,6 @@
 #include "import/core/LocReader.h"
 
+#include "import/core/ImportText.h"
 #include "platform/ServiceHosts.h"
 #include "platform/TextPrimitives.h"
 #include "records/Geocache.h"
@@ -35,7 +36,11 @@ QString nameTextOf(const QString& element)
     const qsizetype close = piece.indexOf(QStringLiteral("]]>"));
     if (close >= 0)
         piece.truncate(close);
-    return piece;
+    // The file's preparation passed over the section; its content gets the
+    // same cleaning (entities, blanks) here, now that it is plain text.
+    QByteArray bytes = piece.toUtf8();
+    bytes.truncate(ImportText::prepareInPlace(bytes.data(), bytes.size()));
+    return QString::fromUtf8(bytes);
 }
 
 QString nameText(const Waypoint& wp)
@@ -45,7 +50,11 @@ QString nameText(const Waypoint& wp)
 
 NameAndOwner splitName(const QString& text)
 {
-    const qsizetype by = text.lastIndexOf(QStringLiteral("by"), -1, Qt::CaseInsensitive);
+    // Only a "by" that stands as a word splits: "Kirkby" or "Bobby" is a name.
+    const auto edge = [&text](qsizetype i) { return i < 0 || i >= text.size() || text.at(i).isSpace(); };
+    qsizetype by = text.lastIndexOf(QStringLiteral("by"), -1, Qt::CaseInsensitive);
+    while (by >= 0 && !(edge(by - 1) && edge(by + 2)))
+        by = by == 0 ? -1 : text.lastIndexOf(QStringLiteral("by"), by - 1, Qt::CaseInsensitive);
     if (by < 0)
         return {text.trimmed(), QString(), false};
     return {text.left(by).trimmed(), text.mid(by + 2).trimmed(), true};

@@ -32,14 +32,16 @@ private:
 QString code(const Waypoint& wp);
 
 // The name text: what follows "[CDATA[" in the text of "name", up to a
-// second marker if there is one, cut where the CDATA section closes ("]]>").
+// second marker if there is one, cut where the CDATA section closes ("]]>"),
+// then cleaned as the whole file is (entities decoded, blanks squeezed).
 // "" when there is no marker.
 QString nameText(const Waypoint& wp);
 QString nameTextOf(const QString& nameElementText);
 
 // The name and the owner of a name text: split at its last "by" (in any
-// case, also inside a word), both trimmed; without "by" the whole text is
-// the name and the owner is "".
+// case) that stands as a word, with a blank or the text's end on each side;
+// both trimmed. Without such a "by" the whole text is the name and the owner
+// is "".
 struct NameAndOwner {
     QString name;
     QString owner;
