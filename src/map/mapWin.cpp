@@ -760,7 +760,7 @@ void mapWin::mapView_MouseUp(int x, int y)
     double endLon = xtoLon(x);
     double endLat = ytoLat(y);
     if (mouseOverCache) {
-        endLon = mouseOverCache->longitude;
+        endLon = view.nearestCopy(mouseOverCache->longitude);
         endLat = mouseOverCache->latitude;
     }
     const bool moved = x != lx || y != ly;

@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSlider>
+#include <QTimer>
+#include <QToolButton>
 
 // The map planner as the user reaches it from the main window: the map
 // request and its picture, the caches handed back by "Show", a click on a
@@ -413,6 +415,133 @@ private slots:
         const QList<QByteArray> centre = line.mid(line.indexOf("center=") + 7).split('&').first().split(',');
         QVERIFY(centre.at(0).toDouble() <= 85.06);
         QVERIFY2(centre.at(1).toDouble() >= -180 && centre.at(1).toDouble() < 180, line.constData());
+    }
+
+    // A rectangle drawn with the mouse round caches on both sides of the
+    // 180th meridian, in a view that lies across it; "10 km" picked from the
+    // Range pop-up; Show hands back all of them and nothing else.
+    void rangeAcrossTheMeridian()
+    {
+        Global_variables::measurementSystem = 2;
+        f.add(QStringLiteral("GC1"), {}, 10.00, 179.90);
+        f.add(QStringLiteral("GC2"), {}, 10.00, -179.90);
+        f.add(QStringLiteral("GC3"), {}, 10.02, 179.93);
+        f.add(QStringLiteral("GC4"), {}, 10.02, -179.93);
+        // 0.26 degrees west and east of the rectangle, out of range.
+        f.add(QStringLiteral("GC5"), {}, 10.01, 179.60);
+        f.add(QStringLiteral("GC6"), {}, 10.01, -179.60);
+        f.showAll();
+        mapWin* m = openMap();
+        QVERIFY(qAbs(qAbs(m->view.Longitude) - 180.0) < 0.05);
+        QVERIFY(m->isVisible());
+
+        // Drawn from the north-west corner (west of the meridian) to the
+        // south-east one (east of it), away from every marker.
+        m->MapToolbar1->RectBtn->trigger();
+        const QPoint from(m->lontoX(179.86), m->lattoY(10.05));
+        const QPoint to(m->lontoX(-179.86), m->lattoY(9.97));
+        QVERIFY2(from.x() > 0 && from.x() < to.x() && to.x() < m->mapView->width(),
+                 qPrintable(QStringLiteral("%1 to %2").arg(from.x()).arg(to.x())));
+        clock.now += 100;
+        QTest::mouseMove(m->mapView, from);
+        m->mapView_MouseMove(from.x(), from.y());  // the offscreen platform may not report the hover
+        QVERIFY(!m->mouseOverCache);
+        QTest::mousePress(m->mapView, Qt::LeftButton, {}, from);
+        QTest::mouseMove(m->mapView, (from + to) / 2);
+        QTest::mouseMove(m->mapView, to);
+        QTest::mouseRelease(m->mapView, Qt::LeftButton, {}, to);
+        QCOMPARE(Global_variables::regions.size(), 1);
+
+        // "10 km" from the Range button's pop-up.
+        auto* range = qobject_cast<QToolButton*>(m->MapToolbar1->widgetForAction(m->MapToolbar1->withinBtn));
+        QVERIFY(range);
+        bool picked = false;
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions()) {
+                if (a->text() == QLatin1String("10 km")) {
+                    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                    picked = true;
+                    return;
+                }
+            }
+            menu->close();
+        });
+        QTest::mouseClick(range, Qt::LeftButton);
+        QTRY_VERIFY(picked);
+        QTRY_COMPARE(Global_variables::map_distance, 8);
+
+        QStringList inRange;
+        for (const GeocacheRef& c : m->caches)
+            if (c->visibleOnMap)
+                inRange << c->gccode;
+        QCOMPARE(inRange, (QStringList{"GC1", "GC2", "GC3", "GC4"}));
+
+        auto* show = qobject_cast<QToolButton*>(m->MapToolbar1->widgetForAction(m->MapToolbar1->showBtn));
+        QVERIFY(show);
+        QTest::mouseClick(show, Qt::LeftButton);
+        QStringList listed;
+        for (int r = 0; r < f.w->listModel()->rows(); ++r)
+            listed << f.w->cacheAtRow(r)->gccode;
+        listed.sort();
+        QCOMPARE(listed, (QStringList{"GC1", "GC2", "GC3", "GC4"}));
+    }
+
+    // A line that ends on a cache on the other side of the meridian ends at
+    // the cache's marker, not a trip round the globe away.
+    void lineEndsOnACacheAcrossTheMeridian()
+    {
+        f.add(QStringLiteral("GC1"), {}, 10.00, 179.95);
+        f.add(QStringLiteral("GC2"), {}, 10.00, -179.95);
+        f.showAll();
+        mapWin* m = openMap();
+        m->MapToolbar1->LineBtn->trigger();
+        // Each way once: one of the two caches lies across the meridian from
+        // the view's centre.
+        for (int end = 0; end < 2; ++end) {
+            const GeocacheRef a = m->caches.at(1 - end), b = m->caches.at(end);
+            const QPoint from(m->lontoX(a->longitude), m->lattoY(a->latitude) + 30);
+            const QPoint to(m->lontoX(b->longitude) + 2, m->lattoY(b->latitude) - 2);
+            clock.now += 1000;
+            m->mapView_MouseMove(from.x(), from.y());
+            QVERIFY(!m->mouseOverCache);
+            QTest::mousePress(m->mapView, Qt::LeftButton, {}, from);
+            QTest::mouseMove(m->mapView, to);
+            m->mapView_MouseMove(to.x(), to.y());  // the hover, as above
+            QTest::mouseRelease(m->mapView, Qt::LeftButton, {}, to);
+            auto* line = dynamic_cast<LineShape*>(Global_variables::regions.value(end).get());
+            QVERIFY(line);
+            QCOMPARE(line->y2, b->latitude);
+            QVERIFY2(qAbs(line->x2 - line->x1) < 0.5, qPrintable(QStringLiteral("%1 to %2").arg(line->x1).arg(line->x2)));
+            QCOMPARE(MapView::wrapLongitude(line->x2), b->longitude);
+        }
+    }
+
+    // A region keeps the degrees of the view it was drawn in; after panning
+    // round the meridian it is still found under the mouse.
+    void regionUnderTheMouseAcrossTheMeridian()
+    {
+        f.add(QStringLiteral("GC1"), {}, 10.00, 179.95);
+        f.add(QStringLiteral("GC2"), {}, 10.00, -179.95);
+        f.showAll();
+        mapWin* m = openMap();
+        // Drawn in a view centred at -180: its west edge lies at -180.03.
+        m->view.Longitude = -180.0;
+        auto r = std::make_shared<RectangleShape>();
+        r->x = m->view.nearestCopy(179.97);
+        r->y = 10.01;
+        r->width = m->view.nearestCopy(-179.97) - r->x;
+        r->height = -0.02;
+        QVERIFY(r->x < -180.0 && r->width > 0 && r->width < 0.1);
+        Global_variables::regions.append(r);
+        // The same place seen from the east end of the globe.
+        m->view.Longitude = 179.999;
+        m->updateView();
+        const QPoint onOutline(m->lontoX(r->x), m->lattoY(10.0));
+        m->mapView_MouseMove(onOutline.x(), onOutline.y());
+        QCOMPARE(m->mouseOverRegion, std::static_pointer_cast<Shape>(r));
     }
 
     void regionMenuCommands()

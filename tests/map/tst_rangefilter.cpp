@@ -128,6 +128,43 @@ private slots:
         QVERIFY(!RangeFilter::withinRegions({}, 47.05, 8.05, 1));
     }
 
+    // Regions keep the degrees of the view they were drawn in, which run past
+    // ±180 across the 180th meridian; caches are compared on the circle.
+    void regionsAcrossTheMeridian_data()
+    {
+        QTest::addColumn<bool>("isLine");
+        QTest::addColumn<double>("x1");
+        QTest::addColumn<double>("x2");
+        QTest::addColumn<double>("lon");
+        QTest::addColumn<bool>("inRange");
+        const double d = 10 / 111.12;
+        QTest::newRow("rectangle west of -180, cache east") << false << -180.2 << -179.8 << 179.9 << true;
+        QTest::newRow("rectangle west of -180, cache west") << false << -180.2 << -179.8 << -179.9 << true;
+        QTest::newRow("rectangle past 180, cache west") << false << 179.8 << 180.2 << -179.9 << true;
+        QTest::newRow("rectangle past 180, cache east") << false << 179.8 << 180.2 << 179.9 << true;
+        QTest::newRow("rectangle past 180, cache beyond range") << false << 179.8 << 180.2 << -179.8 + 2 * d << false;
+        QTest::newRow("line west of -180, cache east") << true << -180.2 << -179.8 << 179.9 << true;
+        QTest::newRow("line past 180, cache west") << true << 179.8 << 180.2 << -179.95 << true;
+        QTest::newRow("longitude written past 180") << false << 179.8 << 179.95 << -540.1 << true;
+        QTest::newRow("far side of the globe") << false << -180.2 << -179.8 << 0.0 << false;
+    }
+    void regionsAcrossTheMeridian()
+    {
+        QFETCH(bool, isLine);
+        QFETCH(double, x1);
+        QFETCH(double, x2);
+        QFETCH(double, lon);
+        QFETCH(bool, inRange);
+        RangeFilter::Regions regions;
+        if (isLine)
+            regions << line(x1, 10, x2, 10);
+        else
+            regions << rect(x1, 10.1, x2 - x1, -0.2);
+        const GeocacheRef c = cacheAt(10, lon);
+        RangeFilter::updateWithin({c}, regions, 8, RangeFilter::rangeItems(2), 2);
+        QCOMPARE(c->visibleOnMap, inRange);
+    }
+
     void deletingKeepsTheUnselected()
     {
         RangeFilter::Regions regions{line(0, 0, 1, 1), rect(1, 1, 1, 1), line(2, 2, 3, 3)};

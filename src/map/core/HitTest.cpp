@@ -29,9 +29,9 @@ std::shared_ptr<Shape> regionAt(const QList<std::shared_ptr<Shape>>& regions, co
         if (!region)
             continue;
         if (auto* rect = dynamic_cast<const RectangleShape*>(region.get())) {
-            if (rect->withinOutline(lon, lat, d))
+            if (MapView::anyCopy(lon, [&](double x) { return rect->withinOutline(x, lat, d); }))
                 return region;
-        } else if (region->within(lon, lat, d)) {
+        } else if (MapView::anyCopy(lon, [&](double x) { return region->within(x, lat, d); })) {
             return region;
         }
     }

@@ -72,6 +72,14 @@ double MapView::wrapLongitude(double lon)
     return wrapped - 180.0;
 }
 
+double MapView::nearestCopy(double lon) const
+{
+    // A longitude already on this side stays exactly as it is.
+    if (!std::isfinite(lon) || std::fabs(lon - Longitude) <= 180.0)
+        return lon;
+    return Longitude + wrapLongitude(lon - Longitude);
+}
+
 void MapView::keepOnGlobe()
 {
     Longitude = wrapLongitude(Longitude);

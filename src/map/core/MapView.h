@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <cmath>
+
 // The planner's view: its centre and spans in degrees over a canvas of W by H
 // pixels, and the linear projection between degrees and canvas pixels that
 // every drawing, hit test and mouse tool of the map uses. North is up; x
@@ -44,6 +46,23 @@ struct MapView {
     void keepOnGlobe();
     // The same longitude in [-180, 180).
     static double wrapLongitude(double lon);
+
+    // The copy of a longitude nearest the centre, in the view's own degrees
+    // (which run past ±180 when the view lies across the 180th meridian).
+    double nearestCopy(double lon) const;
+
+    // Whether test holds for a longitude at any of its copies on the circle:
+    // regions keep the degrees of the view they were drawn in, so a point and
+    // a region are compared on the circle, not on the number line. A
+    // longitude that is no number is tested as it is.
+    template <typename Test>
+    static bool anyCopy(double lon, Test test)
+    {
+        if (!std::isfinite(lon))
+            return test(lon);
+        const double wrapped = wrapLongitude(lon);
+        return test(wrapped) || test(wrapped - 360.0) || test(wrapped + 360.0);
+    }
 
     // The one conversion of a double to a pixel position: rounded, and held
     // inside the 32-bit range so that a point far outside the view cannot

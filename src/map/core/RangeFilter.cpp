@@ -1,5 +1,6 @@
 #include "map/core/RangeFilter.h"
 
+#include "map/core/MapView.h"
 #include "records/Geocache.h"
 #include "records/Shape.h"
 
@@ -44,7 +45,7 @@ int clampedIndex(int mapDistance, int itemCount)
 bool withinRegions(const Regions& regions, double lat, double lon, double d)
 {
     for (const auto& region : regions)
-        if (region && region->within(lon, lat, d))
+        if (region && MapView::anyCopy(lon, [&](double x) { return region->within(x, lat, d); }))
             return true;
     return false;
 }

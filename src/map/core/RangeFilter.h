@@ -28,7 +28,8 @@ double distanceOfItem(const QString& item, int measurementSystem);
 // the last; below 0 (an altered preferences file) it becomes 0, "All".
 int clampedIndex(int mapDistance, int itemCount);
 
-// Whether the point lies within d degrees of any region, asked in order.
+// Whether the point lies within d degrees of any region, asked in order;
+// longitudes are compared on the circle.
 bool withinRegions(const Regions& regions, double lat, double lon, double d);
 
 // Sets visibleOnMap of every cache by the item at mapDistance.
