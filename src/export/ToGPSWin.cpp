@@ -4,6 +4,7 @@
 #include "export/ExportFile.h"
 #include "export/GpsTransfer.h"
 #include "export/SerialPorts.h"
+#include "export/core/CacheGathering.h"
 #include "export/core/GpsTool.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Notifier.h"
@@ -22,6 +23,17 @@
 #include <QTemporaryDir>
 
 namespace {
+
+// Whether the "From:" choice has any cache: the main list's rows for
+// "Current", else the rows of the library or of the chosen list.
+bool holdsCaches(MainWindow& window, const QComboBox* from)
+{
+    const int row = from->currentIndex();
+    if (row <= 1)
+        return !ExportFile::listedCaches(window).isEmpty();
+    const QString listId = from->itemData(row).toString();
+    return CacheGathering::rowCount(Global_variables::theDatabase, row == 2 ? nullptr : &listId) > 0;
+}
 
 // Positions are given in window coordinates; children of a group box are
 // placed relative to it.
@@ -193,7 +205,14 @@ void ToGPSWin::PushButton2_Action()
 {
     ApplySettings();
     MainWindow* w = MainWindow::existing();
-    if (!w || !GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
+    if (!w)
+        return;
+    // An empty file would load nothing and still report success.
+    if (!holdsCaches(*w, PopupMenu2)) {
+        beepAndMessage(QStringLiteral("There are no caches to send."));
+        return;
+    }
+    if (!GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
         return;
     QTemporaryDir dir;
     if (!dir.isValid()) {

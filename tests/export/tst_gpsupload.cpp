@@ -186,6 +186,8 @@ private slots:
     // The message names the tool and where it was looked for.
     void missingToolIsReported()
     {
+        f.add("GC1ABCD", {});
+        f.showAll();
         GpsTool::setToolPath(f.work.filePath("no-such-tool"));
         ToGPSWin* d = open();
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
@@ -195,10 +197,44 @@ private slots:
         QVERIFY(d->isVisible());
     }
 
+    // A "From:" choice without caches: the user is told, the tool is not run
+    // and the dialog stays open for another choice.
+    void nothingToSend_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("empty main list") << 0 << true;
+        QTest::newRow("empty library") << 2 << false;
+        QTest::newRow("empty cache list") << 3 << true;
+    }
+    void nothingToSend()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, stored);
+        if (stored)
+            f.add("GC1ABCD", {"5"});  // in the library and another list, not listed
+        f.addSidebarList("Hikes", "3");
+        Global_variables::GPSInputType = QStringLiteral("USB");
+        QFile::remove(f.log());
+        ToGPSWin* d = open();
+        d->PopupMenu2->setCurrentIndex(from);
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(f.notifier.messages, QStringList("There are no caches to send."));
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(!QFileInfo::exists(f.log()));
+        QVERIFY(!ProgressWin2::existing() || ProgressWin2::existing()->isHidden());
+        ShellFixture::flushDeletes();
+        QCOMPARE(ToGPSWin::existing(), d);
+        QVERIFY(d->isVisible());
+        QCOMPARE(d->PopupMenu2->currentIndex(), from);
+    }
+
     // "Serial Port:" with no port listed: the tool is not run on a bare
     // device folder, the user is told instead.
     void noSerialPortIsReported()
     {
+        f.add("GC1ABCD", {});
+        f.showAll();
         SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
         Global_variables::GPSInputType = QStringLiteral("ttyS0");
         QFile::remove(f.log());
@@ -213,6 +249,8 @@ private slots:
 
     void hangingToolIsStopped()
     {
+        f.add("GC1ABCD", {});
+        f.showAll();
         mode_hang();
         GpsTool::setTimeLimitMs(1500);
         ToGPSWin* d = open();

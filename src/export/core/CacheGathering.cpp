@@ -134,6 +134,20 @@ std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Databa
     return std::make_unique<LibraryRows>(db, std::move(rows));
 }
 
+qint64 rowCount(const std::shared_ptr<Database>& db, const QString* listId)
+{
+    if (!db)
+        return 0;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM geocaches");
+    QVariantList params;
+    if (listId) {
+        sql += membersWhere();
+        params = membersParams(*listId);
+    }
+    const RecordSet rs = db->select(sql, params);
+    return rs.isValid() && rs.rowCount() > 0 ? rs.asInt(0, 0) : 0;
+}
+
 std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches)
 {
     return std::make_unique<ListedCaches>(caches);

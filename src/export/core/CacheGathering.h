@@ -23,6 +23,9 @@ namespace CacheGathering {
 // listId null: every row of the library.
 std::unique_ptr<GpxWriter::CacheSource> rowsToWrite(const std::shared_ptr<Database>& db, const QString* listId);
 
+// How many rows rowsToWrite would give, without reading them.
+qint64 rowCount(const std::shared_ptr<Database>& db, const QString* listId);
+
 // Caches in memory (the listed ones), in file order. A cache whose details
 // have not been read is written from a copy that reads them, so that the
 // cache itself keeps no more than it held.
