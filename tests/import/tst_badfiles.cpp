@@ -146,6 +146,21 @@ private slots:
         }
     }
 
+    // A file in windows-1252, the Latin-1 of Windows programs: its curly
+    // quotes and euro sign (0x80-0x9F) are read as such, not as control codes.
+    void windows1252File()
+    {
+        Library lib;
+        QByteArray text = latin1();
+        QVERIFY(text.contains("Z\xFCrich"));
+        text.replace("Z\xFCrich", "\x93Z\xFCrich\x94 \x80");
+        lib.importGpx(text);
+        const GeocacheRef c = lib.stored(QStringLiteral("GC1A2B3"));
+        QVERIFY(c);
+        QCOMPARE(c->state, QString::fromUtf8("“Zürich” €"));
+        QCOMPARE(c->name, QString::fromUtf8("Schöne Aussicht"));
+    }
+
     // Self-closing cache-extension elements are empty: their text does not
     // run on into the logs that follow.
     void selfClosingElements()

@@ -2,6 +2,7 @@
 
 #include "import/core/ImportBuffer.h"
 #include "text/CharacterReference.h"
+#include "text/Windows1252.h"
 #include "text/XML_Methods.h"
 
 #include <QByteArrayView>
@@ -345,10 +346,11 @@ QString decode(const char* data, qsizetype size)
     if (size <= 0)
         return QString();
     // Text with no well-formed multi-byte sequence but other bytes above
-    // ASCII was written in Latin-1; UTF-8 text with a stray bad byte stays
-    // UTF-8 (the bad byte becomes U+FFFD).
+    // ASCII was written in Latin-1, as windows-1252 extends it (its curly
+    // quotes and dashes are no control codes); UTF-8 text with a stray bad
+    // byte stays UTF-8 (the bad byte becomes U+FFFD).
     const Utf8Scan scan = scanUtf8(data, size);
-    QString s = (scan.badBytes > 0 && scan.sequences == 0) ? QString::fromLatin1(data, size)
+    QString s = (scan.badBytes > 0 && scan.sequences == 0) ? Windows1252::toUnicode(QByteArrayView(data, size))
                                                            : QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any
     // XML file (a binary file renamed to .gpx is full of them): drop them.

@@ -44,8 +44,9 @@ bool isValidUtf8(const char* data, qsizetype size);
 
 // A piece of the prepared text as a string: UTF-8, except for a piece whose
 // bytes above ASCII hold no well-formed UTF-8 sequence at all, which is read
-// as ISO-8859-1 (a file saved in Latin-1 keeps its accented letters instead
-// of losing them); then repaired with XML_Methods::fixSpecialCharacters.
+// as windows-1252, the superset of ISO-8859-1 (a file saved in Latin-1 keeps
+// its accented letters instead of losing them, and its curly quotes too);
+// then repaired with XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
 
 }  // namespace ImportText
