@@ -24,13 +24,13 @@
 
 namespace {
 
-// Whether the "From:" choice has any cache: the main list's rows for
-// "Current", else the rows of the library or of the chosen list.
-bool holdsCaches(MainWindow& window, const QComboBox* from)
+// Whether the "From:" choice has any cache: the main list's rows (listed)
+// for "Current", else the rows of the library or of the chosen list.
+bool holdsCaches(const QComboBox* from, const QList<GeocacheRef>& listed)
 {
     const int row = from->currentIndex();
     if (row <= 1)
-        return !ExportFile::listedCaches(window).isEmpty();
+        return !listed.isEmpty();
     const QString listId = from->itemData(row).toString();
     return CacheGathering::rowCount(Global_variables::theDatabase, row == 2 ? nullptr : &listId) > 0;
 }
@@ -205,15 +205,13 @@ void ToGPSWin::PushButton2_Action()
 {
     ApplySettings();
     MainWindow* w = MainWindow::existing();
-    if (!w)
+    if (!w || !GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
         return;
     // An empty file would load nothing and still report success.
-    if (!holdsCaches(*w, PopupMenu2)) {
+    if (!holdsCaches(PopupMenu2, ExportFile::listedCaches(*w))) {
         beepAndMessage(QStringLiteral("There are no caches to send."));
         return;
     }
-    if (!GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
-        return;
     QTemporaryDir dir;
     if (!dir.isValid()) {
         beepAndMessage(QStringLiteral("Unable to create a temporary folder: ") + dir.errorString());

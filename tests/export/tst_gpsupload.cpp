@@ -233,8 +233,6 @@ private slots:
     // device folder, the user is told instead.
     void noSerialPortIsReported()
     {
-        f.add("GC1ABCD", {});
-        f.showAll();
         SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
         Global_variables::GPSInputType = QStringLiteral("ttyS0");
         QFile::remove(f.log());
