@@ -1,6 +1,7 @@
 #include "LookupSupport.h"
 #include "TestHttpServer.h"
 #include "common/TestRegistry.h"
+#include "details/core/PageText.h"
 #include "details/core/WebInfo.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
@@ -56,6 +57,44 @@ private slots:
         server.reset();
         gv::theDatabase.reset();
         dir.reset();
+    }
+
+    // Where the name of a page's charset is found, and where not.
+    void charsetNames_data()
+    {
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QByteArray>("header");
+        QTest::addColumn<QByteArray>("meta");
+        QTest::newRow("header") << QByteArray("text/html; charset=ISO-8859-1") << QByteArray() << QByteArray("iso-8859-1")
+                                << QByteArray();
+        QTest::newRow("header, quoted, blanks") << QByteArray("text/html ;  Charset = \"Windows-1252\"")
+                                                << QByteArray() << QByteArray("windows-1252") << QByteArray();
+        QTest::newRow("header, other parameter first") << QByteArray("text/html; q=1; charset=utf-8") << QByteArray()
+                                                       << QByteArray("utf-8") << QByteArray();
+        QTest::newRow("header without charset") << QByteArray("text/html; charsetx") << QByteArray() << QByteArray()
+                                                << QByteArray();
+        QTest::newRow("meta charset, single quotes") << QByteArray() << QByteArray("<head><meta charset='latin1'/>")
+                                                     << QByteArray() << QByteArray("latin1");
+        QTest::newRow("http-equiv") << QByteArray()
+                                    << QByteArray("<META HTTP-EQUIV=\"content-type\" CONTENT=\"text/html;charset=KOI8-R\">")
+                                    << QByteArray() << QByteArray("koi8-r");
+        QTest::newRow("first naming meta") << QByteArray()
+                                           << QByteArray("<meta name=\"x\"><meta charset=\"cp1252\"><meta charset=\"utf-8\">")
+                                           << QByteArray() << QByteArray("cp1252");
+        QTest::newRow("not a meta tag") << QByteArray() << QByteArray("<metadata charset=\"latin1\">") << QByteArray()
+                                        << QByteArray();
+        QTest::newRow("in the body") << QByteArray() << QByteArray("<head></head><body><meta charset=\"latin1\">")
+                                     << QByteArray() << QByteArray();
+    }
+    void charsetNames()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, page);
+        QFETCH(QByteArray, header);
+        QFETCH(QByteArray, meta);
+        QCOMPARE(PageText::charsetOfContentType(contentType), header);
+        QCOMPARE(PageText::charsetOfMeta(page), meta);
     }
 
     void fieldsAreStoredAsThePageMeantThem_data()
