@@ -2,8 +2,8 @@
 
 #include "browser/core/CacheDrag.h"
 #include "browser/ListCommands.h"
-#include "mainwindow/CacheListView.h"
 #include "mainwindow/MainWindow.h"
+#include "platform/KeyNames.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -103,7 +103,7 @@ QWidget* SidebarHooks::createEditor(QWidget* parent, const QStyleOptionViewItem&
 bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_editor && m_editor && e->type() == QEvent::KeyPress) {
-        if (m_window->CacheListbox_CellKeyDown(m_editRow, m_editColumn, keyText(static_cast<QKeyEvent*>(e))))
+        if (m_window->CacheListbox_CellKeyDown(m_editRow, m_editColumn, KeyNames::keyText(static_cast<QKeyEvent*>(e))))
             return true;
     }
     if (watched == m_box && e->type() == QEvent::FocusIn) {

@@ -1,6 +1,7 @@
 #include "mainwindow/CacheListView.h"
 
 #include "mainwindow/CacheListModel.h"
+#include "platform/KeyNames.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -8,23 +9,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
-
-QString keyText(const QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_Backspace: return QStringLiteral("\x08");
-    case Qt::Key_Delete: return QStringLiteral("\x7F");
-    case Qt::Key_Return: return QStringLiteral("\r");
-    case Qt::Key_Enter: return QStringLiteral("\x03");
-    case Qt::Key_Escape: return QStringLiteral("\x1B");
-    case Qt::Key_Tab: return QStringLiteral("\t");
-    case Qt::Key_Left: return QStringLiteral("\x1C");
-    case Qt::Key_Right: return QStringLiteral("\x1D");
-    case Qt::Key_Up: return QStringLiteral("\x1E");
-    case Qt::Key_Down: return QStringLiteral("\x1F");
-    default: return e->text();
-    }
-}
 
 CacheListView::CacheListView(QWidget* parent) : QTreeView(parent), m_model(new CacheListModel(this))
 {
@@ -74,7 +58,7 @@ void CacheListView::setColumnWidths(const QList<int>& fixedWidths)
 
 void CacheListView::keyPressEvent(QKeyEvent* e)
 {
-    if (onKeyDown && onKeyDown(keyText(e)))
+    if (onKeyDown && onKeyDown(KeyNames::keyText(e)))
         return;
     QTreeView::keyPressEvent(e);
 }

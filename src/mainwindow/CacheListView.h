@@ -62,9 +62,3 @@ private:
     void centreCheckBox(QStyleOptionViewItem& opt) const;
     CacheListView* m_view;
 };
-
-// The key text of a key event as the handlers take it: the typed text, or
-// a control character for the keys that type none (Backspace "\x08",
-// Delete "\x7F", Return "\r", Enter "\x03", Escape "\x1B", Tab "\t",
-// the arrows "\x1C" to "\x1F").
-QString keyText(const QKeyEvent* e);

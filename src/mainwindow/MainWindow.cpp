@@ -8,6 +8,7 @@
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -383,7 +384,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e)
     if (watched == m_form && e->type() == QEvent::Resize) {
         formResized();
     } else if (e->type() == QEvent::KeyPress && (watched == SearchField || watched == currentLocationField)) {
-        const QString key = keyText(static_cast<QKeyEvent*>(e));
+        const QString key = KeyNames::keyText(static_cast<QKeyEvent*>(e));
         if (watched == SearchField ? SearchField_KeyDown(key) : currentLocationField_KeyDown(key))
             return true;
     } else if (e->type() == QEvent::FocusOut && watched == currentLocationField) {

@@ -15,6 +15,7 @@
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Clock.h"
+#include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 #include "platform/ServiceHosts.h"
 #include "records/Geocache.h"
@@ -264,9 +265,7 @@ bool mapWin::Event_KeyDown(const QString& key)
 
 void mapWin::keyPressEvent(QKeyEvent* e)
 {
-    // Backspace arrives as a key, not as the character 8.
-    const QString key = e->key() == Qt::Key_Backspace ? QString(QChar(8)) : e->text();
-    Event_KeyDown(key);
+    Event_KeyDown(KeyNames::keyText(e));
     QMainWindow::keyPressEvent(e);
 }
 
