@@ -2,11 +2,13 @@
 
 #include "import/ProgressWin.h"
 #include "import/dupWin.h"
+#include "platform/KeyNames.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QWindow>
 #include <cmath>
 
@@ -62,9 +64,7 @@ ImportSheet::~ImportSheet()
 
 bool ImportSheet::isCancelKey(const QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Escape)
-        return true;
-    return e->key() == Qt::Key_Period && (e->modifiers() & Qt::ControlModifier);
+    return KeyNames::isCancelKey(e);
 }
 
 namespace {
@@ -95,6 +95,11 @@ bool ImportSheet::belongsToQuestion(QObject* o) const
     return false;
 }
 
+bool ImportSheet::isSheetShortcut(QObject* o) const
+{
+    return m_sheet && qobject_cast<QShortcut*>(o) && o->parent() == m_sheet;
+}
+
 bool ImportSheet::eventFilter(QObject* watched, QEvent* e)
 {
     const QEvent::Type type = e->type();
@@ -102,6 +107,8 @@ bool ImportSheet::eventFilter(QObject* watched, QEvent* e)
         // Held back, not lost: a timer's next tick comes after the import.
         return !belongsToQuestion(watched);
     }
+    if (type == QEvent::Shortcut && isSheetShortcut(watched))
+        return false;  // a cancel key
     if (!isInput(type) || belongsToQuestion(watched))
         return false;
     if (type == QEvent::KeyPress && isCancelKey(static_cast<QKeyEvent*>(e)))
@@ -125,6 +132,7 @@ void ImportSheet::processEvents()
 void ImportSheet::showProgress(const QString& text)
 {
     m_sheet = ProgressWin::instance();
+    connect(m_sheet, &ProgressWin::cancelKeyPressed, this, [this] { m_cancel = true; });
     m_sheet->StaticText1->setText(text);
     m_sheet->show();
     m_sheet->StaticText1->repaint();

@@ -36,6 +36,7 @@ protected:
 
 private:
     bool belongsToQuestion(QObject* o) const;
+    bool isSheetShortcut(QObject* o) const;
     void processEvents();
 
     QPointer<ProgressWin> m_sheet;

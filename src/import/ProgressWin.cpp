@@ -1,12 +1,14 @@
 #include "import/ProgressWin.h"
 
 #include "mainwindow/MainWindow.h"
+#include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QShortcut>
 
 ProgressWin* ProgressWin::instance()
 {
@@ -37,6 +39,23 @@ ProgressWin::ProgressWin(QWidget* parent)
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+
+    cancelHint = new QLabel(QStringLiteral("Press %1 to cancel").arg(KeyNames::cancelKeysText()), this);
+    cancelHint->setObjectName(QStringLiteral("cancelHint"));
+    cancelHint->setFont(PixelFont::sized(11));
+    cancelHint->setForegroundRole(QPalette::PlaceholderText);
+    cancelHint->setGeometry(20, 75, 362, 16);
+
+    // The cancel keys as application shortcuts: the window system may give
+    // the keyboard to the main window under the sheet, and a key meant for a
+    // window the sheet blocks is dropped before any key handler sees it;
+    // shortcuts are matched before that. While another modal window (the
+    // duplicate question) stands over the sheet, they do not match.
+    for (const QKeySequence& key : KeyNames::cancelKeys()) {
+        auto* shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::ApplicationShortcut);
+        connect(shortcut, &QShortcut::activated, this, &ProgressWin::cancelKeyPressed);
+    }
 }
 
 ProgressWin::~ProgressWin()

@@ -6,10 +6,10 @@ class QLabel;
 class QProgressBar;
 
 // The progress sheet of the importers: a window-modal dialog over the main
-// window with a text and a bar from 0 to 100. It has no button: an import
-// is stopped only by the cancel key (Escape, or Ctrl+.). One at a time,
-// made on first use and discarded when closed, so every import starts with
-// a fresh sheet whose bar stands at 0.
+// window with a text, a bar from 0 to 100 and a line that names the cancel
+// keys. It has no button: an import is stopped only by the cancel key
+// (Escape, or Ctrl+.). One at a time, made on first use and discarded when
+// closed, so every import starts with a fresh sheet whose bar stands at 0.
 class ProgressWin : public QDialog {
     Q_OBJECT
 public:
@@ -19,6 +19,11 @@ public:
 
     QLabel* StaticText1;
     QProgressBar* ProgressBar1;
+    QLabel* cancelHint;  // "Press Esc or Ctrl+. to cancel"
+
+signals:
+    // A cancel key was pressed, whichever window had the keyboard.
+    void cancelKeyPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;  // no Escape closes the sheet

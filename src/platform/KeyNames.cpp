@@ -46,4 +46,17 @@ bool isCancelKey(const QKeyEvent* e)
     return e->key() == Qt::Key_Period && (e->modifiers() & Qt::ControlModifier);
 }
 
+QList<QKeySequence> cancelKeys()
+{
+    return {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_Period)};
+}
+
+QString cancelKeysText()
+{
+    QStringList names;
+    for (const QKeySequence& k : cancelKeys())
+        names << k.toString(QKeySequence::NativeText);
+    return names.join(QStringLiteral(" or "));
+}
+
 }  // namespace KeyNames

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QKeySequence>
+#include <QList>
 #include <QString>
 
 class QKeyEvent;
@@ -32,5 +34,8 @@ QString keyText(const QKeyEvent* e);
 
 // The platform's cancel key: Escape, or Ctrl+. (Command-period on macOS).
 bool isCancelKey(const QKeyEvent* e);
+QList<QKeySequence> cancelKeys();
+// The cancel keys named for the user: "Esc or Ctrl+." (on macOS "Esc or ⌘.").
+QString cancelKeysText();
 
 }  // namespace KeyNames

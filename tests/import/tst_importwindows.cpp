@@ -220,6 +220,53 @@ private slots:
         QVERIFY(w->isVisible());
     }
 
+    void cancelKeyFromTheWindowSystem_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("toSheet");
+        QTest::newRow("Escape, the sheet has the keyboard") << int(Qt::Key_Escape) << int(Qt::NoModifier) << true;
+        QTest::newRow("Escape, the main window has it") << int(Qt::Key_Escape) << int(Qt::NoModifier) << false;
+        QTest::newRow("Ctrl+., the sheet has it") << int(Qt::Key_Period) << int(Qt::ControlModifier) << true;
+        QTest::newRow("Ctrl+., the main window has it") << int(Qt::Key_Period) << int(Qt::ControlModifier) << false;
+    }
+    // The cancel key as the window system brings it while the sheet is up:
+    // to whichever window has the keyboard, the sheet or the main window
+    // under it (a click there, or a window manager that keeps the focus).
+    // The sheet says which keys cancel.
+    void cancelKeyFromTheWindowSystem()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, toSheet);
+        MainWindow* w = MainWindow::existing();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QString hint;
+        bool hintShown = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                ProgressWin* sheet = ProgressWin::existing();
+                if (!sheet)
+                    return;
+                if (auto* label = sheet->findChild<QLabel*>(QStringLiteral("cancelHint"))) {
+                    hint = label->text();
+                    hintShown = label->isVisible() && sheet->rect().contains(label->geometry());
+                }
+                QWindow* target = toSheet ? sheet->windowHandle() : w->windowHandle();
+                const QString text = key == Qt::Key_Escape ? QStringLiteral("\x1B") : QStringLiteral(".");
+                QTest::sendKeyEvent(QTest::Click, target, Qt::Key(key), text, Qt::KeyboardModifiers(modifiers));
+            },
+            Qt::QueuedConnection);
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QCOMPARE(rowCount(), 1);
+        QCOMPARE(lastImport(), QStringList{QStringLiteral("GC1A2B3")});
+        QVERIFY(!sheetShown());
+        QCOMPARE(hint, QStringLiteral("Press Esc or Ctrl+. to cancel"));
+        QVERIFY(hintShown);
+    }
+
     // Nothing starts inside an import: no timer's work, no window close, no
     // second import (from the question, a timer or a document): those wait
     // until it has ended.
