@@ -3,9 +3,11 @@
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
 #include "mainwindow/PictureCanvas.h"
+#include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
 
@@ -63,6 +65,15 @@ AboutWin::~AboutWin()
     MenuBar1::instance().removeWindow(this);
     if (s_instance == this)
         s_instance = nullptr;
+}
+
+void AboutWin::keyPressEvent(QKeyEvent* e)
+{
+    if (KeyNames::keyText(e) == KeyNames::Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 bool AboutWin::_FileClose_Action()

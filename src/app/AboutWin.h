@@ -22,6 +22,9 @@ public:
     QLabel* StaticText4;
     QLabel* StaticText3;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes
+
 private:
     AboutWin();
     static inline AboutWin* s_instance = nullptr;

@@ -2,7 +2,9 @@
 
 #include "app/MenuBar1.h"
 #include "details/core/DetailsText.h"
+#include "platform/KeyNames.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 LogWin::LogWin() : CacheTextWindow(QStringLiteral("LogWin"), QStringLiteral("User Logs"), true)
@@ -14,6 +16,15 @@ bool LogWin::_FileClose_Action()
 {
     close();
     return true;
+}
+
+void LogWin::keyPressEvent(QKeyEvent* e)
+{
+    if (KeyNames::keyText(e) == KeyNames::Escape) {
+        close();
+        return;
+    }
+    CacheTextWindow::keyPressEvent(e);
 }
 
 void LogWin::load(const QList<UserLog>& logs, const QString& cacheName)

@@ -16,4 +16,7 @@ public:
     bool _FileClose_Action();
     // Title: the cache's name and " Logs"; text: the logs in stored order.
     void load(const QList<UserLog>& logs, const QString& cacheName);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;  // Escape closes
 };

@@ -2,11 +2,13 @@
 
 #include "app/MenuBar1.h"
 #include "platform/Database.h"
+#include "platform/KeyNames.h"
 #include "records/Global_variables.h"
 #include "storage/CacheFieldWrites.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 
 NotesWin* NotesWin::instance()
@@ -73,6 +75,15 @@ bool NotesWin::_FileClose_Action()
 {
     close();
     return true;
+}
+
+void NotesWin::keyPressEvent(QKeyEvent* e)
+{
+    if (KeyNames::keyText(e) == KeyNames::Escape) {
+        close();
+        return;
+    }
+    CacheTextWindow::keyPressEvent(e);
 }
 
 void NotesWin::closeEvent(QCloseEvent* e)

@@ -33,6 +33,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    // Escape closes, storing a changed note as any close does.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     NotesWin();

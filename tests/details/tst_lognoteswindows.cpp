@@ -5,6 +5,7 @@
 #include "common/TestRegistry.h"
 #include "details/LogWin.h"
 #include "details/NotesWin.h"
+#include "lists/KeyChords.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
@@ -148,6 +149,45 @@ private slots:
         const QString before = logWindows().first()->EditField1->toPlainText();
         listed->logs.clear();
         QCOMPARE(logWindows().first()->EditField1->toPlainText(), before);
+    }
+
+    void escapeClosesTheWindow_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("About") << "HelpAboutTrailvault";
+        QTest::newRow("Logs") << "CacheViewLogs";
+        QTest::newRow("Notes") << "CachePersonalNotes";
+    }
+    // Escape closes the About, log and notes windows; the notes window
+    // stores the note typed into it as it closes.
+    void escapeClosesTheWindow()
+    {
+        QFETCH(QString, command);
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        QVERIFY(listed);
+        QVERIFY(MenuBar1::instance().choose(command));
+        const bool notes = command == QLatin1String("CachePersonalNotes");
+        QWidget* window = nullptr;
+        if (command == QLatin1String("HelpAboutTrailvault"))
+            window = AboutWin::existing();
+        else if (notes)
+            window = NotesWin::existing();
+        else if (logWindows().size() == 1)
+            window = logWindows().first();
+        QVERIFY(window && window->isVisible());
+        activate(window);
+        QPointer<QWidget> open(window);
+        if (notes) {
+            QTest::keyClick(NotesWin::existing()->EditField1, Qt::Key_End, Qt::ControlModifier);
+            QTest::keyClicks(NotesWin::existing()->EditField1, QStringLiteral(" and a rope"));
+        }
+        QWidget* focus = window->focusWidget() ? window->focusWidget() : window;
+        KeyChords::press(focus, Qt::Key_Escape);
+        ShellFixture::flushDeletes();
+        QVERIFY(!open || !open->isVisible());
+        QVERIFY(w->isVisible());
+        if (notes)
+            QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring a torch and a rope"));
     }
 
     // --- notes ---
