@@ -4,13 +4,16 @@
 // the time per KB of each. Time per KB must stay flat: the 1 MB figure at
 // most twice the 10 KB one.
 //
-// Then shows descriptions with many style changes per paragraph in the
-// description control, from 100 KB to 2 MB: the time from RenderHTML until
-// the box has drawn the text. Goals: 2 MB within 1 s, and the time per KB at
-// 2 MB at most twice that at 100 KB.
+// Then switches the description box between caches as the details panel
+// does: a large description (one word of styled letters, many short
+// headings, plain words without tags, a very long word among ordinary
+// lines; 100 KB to 2 MB) is shown and drawn, then the next cache's ordinary
+// description. Goals: each shown and left within 1 s at 2 MB, and the time
+// per KB at 2 MB at most twice that at 100 KB.
 //
-// Usage: bench_html_render [--widget]
+// Usage: bench_html_render [--widget] [--switch]
 //   --widget  also times showing the generated descriptions in the control.
+//   --switch  only the switching between caches.
 
 #include "details/HTMLfield.h"
 #include "details/core/HtmlRenderer.h"
@@ -109,17 +112,54 @@ QString description(int bytes, quint32 seed)
     return html + "</body></html>";
 }
 
-// RenderHTML and the first drawing of the box, in ms: the best of `rounds`.
-double showMs(HTMLfield& field, const QString& html, int rounds)
+// Descriptions shaped to stress the box at a given size in bytes.
+QString styledWord(int bytes) { return QStringLiteral("<b>x</b>y").repeated(bytes / 9); }
+QString headings(int bytes) { return QStringLiteral("<h1>x</h1>").repeated(bytes / 10); }
+QString plainWords(int bytes)
 {
-    double best = 1e300;
+    QRandomGenerator rng(7);
+    QString text;
+    text.reserve(bytes);
+    while (text.size() < bytes) {
+        text += QString::fromUtf8(kWords[rng.bounded(int(std::size(kWords)))]);
+        text += u' ';
+    }
+    return text;
+}
+// Ordinary paragraphs with one line near the top holding a word of half
+// the size.
+QString longWordInText(int bytes)
+{
+    QRandomGenerator rng(11);
+    QString text;
+    for (int i = 0; i < 3; ++i)
+        text += "<p>" + sentence(rng) + "</p>";
+    text += "<p>" + QString(bytes / 2, u'w') + "</p>";
+    while (text.size() < bytes)
+        text += "<p>" + sentence(rng) + "</p>";
+    return text;
+}
+
+struct Switch {
+    double showMs = 0;   // RenderHTML of the big description and the first drawing
+    double leaveMs = 0;  // RenderHTML of the next cache's description and its drawing
+};
+
+// The box as the details panel uses it: one cache's description shown, then
+// the next cache's; the best of `rounds`.
+Switch switchMs(HTMLfield& field, const QString& html, const QString& next, int rounds)
+{
+    Switch best{1e300, 1e300};
     for (int round = 0; round < rounds; ++round) {
-        field.RenderHTML(QString());
         QElapsedTimer t;
         t.start();
         field.RenderHTML(html);
         field.grab();
-        best = qMin(best, double(t.nsecsElapsed()) / 1e6);
+        best.showMs = qMin(best.showMs, double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        field.RenderHTML(next);
+        field.grab();
+        best.leaveMs = qMin(best.leaveMs, double(t.nsecsElapsed()) / 1e6);
     }
     return best;
 }
@@ -146,7 +186,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const bool widget = app.arguments().contains("--widget");
-
+    const bool switchOnly = app.arguments().contains("--switch");
 
     struct Size {
         const char* name;
@@ -155,61 +195,70 @@ int main(int argc, char** argv)
     };
     const Size sizes[] = {{"10 KB", 10 * 1024, 200}, {"100 KB", 100 * 1024, 20}, {"1 MB", 1024 * 1024, 3}};
 
-    HtmlRenderer renderer;
-    std::printf("HTML description rendering (RenderHTML, core)\n");
-    double first = 0;
-    double last = 0;
-    for (const Size& size : sizes) {
-        const QString html = description(size.bytes, 4242);
-        renderer.RenderHTML(html);  // warm-up
-        const double perKb = msPerKb(html, size.repeats, renderer);
-        std::printf("  %-7s %8.4f ms/KB  (%zu characters out, %zu style runs)\n", size.name, perKb,
-                    size_t(renderer.Text.size()), size_t(renderer.runs.size()));
-        if (first == 0)
-            first = perKb;
-        last = perKb;
+    if (!switchOnly) {
+        HtmlRenderer renderer;
+        std::printf("HTML description rendering (RenderHTML, core)\n");
+        double first = 0;
+        double last = 0;
+        for (const Size& size : sizes) {
+            const QString html = description(size.bytes, 4242);
+            renderer.RenderHTML(html);  // warm-up
+            const double perKb = msPerKb(html, size.repeats, renderer);
+            std::printf("  %-7s %8.4f ms/KB  (%zu characters out, %zu style runs)\n", size.name, perKb,
+                        size_t(renderer.Text.size()), size_t(renderer.runs.size()));
+            if (first == 0)
+                first = perKb;
+            last = perKb;
+        }
+        std::printf("  1 MB / 10 KB time per KB: %.2f (must be at most 2)\n", last / first);
+
+        // Shapes that would be quadratic in a plain implementation.
+        std::printf("Nested blocks (1 MB, time per KB)\n");
+        const int n = 1024 * 1024 / 10;
+        const QString nested[] = {
+            QString("<h1>").repeated(n / 2) + QString("</h1>").repeated(n / 2),
+            QString("<h2>a<h1>b").repeated(n / 4) + QString("</h1>c</h2>d").repeated(n / 4),
+            QString("<pre>").repeated(n / 2) + QString("</pre>").repeated(n / 2),
+            QString("<blockquote>").repeated(n / 4) + QString("<br>").repeated(n / 2),
+        };
+        const char* names[] = {"headings", "mixed", "PRE", "quotes"};
+        for (int i = 0; i < 4; ++i)
+            std::printf("  %-9s %8.4f ms/KB\n", names[i], msPerKb(nested[i], 1, renderer));
     }
-    std::printf("  1 MB / 10 KB time per KB: %.2f (must be at most 2)\n", last / first);
 
-    // Shapes that would be quadratic in a plain implementation.
-    std::printf("Nested blocks (1 MB, time per KB)\n");
-    const int n = 1024 * 1024 / 10;
-    const QString nested[] = {
-        QString("<h1>").repeated(n / 2) + QString("</h1>").repeated(n / 2),
-        QString("<h2>a<h1>b").repeated(n / 4) + QString("</h1>c</h2>d").repeated(n / 4),
-        QString("<pre>").repeated(n / 2) + QString("</pre>").repeated(n / 2),
-        QString("<blockquote>").repeated(n / 4) + QString("<br>").repeated(n / 2),
-    };
-    const char* names[] = {"headings", "mixed", "PRE", "quotes"};
-    for (int i = 0; i < 4; ++i)
-        std::printf("  %-9s %8.4f ms/KB\n", names[i], msPerKb(nested[i], 1, renderer));
-
-    std::printf("Description control, many style changes per paragraph (RenderHTML and drawing)\n");
+    std::printf("Description box, switching between caches: a large description shown, then the next cache's\n");
     {
         HTMLfield field;
         field.resize(281, 163);
         field.show();
-        const char* const units[] = {"<b>x</b>y", "<h1>x</h1>"};
+        const QString next = description(2 * 1024, 99);
+        struct Shape {
+            const char* name;
+            QString (*make)(int bytes);
+        };
+        const Shape shapes[] = {{"<b>x</b>y", styledWord},
+                                {"<h1>x</h1>", headings},
+                                {"plain words", plainWords},
+                                {"long word", longWordInText}};
         const int kbs[] = {100, 500, 1024, 2048};
-        for (const char* unit : units) {
-            const QString u = QString::fromLatin1(unit);
+        for (const Shape& shape : shapes) {
             double firstPerKb = 0;
-            double lastMs = 0;
+            Switch last;
             double lastPerKb = 0;
             for (int kb : kbs) {
-                const QString html = u.repeated(kb * 1024 / int(u.size()));
-                const double ms = showMs(field, html, kb > 1024 ? 2 : 3);
-                const double perKb = ms / kb;
-                std::printf("  %-11s %5d KB %9.1f ms %8.4f ms/KB  (%zu characters shown)\n", unit, kb, ms,
-                            perKb, size_t(field.Text().size()));
+                const QString html = shape.make(kb * 1024);
+                const Switch s = switchMs(field, html, next, kb > 1024 ? 2 : 3);
+                const double perKb = (s.showMs + s.leaveMs) / kb;
+                std::printf("  %-11s %5d KB  shown %8.1f ms  left %8.1f ms  %8.4f ms/KB\n", shape.name, kb,
+                            s.showMs, s.leaveMs, perKb);
                 if (firstPerKb == 0)
                     firstPerKb = perKb;
-                lastMs = ms;
+                last = s;
                 lastPerKb = perKb;
             }
-            std::printf("  %-11s 2 MB in %.0f ms (must be under 1000); 2 MB / 100 KB time per KB: %.2f (must be at "
-                        "most 2)\n",
-                        unit, lastMs, lastPerKb / firstPerKb);
+            std::printf("  %-11s 2 MB shown in %.0f ms, left in %.0f ms (each must be under 1000); "
+                        "2 MB / 100 KB time per KB: %.2f (must be at most 2)\n",
+                        shape.name, last.showMs, last.leaveMs, lastPerKb / firstPerKb);
         }
     }
 

@@ -78,13 +78,18 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Copies without the break opportunities the box put into long words.
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     static constexpr int kLinesPerBlock = 64;
     static constexpr int kLongestWrappedWord = 1000;
+    static constexpr int kCharactersBetweenBreaks = 2;
+    static constexpr int kLongestBlockLine = 65536;
 
     void showRendering();
     void applyColours();
 
     HtmlRenderer m_renderer;
+    bool m_addedBreaks = false;
 };

@@ -2,7 +2,11 @@
 #include "common/TestRegistry.h"
 #include "details/HTMLfield.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QSignalSpy>
+#include <QTextLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -139,6 +143,64 @@ private slots:
         field.RenderHTML(QString());
         QCOMPARE(field.toPlainText(), QString());
         QCOMPARE(finished.count(), 0);
+    }
+
+    // A description holding a word of thousands of characters: that word
+    // alone breaks anywhere, the words of the other lines wrap whole, a
+    // right-to-left line keeps its own direction, and the text reads and
+    // copies as rendered.
+    void overlongWordBreaksAlone()
+    {
+        HTMLfield field(nullptr, testFonts());
+        field.resize(281, 163);
+        field.show();
+        const QString words = QStringLiteral("the cache is hidden near an old oak tree, bring a pen and ").repeated(6);
+        const QString longWord(5000, u'w');
+        // Hebrew, then a Latin word: in a right-to-left line the Latin word
+        // stands left of the Hebrew.
+        const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd abc");
+        field.RenderHTML(words + "<br>" + longWord + "<br>" + hebrew + "<br>" + words);
+        QCOMPARE(field.toPlainText().remove(QChar(0x200B)), QString(field.Text()).replace(u'\r', u'\n'));
+
+        QTextDocument* doc = field.document();
+        const QFontMetricsF metrics(field.font());
+        int longWordLines = 0;
+        bool sawHebrew = false;
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            doc->documentLayout()->blockBoundingRect(block);  // lays the block out
+            const QTextLayout* layout = block.layout();
+            const QString text = block.text();
+            QVERIFY(layout->lineCount() > 0);
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int start = line.textStart();
+                const QChar first = text.at(start);
+                const QChar before = start > 0 ? text.at(start - 1) : QChar(QChar::LineSeparator);
+                if (first == u'w' && before != QChar(QChar::LineSeparator)) {
+                    // Inside the long word: each line filled to the width.
+                    ++longWordLines;
+                    const QTextLine next = layout->lineAt(qMin(i + 1, layout->lineCount() - 1));
+                    if (i + 1 < layout->lineCount() && text.at(next.textStart()) == u'w')
+                        QVERIFY(line.naturalTextWidth() > line.width() - 3 * metrics.horizontalAdvance(u'w'));
+                    continue;
+                }
+                // Elsewhere a line starts a line of the text or follows a blank.
+                QVERIFY2(before == QChar(QChar::LineSeparator) || before.isSpace() || before == QChar(0x200B),
+                         qPrintable(text.mid(start, 20)));
+                if (first == hebrew.at(0)) {
+                    sawHebrew = true;
+                    const int latin = start + int(hebrew.indexOf(u'a'));
+                    QVERIFY(line.cursorToX(latin) < line.cursorToX(start + 1));
+                }
+            }
+        }
+        QVERIFY(longWordLines > 20);
+        QVERIFY(sawHebrew);
+
+        // A copy holds the word as it is.
+        field.selectAll();
+        field.copy();
+        QVERIFY(QGuiApplication::clipboard()->text().contains(longWord));
     }
 
     void titleSignal()
