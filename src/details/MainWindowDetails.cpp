@@ -1,6 +1,7 @@
 // The main window's details panel, its background web lookups, the
 // travel-bug button and the log and notes commands.
 #include "app/Pictures.h"
+#include "details/FittedLabel.h"
 #include "details/HTMLfield.h"
 #include "details/LogWin.h"
 #include "details/NotesWin.h"
@@ -20,6 +21,42 @@
 namespace {
 // Lookups the background loader keeps in flight at most.
 constexpr int kMaxLoaderLookups = 11;
+
+// The fields a cache page gives, from the cache the page was scraped into.
+void takePageFields(Geocache& copy, const Geocache& page)
+{
+    copy.name = page.name;
+    copy.size = page.size;
+    copy.difficulty = page.difficulty;
+    copy.terrain = page.terrain;
+    copy.shortdescription = page.shortdescription;
+    copy.longdescription = page.longdescription;
+    copy.hint = page.hint;
+}
+
+void fillPanel(MainWindow& w, const GeocacheRef& cache)
+{
+    cache->loadDetails();  // the list reads no descriptions, hint or logs
+
+    w.DescriptionInfo->setTextFont(QStringLiteral("Geneva"));
+    w.DescriptionInfo->RenderHTML(DetailsText::descriptionHtml(cache->shortdescription, cache->longdescription));
+    w.DescriptionInfo->setTextFont(QStringLiteral("System"));
+
+    w.HintView->setPlainText(XML_Methods::fixSpecialCharacters(cache->hint));
+
+    // The labels keep their sizes: a long text is cut with "…" and shown
+    // whole in the label's tooltip; the position keeps to its two lines.
+    FittedLabel::setText(w.StaticText9,
+                         DetailsText::positionLabel(w.convertToMinutesDisplay(cache->latitude, cache->longitude),
+                                                    cache->state, cache->country),
+                         2);
+    w.CacheType->setBackdrop(Pictures::forCacheType(cache->type));
+    FittedLabel::setText(w.StaticText12, DetailsText::lastFoundText(cache->logs));
+    FittedLabel::setText(w.StaticText13, QStringLiteral("Placed by: ") + cache->placedby);
+    FittedLabel::setText(w.StaticText14, QStringLiteral("Owner: ") + cache->owner);
+    FittedLabel::setText(w.StaticText15, DetailsText::elevationText(cache->elevation));
+    FittedLabel::setText(w.StaticText16, DetailsText::foundText(cache->foundDate));
+}
 }  // namespace
 
 // --- web lookups -------------------------------------------------------------
@@ -47,21 +84,35 @@ void MainWindow::startLookup(const GeocacheRef& cache)
 {
     if (!cache || m_closing)
         return;
-    // Replacing an earlier lookup aborts it.
+    // A code is asked for once at a time: selecting its cache again, or a
+    // copy of it, waits for the request that runs, whose page fills every
+    // copy (a site that accepts and never answers must not be asked again
+    // and again).
+    if (lookupLedger.isInFlight(cache->gccode))
+        return;
     cache->thewebInfo = WebInfo::create(cache);
     WebInfo* lookup = cache->thewebInfo.get();
     const QString code = cache->gccode;
+    const std::weak_ptr<Geocache> asked = cache;
     lookupLedger.noteStarted(code, lookup);
-    connect(lookup, &WebInfo::ended, this, [this, code](bool rated) {
-        if (rated)
-            return;
-        lookupLedger.settle(code);
-        // Copies of the cache read while the lookup ran wait for no page either.
+    connect(lookup, &WebInfo::ended, this, [this, code, asked](bool rated) {
+        if (!rated)
+            lookupLedger.settle(code);
+        // Copies of the cache read while the lookup ran take what the page
+        // gave; without ratings they wait for no page either.
+        const GeocacheRef page = asked.lock();
+        auto takeOver = [&](const GeocacheRef& copy) {
+            if (!copy || copy == page || copy->gccode.compare(code, Qt::CaseInsensitive) != 0)
+                return false;
+            if (rated && page)
+                takePageFields(*copy, *page);
+            copy->infoLoaded = true;
+            return true;
+        };
         for (const GeocacheRef& listed : std::as_const(geocaches))
-            if (listed && listed->gccode.compare(code, Qt::CaseInsensitive) == 0)
-                listed->infoLoaded = true;
-        if (cacheToShow && cacheToShow->gccode.compare(code, Qt::CaseInsensitive) == 0)
-            cacheToShow->infoLoaded = true;
+            if (takeOver(listed) && rated)
+                listed->updateDisplay();
+        takeOver(cacheToShow);
     });
 }
 
@@ -98,25 +149,19 @@ void MainWindow::Timer2_Action()
 void MainWindow::Timer1_Action()
 {
     const GeocacheRef cache = cacheToShow;
-    if (!cache || !cache->infoLoaded)
+    if (!cache)
         return;
-    cache->loadDetails();  // the list reads no descriptions, hint or logs
-
-    DescriptionInfo->setTextFont(QStringLiteral("Geneva"));
-    DescriptionInfo->RenderHTML(DetailsText::descriptionHtml(cache->shortdescription, cache->longdescription));
-    DescriptionInfo->setTextFont(QStringLiteral("System"));
-
-    HintView->setPlainText(XML_Methods::fixSpecialCharacters(cache->hint));
-
-    StaticText9->setText(DetailsText::positionLabel(convertToMinutesDisplay(cache->latitude, cache->longitude),
-                                                    cache->state, cache->country));
-    CacheType->setBackdrop(Pictures::forCacheType(cache->type));
-    StaticText12->setText(DetailsText::lastFoundText(cache->logs));
-    StaticText13->setText(QStringLiteral("Placed by: ") + cache->placedby);
-    StaticText14->setText(QStringLiteral("Owner: ") + cache->owner);
-    StaticText15->setText(DetailsText::elevationText(cache->elevation));
-    StaticText16->setText(DetailsText::foundText(cache->foundDate));
-
+    if (!cache->infoLoaded) {
+        // While its page is awaited the panel shows what the library holds,
+        // once; the page's fields replace it when it comes.
+        if (shownWhileLoading.lock() != cache) {
+            fillPanel(*this, cache);
+            shownWhileLoading = cache;
+        }
+        return;
+    }
+    fillPanel(*this, cache);
+    shownWhileLoading.reset();
     cacheToShow.reset();
     Timer1->setMode(WindowTimer::ModeOff);
 }

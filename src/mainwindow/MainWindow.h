@@ -73,6 +73,7 @@ public:
     QList<GeocacheRef> geocaches;        // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
     GeocacheRef cacheToShow;             // waiting for the details panel
+    std::weak_ptr<Geocache> shownWhileLoading;  // cacheToShow, shown as stored while its page is awaited
     QList<GeocacheRef> loadInfoQueue;    // caches whose details are still to be fetched
     QList<GeocacheRef> loadingInfoList;  // web lookups in flight
     LookupLedger lookupLedger;           // the codes already asked for in this run

@@ -54,6 +54,8 @@ QLabel* staticText(QWidget* form, const QString& name, const QString& text, int 
     label->setObjectName(name);
     label->setFont(systemFont(pixels));
     label->setAlignment(align);
+    // Names from files and pages are shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
     return label;
 }
 
@@ -165,7 +167,8 @@ void MainWindow::_CreateControls0()
     place(StaticText4, 12, 44, 64, 20, "");
     StaticText9 = staticText(f, QStringLiteral("StaticText9"), QStringLiteral("(No Selection)"), 12,
                              Qt::AlignLeft | Qt::AlignTop);
-    StaticText9->setWordWrap(true);
+    // Two lines at most (position, then state and country), each cut to the
+    // label's width by the details panel.
     place(StaticText9, 740, 13, 212, 40, "R");
     // 17
     HintView = new QPlainTextEdit(f);

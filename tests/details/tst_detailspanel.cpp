@@ -285,18 +285,69 @@ private slots:
                  day ? "Last Found: " + shortDateOf(2023, 5, day) : QStringLiteral("Last Found: ?"));
     }
 
-    void waitsForTheDetails()
+    // A cache waiting for its details shows what it holds at once; the
+    // details replace that when they come.
+    void showsWhatIsStoredWhileTheDetailsAreAwaited()
     {
         const GeocacheRef cache = detailedCache();
         cache->infoLoaded = false;
         w->cacheToShow = cache;
         w->Timer1->setMode(WindowTimer::ModeMultiple);
-        QTest::qWait(350);
+        QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: The Owner"), 1000);
+        QTest::qWait(250);
         QCOMPARE(w->Timer1->mode(), WindowTimer::ModeMultiple);
-        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner:"));
+        cache->owner = QStringLiteral("Page Owner");
+        cache->longdescription = QStringLiteral("From the page");
         cache->infoLoaded = true;
         QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
-        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: The Owner"));
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Page Owner"));
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>From the page")));
+    }
+
+    // A site that accepts and never answers: selecting the cache again and
+    // again, also a copy read by a list refresh, asks the site once per
+    // code; the panel shows what the library holds at once, and the page's
+    // fields when the page comes.
+    void selectingAgainWhileTheLookupRunsAsksOnce()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = TestHttpServer::Mode::Hold;
+        server.responder = [&server](const QByteArray&) {
+            return TestHttpServer::page(cachePageFixture(server.host()));
+        };
+        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        const auto restore = qScopeGuard([] { qunsetenv("TRAILVAULT_CACHE_SITE"); });
+        QVERIFY(insertCache(undetailedCache(QStringLiteral("GC1F00D"))));
+        const GeocacheRef other = undetailedCache(QStringLiteral("GC2F00D"));
+        other->owner = QStringLiteral("Other Owner");
+        QVERIFY(insertCache(other));
+        w->updateList();
+
+        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"), 1000);
+        QCOMPARE(w->StaticText9->text(), PositionText::convertToMinutesDisplay(47.5, -8.25));
+        for (int i = 0; i < 2; ++i) {
+            clickRow(rowOf(QStringLiteral("GC2F00D")));
+            QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Other Owner"), 1000);
+            clickRow(rowOf(QStringLiteral("GC1F00D")));
+            QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"), 1000);
+        }
+        w->updateList();  // fresh copies of both caches
+        clickRow(rowOf(QStringLiteral("GC2F00D")));
+        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        QTRY_COMPARE(server.heldCount(), 2);
+        QTest::qWait(300);
+        QCOMPARE(server.connections, 2);
+        QCOMPARE(w->Timer1->mode(), WindowTimer::ModeMultiple);
+
+        server.release(2);
+        QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+        QCOMPARE(w->DescriptionInfo->Text(),
+                 rendered(DetailsText::descriptionHtml(QStringLiteral("A short walk to a fern-covered \"hollow\" "),
+                                                       QStringLiteral("Park at the gate & follow the brook "))));
+        QCOMPARE(w->listModel()->cell(rowOf(QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
+                 QStringLiteral("Fern Hollow & Brook"));
     }
 
     void onlyTheLastSelectionIsShown()
@@ -326,6 +377,48 @@ private slots:
         QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Long <b>bold</b>")));
         QCOMPARE(w->StaticText12->text(), "Last Found: " + shortDateOf(2023, 5, 1));
         QCOMPARE(w->HintView->toPlainText(), QString::fromUtf8("unter dem Stein ü"));
+    }
+
+    // A long owner, placer or region is cut with "…" inside its label, never
+    // through a letter, and shows whole in the label's tooltip; the position
+    // keeps to its two lines. A text that fits shows whole, without a tooltip.
+    void longTextsAreCutAndShownWholeInTheTooltip()
+    {
+        const GeocacheRef cache = detailedCache();
+        cache->gccode = QStringLiteral("GC7L1");
+        cache->owner = QStringLiteral("Bartholomew Featherstonehaugh-Wolfeschlegelsteinhausen");
+        cache->placedby = QStringLiteral("The Friends of the Upper Wolfeschlegelsteinhausen Valley Trail Association");
+        cache->state = QString::fromUtf8("Autonome Provinz Bozen - S\u00fcdtirol / Provincia autonoma di Bolzano");
+        cache->country = QStringLiteral("Italy");
+        QVERIFY(insertCache(cache));
+        w->updateList();
+        clickRow(rowOf(QStringLiteral("GC7L1")));
+        QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+
+        const QString position = PositionText::convertToMinutesDisplay(47.5, -8.25);
+        const struct {
+            QLabel* label;
+            QString whole;
+        } labels[] = {{w->StaticText14, "Owner: " + cache->owner},
+                      {w->StaticText13, "Placed by: " + cache->placedby},
+                      {w->StaticText9, position + "\n" + cache->state + ", " + cache->country}};
+        for (const auto& l : labels) {
+            QCOMPARE(l.label->toolTip(), l.whole);
+            const QStringList lines = l.label->text().split(u'\n');
+            QCOMPARE(lines.size(), int(l.whole.count(u'\n')) + 1);
+            QVERIFY2(lines.last().endsWith(QChar(0x2026)), qPrintable(lines.last()));
+            const QFontMetrics metrics(l.label->font());
+            for (const QString& line : lines)
+                QVERIFY2(metrics.horizontalAdvance(line) <= l.label->contentsRect().width(), qPrintable(line));
+            QVERIFY(int(lines.size()) * metrics.lineSpacing() <= l.label->contentsRect().height());
+        }
+        QCOMPARE(w->StaticText9->text().section(u'\n', 0, 0), position);
+
+        show(detailedCache());
+        QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: The Owner"));
+        QVERIFY(w->StaticText14->toolTip().isEmpty());
+        QCOMPARE(w->StaticText9->text(), position + QStringLiteral("\nZurich, Switzerland"));
+        QVERIFY(w->StaticText9->toolTip().isEmpty());
     }
 
     void travelBugButtonOpensTheBugsPage()

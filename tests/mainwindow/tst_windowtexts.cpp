@@ -59,7 +59,10 @@ class WindowTextsTest : public QObject {
             return static_cast<const QAbstractButton*>(w)->sizeHint().width();
         if (qobject_cast<const QAbstractButton*>(w))
             return metrics.horizontalAdvance(text) + 4;
-        return metrics.horizontalAdvance(text);
+        int widest = 0;  // a label of several lines needs its widest
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            widest = qMax(widest, metrics.horizontalAdvance(line));
+        return widest;
     }
 
 private slots:
