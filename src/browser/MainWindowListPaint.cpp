@@ -4,8 +4,16 @@
 #include "browser/core/ListPaint.h"
 #include "browser/core/ListSort.h"
 #include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
 #include "mainwindow/MainWindow.h"
 #include "records/Geocache.h"
+
+#include <QPalette>
+
+namespace {
+// Pixels between a cell's text and each side of its cell.
+constexpr int kTextPadding = 4;
+}  // namespace
 
 bool MainWindow::Listbox1_CompareRows(int row1, int row2, int column, int& result)
 {
@@ -29,7 +37,21 @@ bool MainWindow::Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, 
     return true;
 }
 
-bool MainWindow::Listbox1_CellTextPaint(QPainter&, int, int column, const QRect&)
+bool MainWindow::Listbox1_CellTextPaint(QPainter& g, int row, int column, const QRect& text)
 {
-    return ListPaint::hidesText(column);
+    if (ListPaint::hidesText(column))
+        return true;
+    const CacheListModel* model = listModel();
+    const QString cell = model->cell(row, column);
+    if (cell.isEmpty())
+        return true;
+    // A few pixels inside the cell on both sides, so that a text that fills
+    // its column keeps clear of the next one; what does not fit ends in "…"
+    // (the whole text is the cell's tooltip).
+    const QRect area = text.adjusted(kTextPadding, 0, -kTextPadding, 0);
+    const QPalette& palette = Listbox1->palette();
+    g.setPen(palette.color(isRowSelected(row) ? QPalette::HighlightedText : QPalette::Text));
+    g.drawText(area, int(model->cellAlignment(row, column)) | Qt::TextSingleLine,
+               g.fontMetrics().elidedText(cell, Qt::ElideRight, area.width()));
+    return true;
 }

@@ -28,6 +28,7 @@ namespace {
 QTreeWidgetItem* addListRow(QTreeWidget* box, const CacheListRow& list)
 {
     auto* item = new QTreeWidgetItem(QStringList{list.name, list.id});
+    item->setToolTip(0, list.name);  // the row may cut a long name
     item->setFlags((item->flags() | Qt::ItemIsEditable | Qt::ItemIsDragEnabled) & ~Qt::ItemIsDropEnabled);
     box->addTopLevelItem(item);
     return item;
@@ -146,6 +147,10 @@ void MainWindow::CacheListbox_CellLostFocus(int row, int column)
         const QSignalBlocker block(CacheListbox);
         item->setText(0, oldCacheListName);
         return;
+    }
+    {
+        const QSignalBlocker block(CacheListbox);
+        item->setToolTip(0, item->text(0));
     }
     if (gv::theDatabase)
         CacheListTable::renameList(*gv::theDatabase, item->text(1), item->text(0));

@@ -287,6 +287,9 @@ QVariant CacheListModel::data(const QModelIndex& index, int role) const
         return c == NameColumn && r.picture ? QVariant(m_pictures.at(r.picture)) : QVariant();
     case Qt::TextAlignmentRole:
         return QVariant(int(cellAlignment(index.row(), c)));
+    case Qt::ToolTipRole:
+        // The whole text of the cells whose column may cut it.
+        return c == NameColumn || c == CodeColumn ? QVariant(cellText(r, c)) : QVariant();
     default:
         return {};
     }

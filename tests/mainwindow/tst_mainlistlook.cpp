@@ -6,9 +6,16 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 
+#include "browser/core/CacheListTable.h"
+
+#include <QApplication>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QTest>
+#include <QToolTip>
+#include <QTreeWidget>
+#include <functional>
 
 namespace gv = Global_variables;
 
@@ -18,11 +25,13 @@ class MainListLookTest : public QObject {
     Q_OBJECT
     ShellFixture f;
 
-    MainWindow* openWindow()
+    MainWindow* openWindow(const std::function<void()>& more = {})
     {
         gv::createDatabase(f.pathInHome(QStringLiteral("lib.rsd")));
         for (const FixtureCache& fc : kFixtureCaches)
             gv::theDatabase->insertRecord(QStringLiteral("geocaches"), makeFixtureCache(fc)->write());
+        if (more)
+            more();
         gv::currentLocation = QString::fromUtf8("N 47° 30  W 122° 0");
         MainWindow::setOpeningDeferred(true);
         MainWindow* w = MainWindow::instance();
@@ -169,6 +178,70 @@ private slots:
         const int needed = opt.fontMetrics.horizontalAdvance(text);
         QVERIFY2(textRect.width() >= needed,
                  qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(text).arg(needed).arg(textRect.width())));
+    }
+
+    // A code or name longer than its column ends in "…" a few pixels inside
+    // its cell, clear of the next column, and the cell's tooltip (through
+    // the view, as the mouse rests on it) holds the whole text.
+    void cutCellsShowWholeInATooltip_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("GC Code") << int(CacheListModel::CodeColumn) << "GCOCDDD2-1";
+        QTest::newRow("Name") << int(CacheListModel::NameColumn) << "Cache at the end of the long and winding road "
+                                                                    "behind the old mill by the river";
+    }
+    void cutCellsShowWholeInATooltip()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, text);
+        MainWindow* w = openWindow([] {
+            auto cache = std::make_shared<Geocache>(QStringLiteral("Cache at the end of the long and winding road "
+                                                                   "behind the old mill by the river"),
+                                                    QStringLiteral("GCOCDDD2-1"), 2, 1, 1);
+            gv::theDatabase->insertRecord(QStringLiteral("geocaches"), cache->write());
+        });
+        const int row = rowOf(w, "GCOCDDD2-1");
+        QVERIFY(row >= 0);
+        const QModelIndex index = w->listModel()->index(row, column);
+        QTRY_VERIFY(w->Listbox1->viewport()->isVisible());
+        const QRect cell = w->Listbox1->visualRect(index);
+        QVERIFY(QFontMetrics(w->Listbox1->font()).horizontalAdvance(text) > cell.width());
+
+        // Nothing but the background in the last pixels of the cell and the
+        // first of the next one.
+        const QImage image = shot(w->Listbox1->viewport());
+        const QRgb background = image.pixel(cell.right(), cell.top());
+        for (int y = cell.top(); y < cell.bottom() - 1; ++y)
+            for (int x = cell.right() - 2; x <= cell.right() + 3; ++x)
+                QVERIFY2(image.pixel(x, y) == background, qPrintable(QStringLiteral("text at %1,%2").arg(x).arg(y)));
+
+        QHelpEvent help(QEvent::ToolTip, cell.center(), w->Listbox1->viewport()->mapToGlobal(cell.center()));
+        QApplication::sendEvent(w->Listbox1->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), text);
+        QToolTip::hideText();
+    }
+
+    // A long list name in the sidebar shows whole in its row's tooltip.
+    void longListNameShowsWholeInATooltip()
+    {
+        const QString name = QStringLiteral("Caches to look for on the long walk along the river in spring");
+        MainWindow* w = openWindow([&name] {
+            const std::optional<CacheListRow> list = CacheListTable::newCachList(*gv::theDatabase);
+            QVERIFY(list);
+            QVERIFY(CacheListTable::renameList(*gv::theDatabase, list->id, name));
+        });
+        QTreeWidgetItem* item = w->CacheListbox->topLevelItem(2);
+        QVERIFY(item);
+        QCOMPARE(item->text(0), name);
+        const QRect row = w->CacheListbox->visualItemRect(item);
+        QVERIFY(QFontMetrics(w->CacheListbox->font()).horizontalAdvance(name) > row.width());
+        QHelpEvent help(QEvent::ToolTip, row.center(), w->CacheListbox->viewport()->mapToGlobal(row.center()));
+        QApplication::sendEvent(w->CacheListbox->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), name);
+        QToolTip::hideText();
     }
 
     // A heading shows its whole caption with the sort arrow beside it.
