@@ -1,5 +1,7 @@
 #include "platform/UrlOpener.h"
 
+#include "platform/Notifier.h"
+
 #include <QDesktopServices>
 
 namespace {
@@ -22,9 +24,13 @@ bool UrlOpener::isOpenable(const QUrl& url)
 
 bool UrlOpener::open(const QUrl& url)
 {
-    if (!isOpenable(url))
-        return false;
-    return openChecked(url);
+    if (isOpenable(url) && openChecked(url))
+        return true;
+    // With no browser set up the desktop opens nothing and says nothing:
+    // the user is told which address could not be shown.
+    if (!url.isEmpty())
+        beepAndMessage(QStringLiteral("Unable to open %1 in a web browser.").arg(url.toDisplayString()));
+    return false;
 }
 
 UrlOpener& UrlOpener::instance() { return installed ? *installed : defaultOpener; }

@@ -10,7 +10,8 @@ class UrlOpener {
 public:
     virtual ~UrlOpener() = default;
 
-    // True when the address was handed to the browser.
+    // True when the address was handed to the browser. Otherwise the user
+    // is told, naming the address (a beep and a message).
     bool open(const QUrl& url);
 
     static bool isOpenable(const QUrl& url);
@@ -32,11 +33,13 @@ inline bool openUrlInBrowser(const QString& address)
 class RecordingUrlOpener : public UrlOpener {
 public:
     QList<QUrl> opened;
+    // false: as a desktop without a browser, nothing opens.
+    bool succeeds = true;
 
 protected:
     bool openChecked(const QUrl& url) override
     {
         opened << url;
-        return true;
+        return succeeds;
     }
 };

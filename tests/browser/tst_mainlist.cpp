@@ -433,6 +433,18 @@ private slots:
         QCOMPARE(f.opener.opened.size(), 2);
         QCOMPARE(f.opener.opened[0].toString(), ServiceHosts::cacheDetailsAddress(QStringLiteral("GC1")));
         QCOMPARE(f.opener.opened[1].toString(), QStringLiteral("http://example.org/gc6"));
+        QVERIFY(f.notifier.messages.isEmpty());
+
+        // With no browser set up nothing opens, and the user is told so.
+        f.opener.succeeds = false;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        selectCodes(w, {QStringLiteral("GC6")});
+        const QRect cell = w->Listbox1->visualRect(w->listModel()->index(w->listIndex(), CacheListModel::NameColumn));
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(w->Listbox1->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(f.opener.opened.size(), 3);
+        QCOMPARE(f.notifier.messages, QStringList("Unable to open http://example.org/gc6 in a web browser."));
     }
 
     void focusIsFollowed()

@@ -167,18 +167,31 @@ private slots:
     void showOnWebsite_data()
     {
         QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("browser");
         QTest::addColumn<QString>("opened");
-        QTest::newRow("own address") << "http://example.org/cache" << "http://example.org/cache";
-        QTest::newRow("none: detail page") << "" << "http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B";
-        QTest::newRow("not a web address") << "file:///etc/passwd" << "";
-        QTest::newRow("script") << "javascript:alert(1)" << "";
+        QTest::addColumn<QString>("message");
+        const QString page = QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B");
+        QTest::newRow("own address") << "http://example.org/cache" << true << "http://example.org/cache" << "";
+        QTest::newRow("none: detail page") << "" << true << page << "";
+        QTest::newRow("not a web address")
+            << "file:///etc/passwd" << true << "" << "Unable to open file:///etc/passwd in a web browser.";
+        QTest::newRow("script") << "javascript:alert(1)" << true << ""
+                                << "Unable to open javascript:alert(1) in a web browser.";
+        // No browser set up: the desktop opens nothing, and the user is told.
+        QTest::newRow("no browser") << "http://example.org/cache" << false << "http://example.org/cache"
+                                    << "Unable to open http://example.org/cache in a web browser.";
+        QTest::newRow("no browser, detail page")
+            << "" << false << page << "Unable to open " + page + " in a web browser.";
     }
 
     void showOnWebsite()
     {
         QFETCH(QString, url);
+        QFETCH(bool, browser);
         QFETCH(QString, opened);
+        QFETCH(QString, message);
         qunsetenv("TRAILVAULT_CACHE_SITE");
+        f.opener.succeeds = browser;
         addRow(QStringLiteral("A"), QStringLiteral("GC1A2B"), false, url);
         w->setRowSelected(0, true);
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheShowonWebsite")));
@@ -188,6 +201,8 @@ private slots:
             QCOMPARE(f.opener.opened.size(), 1);
             QCOMPARE(f.opener.opened.first().toString(), opened);
         }
+        QCOMPARE(f.notifier.messages, message.isEmpty() ? QStringList() : QStringList(message));
+        QCOMPARE(f.notifier.beeps, message.isEmpty() ? 0 : 1);
     }
 
     void toolbarWebButtonNeedsARow()
