@@ -24,7 +24,7 @@ PrefWin* PrefWin::instance()
 
 PrefWin* PrefWin::existing() { return s_instance; }
 
-PrefWin::PrefWin() : QDialog(nullptr, Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+PrefWin::PrefWin() : QDialog(MainWindow::existing(), Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("PrefWin"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -67,7 +67,7 @@ addWin* addWin::instance()
 addWin* addWin::existing() { return s_instance; }
 
 addWin::addWin()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+    : QDialog(MainWindow::existing(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("addWin"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,4 +1,5 @@
 #include "import/dupWin.h"
+#include "mainwindow/MainWindow.h"
 #include "platform/PixelFont.h"
 
 #include <QApplication>
@@ -35,7 +36,7 @@ dupWin* dupWin::instance()
 
 dupWin* dupWin::existing() { return s_instance; }
 
-dupWin::dupWin() : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+dupWin::dupWin() : QDialog(MainWindow::existing(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("dupWin"));
     setAttribute(Qt::WA_DeleteOnClose);

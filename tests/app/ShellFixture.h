@@ -38,6 +38,7 @@ public:
         notifier = RecordingNotifier();
         chooser = ScriptedFileChooser();
         opener.opened.clear();
+        opener.succeeds = true;
         Notifier::install(&notifier);
         FileChooser::install(&chooser);
         UrlOpener::install(&opener);
@@ -72,6 +73,20 @@ public:
             delete app;
         }
         flushDeletes();
+    }
+
+    // Moves the main window off the screen's centre, so that a window placed
+    // on the screen's centre and one placed over the main window differ.
+    static void moveMainWindowAside(QWidget* main)
+    {
+        main->move(20, 30);
+        QCoreApplication::processEvents();
+    }
+
+    // The distance between a window's centre and the main window's.
+    static int offCentre(const QWidget* window, const QWidget* main)
+    {
+        return (window->frameGeometry().center() - main->frameGeometry().center()).manhattanLength();
     }
 
     static void flushDeletes()

@@ -43,6 +43,21 @@ private slots:
         QVERIFY(!AboutWin::existing());
     }
 
+    // Preferences opens over the main window, wherever that stands.
+    void preferencesOpenOverTheMainWindow()
+    {
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w);
+        ShellFixture::moveMainWindowAside(w);
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("EditPreferences")));
+        PrefWin* prefs = PrefWin::existing();
+        QVERIFY(prefs);
+        QVERIFY(QTest::qWaitForWindowExposed(prefs));
+        QVERIFY2(ShellFixture::offCentre(prefs, w) < 20, qPrintable(QString::number(ShellFixture::offCentre(prefs, w))));
+        QTest::mouseClick(prefs->PushButton1, Qt::LeftButton);
+    }
+
     void preferencesOkStoresAndWrites()
     {
         f.launch();

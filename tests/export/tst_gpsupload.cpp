@@ -1,11 +1,15 @@
 #include "DialogFixture.h"
 #include "common/TestRegistry.h"
+#include "app/MessageBoxNotifier.h"
 #include "export/ToGPSWin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -227,6 +231,37 @@ private slots:
         QCOMPARE(ToGPSWin::existing(), d);
         QVERIFY(d->isVisible());
         QCOMPARE(d->PopupMenu2->currentIndex(), from);
+    }
+
+    // The message box that says so opens over the dialog that ran the tool,
+    // not at the screen's centre.
+    void missingToolMessageOpensOverTheDialog()
+    {
+        GpsTool::setToolPath(f.work.filePath("no-such-tool"));
+        ShellFixture::moveMainWindowAside(f.w);
+        ToGPSWin* d = open();
+        QVERIFY(d);
+        QVERIFY(ShellFixture::offCentre(d, f.w) < 20);
+
+        MessageBoxNotifier boxes;
+        Notifier::install(&boxes);
+        const auto restore = qScopeGuard([this] { Notifier::install(&f.notifier); });
+        QString text;
+        int offCentre = -1;
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            text = box->text();
+            offCentre = ShellFixture::offCentre(box, d);
+            box->done(QMessageBox::Ok);
+        });
+        user.start();
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(text, "The GPS tool \"no-such-tool\" was not found in " + f.work.path() + ".");
+        QVERIFY2(offCentre >= 0 && offCentre < 40, qPrintable(QString::number(offCentre)));
     }
 
     // "Serial Port:" with no port listed: the tool is not run on a bare

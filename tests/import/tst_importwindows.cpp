@@ -1,4 +1,5 @@
 #include "ImportTestSupport.h"
+#include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
 #include "import/DuplicateQuestion.h"
@@ -368,6 +369,37 @@ private slots:
         QVERIFY(!dupWin::existing());
         QVERIFY(!sheetShown());
         QCOMPARE(lastImport().size(), 4);
+    }
+
+    // The Add dialog and the duplicate question open over the main window,
+    // wherever that stands.
+    void dialogsOpenOverTheMainWindow()
+    {
+        MainWindow* w = MainWindow::existing();
+        ShellFixture::moveMainWindowAside(w);
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheAdd")));
+        addWin* add = addWin::existing();
+        QVERIFY(add);
+        QVERIFY(QTest::qWaitForWindowExposed(add));
+        QVERIFY2(ShellFixture::offCentre(add, w) < 20, qPrintable(QString::number(ShellFixture::offCentre(add, w))));
+        QTest::keyClick(add, Qt::Key_Escape);
+
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        DuplicateQuestion::install(nullptr);
+        dupWin* d = dupWin::instance();
+        int offCentre = -1;
+        auto* user = new QTimer(d);
+        user->setInterval(20);
+        connect(user, &QTimer::timeout, d, [d, w, &offCentre] {
+            if (!d->isVisible())
+                return;
+            offCentre = ShellFixture::offCentre(d, w);
+            QTest::keyClick(d->windowHandle(), Qt::Key_Return);
+        });
+        user->start();
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QVERIFY(offCentre >= 0);
+        QVERIFY2(offCentre < 20, qPrintable(QString::number(offCentre)));
     }
 
     void dupWinAnswers_data()
