@@ -237,6 +237,8 @@ private slots:
     // not at the screen's centre.
     void missingToolMessageOpensOverTheDialog()
     {
+        f.add("GC1ABCD", {});
+        f.showAll();
         GpsTool::setToolPath(f.work.filePath("no-such-tool"));
         ShellFixture::moveMainWindowAside(f.w);
         ToGPSWin* d = open();
