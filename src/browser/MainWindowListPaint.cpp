@@ -11,8 +11,11 @@
 #include <QPalette>
 
 namespace {
-// Pixels between a cell's text and each side of its cell.
-constexpr int kTextPadding = 4;
+// Pixels between a left-aligned cell text and each side of its cell, so
+// that a name that fills its column keeps clear of the GC code. Centred
+// texts are spaced by their centring and use the whole width ("Regular"
+// and "20037.5 km" need nearly all of theirs).
+constexpr int kTextPadding = 3;
 }  // namespace
 
 bool MainWindow::Listbox1_CompareRows(int row1, int row2, int column, int& result)
@@ -45,13 +48,13 @@ bool MainWindow::Listbox1_CellTextPaint(QPainter& g, int row, int column, const 
     const QString cell = model->cell(row, column);
     if (cell.isEmpty())
         return true;
-    // A few pixels inside the cell on both sides, so that a text that fills
-    // its column keeps clear of the next one; what does not fit ends in "…"
-    // (the whole text is the cell's tooltip).
-    const QRect area = text.adjusted(kTextPadding, 0, -kTextPadding, 0);
+    // What does not fit ends in "…" (the whole text is the cell's tooltip).
+    const Qt::Alignment alignment = model->cellAlignment(row, column);
+    const int padding = alignment & Qt::AlignHCenter ? 0 : kTextPadding;
+    const QRect area = text.adjusted(padding, 0, -padding, 0);
     const QPalette& palette = Listbox1->palette();
     g.setPen(palette.color(isRowSelected(row) ? QPalette::HighlightedText : QPalette::Text));
-    g.drawText(area, int(model->cellAlignment(row, column)) | Qt::TextSingleLine,
+    g.drawText(area, int(alignment) | Qt::TextSingleLine,
                g.fontMetrics().elidedText(cell, Qt::ElideRight, area.width()));
     return true;
 }

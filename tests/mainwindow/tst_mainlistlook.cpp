@@ -150,7 +150,9 @@ private slots:
         QTRY_COMPARE(index.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
     }
 
-    // The longest text a fixed-width column can hold shows whole.
+    // The longest text a fixed-width column can hold shows whole, with the
+    // three pixels of padding the list keeps at each side of a left-aligned
+    // text.
     void longestCellTextsFit_data()
     {
         QTest::addColumn<int>("column");
@@ -175,7 +177,8 @@ private slots:
         opt.fontMetrics = QFontMetrics(opt.font);
         opt.displayAlignment = Qt::AlignCenter;
         const QRect textRect = w->Listbox1->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, w->Listbox1);
-        const int needed = opt.fontMetrics.horizontalAdvance(text);
+        const int padding = column == CacheListModel::CodeColumn ? 3 : 0;
+        const int needed = opt.fontMetrics.horizontalAdvance(text) + 2 * padding;
         QVERIFY2(textRect.width() >= needed,
                  qPrintable(QStringLiteral("\"%1\" needs %2 pixels, has %3").arg(text).arg(needed).arg(textRect.width())));
     }
@@ -208,12 +211,15 @@ private slots:
         const QRect cell = w->Listbox1->visualRect(index);
         QVERIFY(QFontMetrics(w->Listbox1->font()).horizontalAdvance(text) > cell.width());
 
-        // Nothing but the background in the last pixels of the cell and the
-        // first of the next one.
+        // Nothing but the background in the two pixels at each side of the
+        // cell (the row picture at the name's left aside).
         const QImage image = shot(w->Listbox1->viewport());
         const QRgb background = image.pixel(cell.right(), cell.top());
+        QList<int> edges{cell.right() - 1, cell.right()};
+        if (column == CacheListModel::CodeColumn)
+            edges << cell.left() << cell.left() + 1;
         for (int y = cell.top(); y < cell.bottom() - 1; ++y)
-            for (int x = cell.right() - 2; x <= cell.right() + 3; ++x)
+            for (int x : edges)
                 QVERIFY2(image.pixel(x, y) == background, qPrintable(QStringLiteral("text at %1,%2").arg(x).arg(y)));
 
         QHelpEvent help(QEvent::ToolTip, cell.center(), w->Listbox1->viewport()->mapToGlobal(cell.center()));
