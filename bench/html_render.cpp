@@ -6,8 +6,8 @@
 //
 // Then switches the description box between caches as the details panel
 // does: a large description (one word of styled letters, many short
-// headings, plain words without tags, a very long word among ordinary
-// lines; 100 KB to 2 MB) is shown and drawn, then the next cache's ordinary
+// headings, plain words without tags, words joined by no-break spaces, a
+// very long word among ordinary lines; 100 KB to 2 MB) is shown and drawn, then the next cache's ordinary
 // description. Goals: each shown and left within 1 s at 2 MB, and the time
 // per KB at 2 MB at most twice that at 100 KB.
 //
@@ -115,6 +115,8 @@ QString description(int bytes, quint32 seed)
 // Descriptions shaped to stress the box at a given size in bytes.
 QString styledWord(int bytes) { return QStringLiteral("<b>x</b>y").repeated(bytes / 9); }
 QString headings(int bytes) { return QStringLiteral("<h1>x</h1>").repeated(bytes / 10); }
+// Words joined by no-break spaces: one word to the line breaker.
+QString joinedWords(int bytes) { return QStringLiteral("word&nbsp;").repeated(bytes / 10); }
 QString plainWords(int bytes)
 {
     QRandomGenerator rng(7);
@@ -239,6 +241,7 @@ int main(int argc, char** argv)
         const Shape shapes[] = {{"<b>x</b>y", styledWord},
                                 {"<h1>x</h1>", headings},
                                 {"plain words", plainWords},
+                                {"word&nbsp;", joinedWords},
                                 {"long word", longWordInText}};
         const int kbs[] = {100, 500, 1024, 2048};
         for (const Shape& shape : shapes) {

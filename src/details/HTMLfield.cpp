@@ -109,6 +109,13 @@ int strongDirection(QStringView line)
     return 0;
 }
 
+// A blank the line may break at: not the no-break spaces, which join the
+// words beside them into one.
+bool isBreakingBlank(QChar c)
+{
+    return c.isSpace() && c != QChar(0x00A0) && c != QChar(0x2007) && c != QChar(0x202F);
+}
+
 }  // namespace
 
 // Appends a line of the rendering. Wrapping at word boundaries looks ahead
@@ -124,7 +131,7 @@ static bool appendLine(QString& shown, QStringView line, int longest, int betwee
     const qsizetype n = line.size();
     while (i < n) {
         qsizetype end = i;
-        while (end < n && !line[end].isSpace())
+        while (end < n && !isBreakingBlank(line[end]))
             ++end;
         const QStringView word = line.sliced(i, end - i);
         if (word.size() > longest) {
@@ -143,7 +150,7 @@ static bool appendLine(QString& shown, QStringView line, int longest, int betwee
             shown.append(word);
         }
         i = end;
-        while (i < n && line[i].isSpace())
+        while (i < n && isBreakingBlank(line[i]))
             shown.append(line[i++]);
     }
     return added;
@@ -159,7 +166,7 @@ static qsizetype pieceEnd(QStringView line, qsizetype longest, qsizetype window)
         return line.size();
     qsizetype blank = -1;
     for (qsizetype i = longest; i > longest - window; --i) {
-        if (!line[i - 1].isSpace())
+        if (!isBreakingBlank(line[i - 1]))
             continue;
         if (i >= 2 && (line[i - 2] == u'.' || line[i - 2] == u'!' || line[i - 2] == u'?'))
             return i;
