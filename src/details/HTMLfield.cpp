@@ -1,6 +1,7 @@
 #include "details/HTMLfield.h"
 
 #include "details/core/HtmlScan.h"
+#include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 
 #include <QDebug>
@@ -254,7 +255,7 @@ bool HTMLfield::Event_KeyDown(const QString& key)
 
 void HTMLfield::keyPressEvent(QKeyEvent* event)
 {
-    if (Event_KeyDown(event->text())) {
+    if (Event_KeyDown(KeyNames::keyText(event))) {
         event->accept();
         return;
     }
