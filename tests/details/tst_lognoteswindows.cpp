@@ -41,7 +41,7 @@ class LogNotesWindowsTest : public QObject {
         log.type = type;
         log.name = name;
         log.comment = comment;
-        log.theDate = QDateTime(QDate(2023, 5, day), QTime(9, 30));
+        log.theDate = WallClock::at(QDate(2023, 5, day), QTime(9, 30));
         return log;
     }
 
@@ -345,3 +345,4 @@ private slots:
 
 TV_TEST(LogNotesWindowsTest)
 #include "tst_lognoteswindows.moc"
+#include "records/WallClock.h"

@@ -32,7 +32,7 @@ class ExportFileTest : public QObject {
         auto bare = std::make_shared<Geocache>(QStringLiteral("Bare one"), QStringLiteral("GC2BARE"), 0, 0, 0);
         bare->latitude = -1.0;
         bare->longitude = -2.0;
-        bare->created = QDateTime(QDate(2007, 3, 4), QTime(5, 6, 7));
+        bare->created = WallClock::at(QDate(2007, 3, 4), QTime(5, 6, 7));
         store(bare);
 
         GeocacheRef other = ExportTest::fullCache(QStringLiteral("GC3OTHR"));
@@ -119,3 +119,4 @@ private slots:
 
 TV_TEST(ExportFileTest)
 #include "tst_exportfile.moc"
+#include "records/WallClock.h"
