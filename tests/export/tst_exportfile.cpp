@@ -86,7 +86,7 @@ private slots:
         f.chooser.answers << path;
         f.w->showExportWindow();
         exportWin* d = exportWin::existing();
-        QVERIFY(d);
+        QVERIFY(d && d->isVisible());
         d->PopupMenu1->setCurrentIndex(from);
         d->CheckBox6->setChecked(removeExtra);
         d->EditField2->setText(logs);
@@ -106,7 +106,7 @@ private slots:
         f.chooser.answers << f.work.filePath(QStringLiteral("out.gpx"));
         f.w->showExportWindow();
         exportWin* d = exportWin::existing();
-        QVERIFY(d);
+        QVERIFY(d && d->isVisible());
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(DialogFixture::codesIn(f.work.filePath(QStringLiteral("out.gpx"))).size(), 3);
         // The file has every description and log, the listed caches none.
