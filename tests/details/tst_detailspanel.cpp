@@ -13,6 +13,7 @@
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/HttpClient.h"
+#include "records/WallClock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -629,4 +630,3 @@ private slots:
 
 TV_TEST(DetailsPanelTest)
 #include "tst_detailspanel.moc"
-#include "records/WallClock.h"

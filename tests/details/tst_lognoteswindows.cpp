@@ -9,6 +9,7 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "records/WallClock.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -345,4 +346,3 @@ private slots:
 
 TV_TEST(LogNotesWindowsTest)
 #include "tst_lognoteswindows.moc"
-#include "records/WallClock.h"

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 #include "export/exportWin.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,4 +120,3 @@ private slots:
 
 TV_TEST(ExportFileTest)
 #include "tst_exportfile.moc"
-#include "records/WallClock.h"
