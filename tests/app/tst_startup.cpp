@@ -1,12 +1,15 @@
 #include "app/ShellFixture.h"
 #include "app/MenuBar1.h"
 #include "common/TestRegistry.h"
+#include "mainwindow/CacheListModel.h"
 #include "mainwindow/DisclosureTriangle.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -18,6 +21,40 @@ namespace gv = Global_variables;
 class StartupTest : public QObject {
     Q_OBJECT
     ShellFixture f;
+
+    // A document in the home folder: the GPX fixture under the given name,
+    // or a short text for any other name.
+    QString document(const QString& name)
+    {
+        const QString path = f.pathInHome(name);
+        if (name.endsWith(QLatin1String(".gpx"), Qt::CaseInsensitive)) {
+            QFile::remove(path);
+            QFile::copy(QStringLiteral(TV_TEST_DATA "/opened.gpx"), path);
+        } else {
+            QFile file(path);
+            if (file.open(QIODevice::WriteOnly))
+                file.write("GC99 is not a cache file\n");
+        }
+        return path;
+    }
+
+    static QStringList storedCodes()
+    {
+        QStringList out;
+        const RecordSet rs = gv::theDatabase->select(QStringLiteral("SELECT gccode FROM geocaches ORDER BY gccode"));
+        for (int r = 0; r < rs.rowCount(); ++r)
+            out << rs.asText(r, 0);
+        return out;
+    }
+
+    static QStringList listedNames(MainWindow* w)
+    {
+        QStringList out;
+        for (int r = 0; r < w->listModel()->rows(); ++r)
+            out << w->listModel()->cell(r, CacheListModel::NameColumn);
+        out.sort();
+        return out;
+    }
 
 private slots:
     void init() { f.setUp(); }
@@ -159,14 +196,41 @@ private slots:
         QVERIFY(again->HintView->isVisibleTo(again));
     }
 
+    // Documents named on the command line are imported from the event loop
+    // once the window is open, never during the start-up; a document that is
+    // neither GPX nor LOC is ignored.
     void documentsWaitForTheStartUp()
     {
-        // A document named on the command line is handled from the event
-        // loop once the window is open, never during the start-up.
-        f.launch({f.pathInHome(QStringLiteral("notthere.txt"))});
-        QVERIFY(MainWindow::existing()->loaded);
-        QTest::qWait(20);
-        QVERIFY(f.notifier.messages.isEmpty());
+        const QString gpx = document(QStringLiteral("Opened.GPX"));
+        const QString text = document(QStringLiteral("notes.txt"));
+        f.launch({text, gpx});
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w && w->loaded);
+        QCOMPARE(storedCodes(), QStringList());
+        QCOMPARE(w->listModel()->rows(), 0);
+
+        QTRY_COMPARE(storedCodes(), QStringList({"GCO1", "GCO2"}));
+        QCOMPARE(listedNames(w), QStringList({"Opened Oak", "Opened Pine"}));
+        QCOMPARE(w->StaticText10->text(), QStringLiteral("2 Caches"));
+        QCOMPARE(f.notifier.messages, QStringList());
+    }
+
+    // A document opened with the running program (the platform's file-open
+    // event) is imported like one named at the start.
+    void documentsOpenedWithTheProgramAreImported()
+    {
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w && w->loaded);
+        QFileOpenEvent text(document(QStringLiteral("notes.txt")));
+        QCoreApplication::sendEvent(qApp, &text);
+        QFileOpenEvent gpx(document(QStringLiteral("Opened.gpx")));
+        QCoreApplication::sendEvent(qApp, &gpx);
+
+        QTRY_COMPARE(storedCodes(), QStringList({"GCO1", "GCO2"}));
+        QCOMPARE(listedNames(w), QStringList({"Opened Oak", "Opened Pine"}));
+        QCOMPARE(w->StaticText10->text(), QStringLiteral("2 Caches"));
+        QCOMPARE(f.notifier.messages, QStringList());
     }
 };
 

@@ -2,12 +2,14 @@
 #include "app/Pictures.h"
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
+#include "common/ZoneScope.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/ServiceHosts.h"
+#include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
 #include <QAction>
@@ -341,6 +343,42 @@ private slots:
         QCOMPARE(rs.rowCount(), 2);
         QVERIFY(!rs.asBool(0, 1));
         QVERIFY(rs.asBool(1, 1));
+    }
+
+    // A box ticked with the mouse stores the local wall clock as the found
+    // date, whatever the machine's zone.
+    void aTickedBoxStoresTheWallClock_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("west of Greenwich, with summer time") << QByteArray("America/Los_Angeles");
+        QTest::newRow("east, a quarter-hour zone") << QByteArray("Asia/Kathmandu");
+    }
+    void aTickedBoxStoresTheWallClock()
+    {
+        QFETCH(QByteArray, zone);
+        ZoneScope scope(zone);
+        MainWindow* w = openWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        const QModelIndex box = w->listModel()->index(rowOf(w, QStringLiteral("GC1")), CacheListModel::FoundColumn);
+        QCOMPARE(box.data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+
+        const QDateTime before = WallClock::now();
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {}, w->Listbox1->visualRect(box).center());
+        QTRY_COMPARE(box.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        const QDateTime after = WallClock::now();
+
+        // What the library file holds, read by a connection of its own.
+        Database file(libraryPath);
+        QVERIFY(file.connect());
+        const RecordSet rs = file.select(QStringLiteral("SELECT found, foundDate FROM geocaches WHERE gccode = 'GC1'"));
+        QCOMPARE(rs.rowCount(), 1);
+        QVERIFY(rs.asBool(QStringLiteral("found")));
+        const QString text = rs.asText(QStringLiteral("foundDate"));
+        const QDateTime stored = WallClock::at(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                                               QTime::fromString(text.mid(11), QStringLiteral("HH:mm:ss")));
+        QVERIFY2(stored.isValid() && stored >= before.addSecs(-5) && stored <= after.addSecs(5),
+                 qPrintable(text + QStringLiteral(" stored, the wall clock ") + before.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+        file.close();
     }
 
     void sortsEachColumnInItsOrder()

@@ -7,6 +7,7 @@
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "storage/CacheRows.h"
+#include "records/WallClock.h"
 
 #include <QFile>
 #include <QTest>
@@ -32,7 +33,7 @@ inline GeocacheRef undetailedCache(const QString& code = QStringLiteral("GC1F00D
     log.type = QStringLiteral("Found it");
     log.name = QStringLiteral("finder");
     log.comment = QStringLiteral("TFTC");
-    log.theDate = QDateTime(QDate(2023, 5, 1), QTime(12, 0));
+    log.theDate = WallClock::at(QDate(2023, 5, 1), QTime(12, 0));
     cache->logs = {log};
     return cache;
 }

@@ -13,6 +13,7 @@
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/HttpClient.h"
+#include "records/WallClock.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -34,7 +35,7 @@ UserLog logOf(const QString& type, int y, int m, int d)
     UserLog log;
     log.type = type;
     log.name = QStringLiteral("finder");
-    log.theDate = QDateTime(QDate(y, m, d), QTime(12, 0));
+    log.theDate = WallClock::at(QDate(y, m, d), QTime(12, 0));
     return log;
 }
 bool samePicture(const QPixmap& a, const QPixmap& b)
@@ -136,7 +137,7 @@ private slots:
         cache->logs = {logOf(QStringLiteral("Note"), 2023, 6, 1), logOf(QStringLiteral("found IT"), 2023, 5, 1),
                        logOf(QStringLiteral("Found it"), 2023, 4, 3)};
         cache->setFound(true);
-        cache->foundDate = QDateTime(QDate(2022, 7, 9), QTime(10, 0));
+        cache->foundDate = WallClock::at(QDate(2022, 7, 9), QTime(10, 0));
         show(cache);
 
         QVERIFY(!w->cacheToShow);

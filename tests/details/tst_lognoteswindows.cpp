@@ -9,6 +9,7 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "records/WallClock.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -41,7 +42,7 @@ class LogNotesWindowsTest : public QObject {
         log.type = type;
         log.name = name;
         log.comment = comment;
-        log.theDate = QDateTime(QDate(2023, 5, day), QTime(9, 30));
+        log.theDate = WallClock::at(QDate(2023, 5, day), QTime(9, 30));
         return log;
     }
 

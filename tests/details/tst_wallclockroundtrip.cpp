@@ -8,6 +8,7 @@
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
 #include <QApplication>
@@ -28,7 +29,15 @@ const QString kCode = QStringLiteral("GCWALL1");
 // (seconds, fractions and zones are not read).
 QDateTime wall(int y, int mo, int d, int h, int mi)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
+    return WallClock::at(QDate(y, mo, d), QTime(h, mi));
+}
+
+// The wall-clock time of a text "yyyy-MM-dd HH:mm:ss" (or with "T"), read
+// field by field: no zone rule may move or refuse it.
+QDateTime wallOfText(const QString& text)
+{
+    return WallClock::at(QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")),
+                         QTime::fromString(text.mid(11, 8), QStringLiteral("HH:mm:ss")));
 }
 
 struct FileLog {
@@ -50,11 +59,10 @@ const QList<FileLog>& fileLogs()
     return logs;
 }
 
-// The local wall clock now, held the way the test compares times.
+// The local wall clock now, held the way the program holds it.
 QDateTime localNow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
+    return WallClock::now();
 }
 
 QString shortDate(QDate date)
@@ -88,8 +96,8 @@ class WallClockRoundTripTest : public QObject {
             QStringLiteral("SELECT created, foundDate, logs FROM geocaches WHERE gccode = ?"), {kCode});
         QCOMPARE(rs.rowCount(), 1);
         QCOMPARE(rs.asText("created"), QStringLiteral("2002-08-15 00:00:00"));
-        const QDateTime found = QDateTime::fromString(rs.asText("foundDate"), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QVERIFY2(qAbs(QDateTime(found.date(), found.time(), Qt::UTC).secsTo(stamped)) < 120,
+        const QDateTime found = wallOfText(rs.asText("foundDate"));
+        QVERIFY2(found.isValid() && qAbs(found.secsTo(stamped)) < 120,
                  qPrintable(rs.asText("foundDate")));
         const QList<UserLog> logs = CacheRows::decodeLogs(rs.asText("logs"));
         QCOMPARE(logs.size(), fileLogs().size());
@@ -208,8 +216,8 @@ private slots:
             if (when.isValid()) {
                 QCOMPARE(dates[i], when.toString("yyyy-MM-dd'T'HH:mm:ss"));
             } else {
-                const QDateTime written = QDateTime::fromString(dates[i], Qt::ISODate);
-                QVERIFY2(qAbs(QDateTime(written.date(), written.time(), Qt::UTC).secsTo(undated)) < 120,
+                const QDateTime written = wallOfText(dates[i]);
+                QVERIFY2(written.isValid() && qAbs(written.secsTo(undated)) < 120,
                          qPrintable(dates[i]));
             }
         }

@@ -3,6 +3,7 @@
 #include "export/core/ExportOptions.h"
 #include "export/core/GpxWriter.h"
 #include "records/Geocache.h"
+#include "records/WallClock.h"
 
 #include <QFile>
 #include <QProcess>
@@ -64,7 +65,7 @@ inline GeocacheRef fullCache(const QString& code = QStringLiteral("GC1ABCD"))
     c->ownerid = 4711;
     c->type = QStringLiteral("Traditional Cache");
     c->URL = QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?wp=") + code;
-    c->created = QDateTime(QDate(2005, 6, 7), QTime(8, 9, 10));
+    c->created = WallClock::at(QDate(2005, 6, 7), QTime(8, 9, 10));
     c->placedby = QStringLiteral("The Millers");
     c->id = 12345;
     c->available = true;
@@ -81,7 +82,7 @@ inline GeocacheRef fullCache(const QString& code = QStringLiteral("GC1ABCD"))
         log.comment = QStringLiteral("Log text %1").arg(i);
         log.type = i == 0 ? QStringLiteral("Found it") : QStringLiteral("Write note");
         log.finderid = 200 + i;
-        log.theDate = QDateTime(QDate(2006, 1, 2 + i), QTime(12, 0, 0));
+        log.theDate = WallClock::at(QDate(2006, 1, 2 + i), QTime(12, 0, 0));
         c->logs.append(log);
     }
     c->theTravelBug = TravelBug{QStringLiteral("Rusty Bug"), 555, QStringLiteral("TB12AB")};

@@ -11,13 +11,12 @@ class ExportDialogTest : public QObject {
     Q_OBJECT
     DialogFixture f;
 
+    // Opens the dialog as its commands do; null unless it is on the screen.
     exportWin* open()
     {
         f.w->showExportWindow();
         exportWin* d = exportWin::existing();
-        if (d)
-            QTest::qWaitForWindowExposed(d);
-        return d;
+        return d && d->isVisible() && QTest::qWaitForWindowExposed(d) ? d : nullptr;
     }
     QStringList popupTexts(QComboBox* box)
     {
@@ -57,6 +56,7 @@ private slots:
         const QString path = f.work.filePath("out.gpx");
         f.chooser.answers << path;
         exportWin* d = open();
+        QVERIFY(d);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.chooser.defaultNames, QStringList{"My Geocaches.gpx"});
         QCOMPARE(DialogFixture::codesIn(path), (QStringList{"GC3", "GC2", "GC1"}));
@@ -88,6 +88,7 @@ private slots:
         const QString path = f.work.filePath("out.gpx");
         f.chooser.answers << path;
         exportWin* d = open();
+        QVERIFY(d);
         d->PopupMenu1->setCurrentIndex(row);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QVERIFY(QFileInfo::exists(path));
@@ -97,6 +98,7 @@ private slots:
     void exportStoresOptions()
     {
         exportWin* d = open();
+        QVERIFY(d);
         QCOMPARE(d->EditField2->text(), QStringLiteral("5"));
         QVERIFY(d->CheckBox4->isChecked() && d->CheckBox5->isChecked() && d->CheckBox6->isChecked());
         d->EditField2->clear();
@@ -118,6 +120,7 @@ private slots:
     void cancelStoresNothing()
     {
         exportWin* d = open();
+        QVERIFY(d);
         d->EditField2->setText("9");
         d->CheckBox5->setChecked(false);
         QTest::mouseClick(d->PushButton1, Qt::LeftButton);
@@ -129,6 +132,7 @@ private slots:
     void escapeCancels()
     {
         exportWin* d = open();
+        QVERIFY(d);
         d->EditField2->setText("9");
         QTest::keyClick(d, Qt::Key_Escape);
         ShellFixture::flushDeletes();
@@ -140,6 +144,7 @@ private slots:
     {
         f.chooser.answers << f.work.filePath("no/such/folder/out.gpx");
         exportWin* d = open();
+        QVERIFY(d);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.notifier.beeps, 1);
         QVERIFY(f.notifier.messages.value(0).startsWith("Unable to write the GPX file: "));

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 #include "export/exportWin.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -32,7 +33,7 @@ class ExportFileTest : public QObject {
         auto bare = std::make_shared<Geocache>(QStringLiteral("Bare one"), QStringLiteral("GC2BARE"), 0, 0, 0);
         bare->latitude = -1.0;
         bare->longitude = -2.0;
-        bare->created = QDateTime(QDate(2007, 3, 4), QTime(5, 6, 7));
+        bare->created = WallClock::at(QDate(2007, 3, 4), QTime(5, 6, 7));
         store(bare);
 
         GeocacheRef other = ExportTest::fullCache(QStringLiteral("GC3OTHR"));
@@ -86,7 +87,7 @@ private slots:
         f.chooser.answers << path;
         f.w->showExportWindow();
         exportWin* d = exportWin::existing();
-        QVERIFY(d);
+        QVERIFY(d && d->isVisible());
         d->PopupMenu1->setCurrentIndex(from);
         d->CheckBox6->setChecked(removeExtra);
         d->EditField2->setText(logs);
@@ -106,7 +107,7 @@ private slots:
         f.chooser.answers << f.work.filePath(QStringLiteral("out.gpx"));
         f.w->showExportWindow();
         exportWin* d = exportWin::existing();
-        QVERIFY(d);
+        QVERIFY(d && d->isVisible());
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(DialogFixture::codesIn(f.work.filePath(QStringLiteral("out.gpx"))).size(), 3);
         // The file has every description and log, the listed caches none.

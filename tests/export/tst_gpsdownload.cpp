@@ -25,13 +25,12 @@ class GpsDownloadTest : public QObject {
     Q_OBJECT
     DialogFixture f;
 
+    // Opens the dialog as its commands do; null unless it is on the screen.
     FromGPSWin* open()
     {
         f.w->showDownloadWindow();
         FromGPSWin* d = FromGPSWin::existing();
-        if (d)
-            QTest::qWaitForWindowExposed(d);
-        return d;
+        return d && d->isVisible() && QTest::qWaitForWindowExposed(d) ? d : nullptr;
     }
     static void click(QRadioButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, 10)); }
 
@@ -71,6 +70,7 @@ private slots:
         Global_variables::GPSInputType = type;
         Global_variables::GPSInputDevice = device;
         FromGPSWin* d = open();
+        QVERIFY(d);
         QCOMPARE(d->RadioButton1->isChecked(), usb);
         QCOMPARE(d->PopupMenu1->currentText(), port);
         QCOMPARE(d->RadioButton3->isChecked(), garmin);
@@ -80,6 +80,7 @@ private slots:
     {
         Global_variables::GPSInputType = "USB";
         FromGPSWin* d = open();
+        QVERIFY(d);
         d->PopupMenu1->setCurrentIndex(1);
         QVERIFY(d->RadioButton2->isChecked());
         QCOMPARE(Global_variables::GPSInputType, QStringLiteral("ttyUSB0"));
@@ -98,6 +99,7 @@ private slots:
         SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
         Global_variables::GPSInputType = "USB";
         FromGPSWin* d = open();
+        QVERIFY(d);
         click(d->RadioButton2);
         QCOMPARE(Global_variables::GPSInputType, QString());
     }
@@ -117,6 +119,7 @@ private slots:
         if (usb)
             Global_variables::GPSInputType = "USB";
         FromGPSWin* d = open();
+        QVERIFY(d);
         SheetWatch watch;
         qApp->installEventFilter(&watch);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
@@ -148,6 +151,7 @@ private slots:
         f.add("GC1OLD", {"0"});
         f.mode(mode.constData());
         FromGPSWin* d = open();
+        QVERIFY(d);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.arguments().size(), 8);
         QCOMPARE(f.notifier.messages, QStringList("No waypoints were received from the GPS."));
@@ -166,6 +170,7 @@ private slots:
         SerialPorts::setProvider([] { return QList<SerialPorts::Port>(); });
         QFile::remove(f.log());
         FromGPSWin* d = open();
+        QVERIFY(d);
         QVERIFY(d->RadioButton2->isChecked());
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.notifier.messages, QStringList("No serial port was found."));
@@ -178,6 +183,7 @@ private slots:
     {
         f.mode("fail");
         FromGPSWin* d = open();
+        QVERIFY(d);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         const QString first = f.arguments().value(7);
         QCOMPARE(f.notifier.beeps, 1);

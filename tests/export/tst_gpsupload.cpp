@@ -17,13 +17,12 @@ class GpsUploadTest : public QObject {
     Q_OBJECT
     DialogFixture f;
 
+    // Opens the dialog as its commands do; null unless it is on the screen.
     ToGPSWin* open()
     {
         f.w->showUploadWindow();
         ToGPSWin* d = ToGPSWin::existing();
-        if (d)
-            QTest::qWaitForWindowExposed(d);
-        return d;
+        return d && d->isVisible() && QTest::qWaitForWindowExposed(d) ? d : nullptr;
     }
 
 private slots:
@@ -65,6 +64,7 @@ private slots:
         Global_variables::GPSInputType = stored;
         Global_variables::GPSInputDevice = 1;
         ToGPSWin* d = open();
+        QVERIFY(d);
         QCOMPARE(d->RadioButton1->isChecked(), usb);
         QCOMPARE(d->PopupMenu1->currentText(), port);
         QVERIFY(d->RadioButton3->isChecked());
@@ -74,6 +74,7 @@ private slots:
     {
         Global_variables::GPSInputType = "USB";
         ToGPSWin* d = open();
+        QVERIFY(d);
         d->PopupMenu1->setCurrentIndex(1);
         QVERIFY(d->RadioButton2->isChecked());
         d->PopupMenu2->setCurrentIndex(1);
@@ -83,6 +84,7 @@ private slots:
     void cancelStoresChoices()
     {
         ToGPSWin* d = open();
+        QVERIFY(d);
         // Radio buttons take clicks on their mark and text only.
         QTest::mouseClick(d->RadioButton1, Qt::LeftButton, {}, QPoint(6, 10));
         QTest::mouseClick(d->RadioButton3, Qt::LeftButton, {}, QPoint(6, 10));
@@ -99,6 +101,7 @@ private slots:
         QVERIFY(!ToGPSWin::existing());
         QVERIFY(QFileInfo::exists(f.log()) == false);  // nothing was sent
         d = open();
+        QVERIFY(d);
         QVERIFY(d->RadioButton1->isChecked());
         QCOMPARE(d->PopupMenu3->currentIndex(), 1);
     }
@@ -106,6 +109,7 @@ private slots:
     void escapeIsCancel()
     {
         ToGPSWin* d = open();
+        QVERIFY(d);
         d->EditField2->setText("2");
         QTest::keyClick(d, Qt::Key_Escape);
         QCOMPARE(Global_variables::export_logs, 2);
@@ -132,6 +136,7 @@ private slots:
         f.add("GC2EFGH", {});
         f.showAll();
         ToGPSWin* d = open();
+        QVERIFY(d);
         (usb ? d->RadioButton1 : d->RadioButton2)->setChecked(true);
         if (!usb)
             d->PopupMenu1->setCurrentIndex(1);
@@ -165,6 +170,7 @@ private slots:
         f.add("GC1ABCD", {"3"});
         f.addSidebarList("Hikes", "3");
         ToGPSWin* d = open();
+        QVERIFY(d);
         d->PopupMenu2->setCurrentIndex(3);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         const QString first = f.arguments().value(3);
@@ -194,6 +200,7 @@ private slots:
         f.showAll();
         GpsTool::setToolPath(f.work.filePath("no-such-tool"));
         ToGPSWin* d = open();
+        QVERIFY(d);
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.notifier.beeps, 1);
         QCOMPARE(f.notifier.messages,
@@ -274,6 +281,7 @@ private slots:
         Global_variables::GPSInputType = QStringLiteral("ttyS0");
         QFile::remove(f.log());
         ToGPSWin* d = open();
+        QVERIFY(d);
         QVERIFY(d->RadioButton2->isChecked());
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);
         QCOMPARE(f.notifier.messages, QStringList("No serial port was found."));
@@ -289,6 +297,7 @@ private slots:
         mode_hang();
         GpsTool::setTimeLimitMs(1500);
         ToGPSWin* d = open();
+        QVERIFY(d);
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(d->PushButton2, Qt::LeftButton);

@@ -1,5 +1,6 @@
 #include "ImportTestSupport.h"
 #include "common/TestRegistry.h"
+#include "records/WallClock.h"
 
 #include <QTest>
 
@@ -31,13 +32,15 @@ private slots:
         QList<GeocacheRef> taken;
         CacheIntake intake(lib.duplicatesOption, lib.importOption, [] { return 1; },
                            [&](const GeocacheRef& c) { taken << c; });
-        const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        // A new cache is stamped with the local wall clock.
+        const QDateTime before = WallClock::now().addSecs(-1);
         const GeocacheRef c = intake.addCache(QStringLiteral("N"), QStringLiteral("12ab"), 2, 1.5, 2.0);
+        const QDateTime after = WallClock::now().addSecs(1);
         QVERIFY(c);
         QCOMPARE(lib.importOption, -1);
         QCOMPARE(c->gccode, QStringLiteral("GC12ab"));
         QCOMPARE(c->size, 2);
-        QVERIFY(c->created >= before);
+        QVERIFY2(c->created >= before && c->created <= after, qPrintable(c->created.toString(Qt::ISODate)));
         QCOMPARE(taken.size(), 1);
         QCOMPARE(lib.rows(), 0);  // nothing is written
     }

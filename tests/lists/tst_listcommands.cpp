@@ -6,6 +6,7 @@
 #include "mainwindow/MainToolbar.h"
 
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTimer>
 
 class ListCommandsTest : public QObject {
@@ -66,6 +67,49 @@ private slots:
         QCOMPARE(f.stored(), after);
         for (const GeocacheRef& c : w->geocaches)
             QVERIFY(c && c->gccode == "GCC");
+    }
+
+    // GPX and LOC files dropped on the main list are imported into the user
+    // list selected in the sidebar ("Library" and "Last Import": into none),
+    // each file in turn, and the list shows the sidebar's list afterwards.
+    void droppedFilesAreImportedIntoTheSelectedList_data()
+    {
+        QTest::addColumn<int>("sidebarRow");
+        QTest::addColumn<QStringList>("inUserList");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList dropped{"GCD1 Dropped Oak", "GCD2 Dropped Pine", "GCD3 Dropped Elm"};
+        QTest::newRow("user list") << 2 << QStringList({"GCA", "GCD1", "GCD2", "GCD3"})
+                                   << QStringList({"GCA Cache GCA"}) + dropped;
+        QTest::newRow("Library") << 0 << QStringList({"GCA"}) << QStringList({"GCA Cache GCA"}) + dropped;
+        QTest::newRow("Last Import") << 1 << QStringList({"GCA"}) << QStringList({"GCD3 Dropped Elm"});
+    }
+    void droppedFilesAreImportedIntoTheSelectedList()
+    {
+        QFETCH(int, sidebarRow);
+        QFETCH(QStringList, inUserList);
+        QFETCH(QStringList, shown);
+        // LOC caches have no details: their lookups stay on this machine.
+        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
+        qputenv("TRAILVAULT_CACHE_SITE", "127.0.0.1:9");
+        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
+        MainWindow* w = f.w;
+        w->newCachList();
+        f.add("GCA", {"1"});
+        f.selectSidebarRow(sidebarRow);
+        QCOMPARE(w->listModel()->rows(), sidebarRow == 1 ? 0 : 1);
+
+        const QStringList files = {f.dropFile("Hikes.GPX"), f.dropFile("more.loc"), f.dropFile("readme.txt")};
+        // A text file alone imports nothing.
+        f.dropOnList(WindowFixture::fileDrag({files[2]}));
+        QCOMPARE(f.codesIn(""), QStringList({"GCA"}));
+        QVERIFY(f.dropOnList(WindowFixture::fileDrag(files)));
+
+        QCOMPARE(f.codesIn(""), QStringList({"GCA", "GCD1", "GCD2", "GCD3"}));
+        QCOMPARE(f.codesIn("1"), inUserList);
+        QCOMPARE(f.codesIn("0"), QStringList({"GCD3"}));  // the last file's
+        QCOMPARE(f.sidebarRow(), sidebarRow);
+        QCOMPARE(f.listed(), shown);
+        QCOMPARE(f.notifier.messages, QStringList());
     }
 
     void forwardDeleteKeyDeletesNothing()

@@ -1,8 +1,12 @@
 #include "WindowFixture.h"
+#include "app/MenuBar1.h"
 #include "common/TestRegistry.h"
+#include "mainwindow/MainToolbar.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 
 namespace gv = Global_variables;
 
@@ -69,6 +73,58 @@ private slots:
         QCOMPARE(w->listModel()->cell(0, CacheListModel::DistanceColumn).endsWith(" ft"), true);
         QCOMPARE(w->listModel()->cell(2, CacheListModel::DistanceColumn).endsWith(" mi"), true);
         QCOMPARE(gv::currentLocation, location);
+    }
+
+    // "Set Current Location", chosen from the Cache menu opened on the menu
+    // bar or with the toolbar's button, makes the selected cache's position
+    // the current location: the field, the setting and the distances.
+    void setCurrentLocationTakesTheSelectedCache_data()
+    {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("Cache menu") << true;
+        QTest::newRow("toolbar button") << false;
+    }
+    void setCurrentLocationTakesTheSelectedCache()
+    {
+        QFETCH(bool, fromMenu);
+        MainWindow* w = f.w;
+        f.add("GCH", {}, 47.25, -122.5);
+        f.add("GCN", {}, 48.25, -122.5);  // a degree north of GCH
+        f.add("GCE", {}, 47.25, -120.5);  // two degrees of longitude east
+        w->updateList();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const auto rowOf = [w](const QString& code) {
+            for (int r = 0; r < w->listModel()->rows(); ++r)
+                if (w->listModel()->cell(r, CacheListModel::CodeColumn) == code)
+                    return r;
+            return -1;
+        };
+        const QRect row = w->Listbox1->visualRect(w->listModel()->index(rowOf("GCH"), CacheListModel::NameColumn));
+        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, {}, row.center());
+        QTRY_COMPARE(w->selectedRows(), QList<int>({rowOf("GCH")}));
+
+        if (fromMenu) {
+            QMenuBar* bar = w->menuBar();
+            QMenu* cacheMenu = MenuBar1::instance().menu(QStringLiteral("CacheMenu"));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(cacheMenu->menuAction()).center());
+            QTRY_VERIFY(cacheMenu->isVisible());
+            QAction* item = MenuBar1::instance().item(QStringLiteral("CacheSetLocation"));
+            QCOMPARE(item->text(), QStringLiteral("Set Current Location"));
+            QVERIFY(item->isEnabled());
+            QTest::mouseClick(cacheMenu, Qt::LeftButton, {}, cacheMenu->actionGeometry(item).center());
+            QTRY_VERIFY(!cacheMenu->isVisible());
+        } else {
+            QWidget* button = w->myMainToolbar->widgetForAction(w->myMainToolbar->LocationBtn);
+            QVERIFY(button && button->isVisible() && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+
+        const QString here = QString::fromUtf8("N 47° 15  W 122° 30");
+        QTRY_COMPARE(w->currentLocationField->text(), here);
+        QCOMPARE(gv::currentLocation, here);
+        QCOMPARE(w->listModel()->cell(rowOf("GCH"), CacheListModel::DistanceColumn), QStringLiteral("0 ft"));
+        QCOMPARE(w->listModel()->cell(rowOf("GCN"), CacheListModel::DistanceColumn), QStringLiteral("69.1 mi"));
+        QCOMPARE(w->listModel()->cell(rowOf("GCE"), CacheListModel::DistanceColumn), QStringLiteral("93.8 mi"));
     }
 
     void returnIsConsumed()

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
 namespace gv = Global_variables;
@@ -288,25 +289,42 @@ private slots:
         QVERIFY(!f.db().inTransaction());
     }
 
+    // GPX and LOC files dropped on a user list's row are imported into that
+    // list, which the sidebar then selects; on "Last Import" nothing
+    // happens; on "Library" they are imported into no user list.
     void droppedFilesGoToTheRowsList()
     {
-        // The importer is not part of this test: the files' names are.
+        // LOC caches have no details: their lookups stay on this machine.
+        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
+        qputenv("TRAILVAULT_CACHE_SITE", "127.0.0.1:9");
+        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
         MainWindow* w = f.w;
         w->newCachList();
-        auto files = [](const QStringList& names) {
-            auto* data = new QMimeData;
-            QList<QUrl> urls;
-            for (const QString& n : names)
-                urls << QUrl::fromLocalFile("/tmp/" + n);
-            data->setUrls(urls);
-            return data;
-        };
-        f.dropOnSidebar(files({"a.GPX", "b.loc", "c.txt"}), 2);
+        const QStringList files = {f.dropFile("Hikes.GPX"), f.dropFile("more.loc"), f.dropFile("readme.txt")};
+
+        QVERIFY(f.dropOnSidebar(WindowFixture::fileDrag(files), 1));
+        QCOMPARE(f.codesIn(""), QStringList());
+        QCOMPARE(f.sidebarRow(), -1);
+
+        // Text files alone are refused as the drag enters.
+        QVERIFY(!f.dropOnSidebar(WindowFixture::fileDrag({files[2]}), 2));
+        QCOMPARE(f.sidebarRow(), -1);
+
+        QVERIFY(f.dropOnSidebar(WindowFixture::fileDrag(files), 2));
+        QCOMPARE(f.codesIn(""), QStringList({"GCD1", "GCD2", "GCD3"}));
+        QCOMPARE(f.codesIn("1"), QStringList({"GCD1", "GCD2", "GCD3"}));
+        QCOMPARE(f.codesIn("0"), QStringList({"GCD3"}));  // the last file's
         QCOMPARE(f.sidebarRow(), 2);
-        f.dropOnSidebar(files({"a.gpx"}), 1);
-        QCOMPARE(f.sidebarRow(), 2);
-        f.dropOnSidebar(files({"a.gpx"}), 0);
+        QCOMPARE(f.listed(), QStringList({"GCD1 Dropped Oak", "GCD2 Dropped Pine", "GCD3 Dropped Elm"}));
+
+        QVERIFY(f.dropOnSidebar(WindowFixture::fileDrag({f.dropFile("town.gpx", "GCE", "Town")}), 0));
+        QCOMPARE(f.codesIn(""), QStringList({"GCD1", "GCD2", "GCD3", "GCE1", "GCE2"}));
+        QCOMPARE(f.codesIn("1"), QStringList({"GCD1", "GCD2", "GCD3"}));
+        QCOMPARE(f.codesIn("0"), QStringList({"GCE1", "GCE2"}));
         QCOMPARE(f.sidebarRow(), 0);
+        QCOMPARE(f.listed(), QStringList({"GCD1 Dropped Oak", "GCD2 Dropped Pine", "GCD3 Dropped Elm", "GCE1 Town Oak",
+                                          "GCE2 Town Pine"}));
+        QCOMPARE(f.notifier.messages, QStringList());
     }
 
     void aLibraryWithoutTheTableStillGetsLists()

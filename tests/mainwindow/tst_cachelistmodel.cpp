@@ -129,15 +129,39 @@ private slots:
         QCOMPARE(m->cell(0, CacheListModel::IndexColumn), QStringLiteral("3"));
     }
 
+    // A list of 100,000 rows sorts whole: every row in order, each keeping
+    // its own cells, check box and index, in both directions.
     void manyRows()
     {
+        constexpr int count = 100000;
         CacheListModel m;
-        for (int i = 0; i < 100000; ++i)
-            m.appendRow(QPixmap(), i % 2 == 0, {QStringLiteral("Cache %1").arg(i), QStringLiteral("GC%1").arg(i)});
-        QCOMPARE(m.rows(), 100000);
-        m.sort(CacheListModel::CodeColumn, Qt::AscendingOrder);
-        QCOMPARE(m.cell(0, CacheListModel::CodeColumn), QStringLiteral("GC0"));
-        QCOMPARE(m.cell(1, CacheListModel::CodeColumn), QStringLiteral("GC1"));
+        for (int i = 0; i < count; ++i) {
+            // Codes in an order of their own, not the order of appending.
+            const int n = int((qint64(i) * 7919) % count);
+            m.appendRow(QPixmap(), n % 3 == 0,
+                        {QStringLiteral("Cache %1").arg(n), QStringLiteral("GC%1").arg(n, 6, 10, QLatin1Char('0')),
+                         QString(), QString(), QString(), QString(), QString::number(n)});
+        }
+        QCOMPARE(m.rows(), count);
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            m.sort(CacheListModel::CodeColumn, order);
+            QCOMPARE(m.rows(), count);
+            QCOMPARE(m.sortColumn(), int(CacheListModel::CodeColumn));
+            for (int row = 0; row < count; ++row) {
+                const int n = order == Qt::AscendingOrder ? row : count - 1 - row;
+                const QString want = QString::number(n);
+                if (m.cell(row, CacheListModel::IndexColumn) != want
+                    || m.cell(row, CacheListModel::CodeColumn) != QStringLiteral("GC%1").arg(n, 6, 10, QLatin1Char('0'))
+                    || m.cell(row, CacheListModel::NameColumn) != QStringLiteral("Cache ") + want
+                    || m.checked(row) != (n % 3 == 0))
+                    QFAIL(qPrintable(QStringLiteral("row %1 holds %2 %3 %4 %5")
+                                         .arg(row)
+                                         .arg(m.cell(row, CacheListModel::IndexColumn),
+                                              m.cell(row, CacheListModel::CodeColumn),
+                                              m.cell(row, CacheListModel::NameColumn))
+                                         .arg(m.checked(row))));
+            }
+        }
     }
 };
 

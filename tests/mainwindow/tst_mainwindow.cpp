@@ -10,9 +10,11 @@
 #include "records/Geocache.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -157,9 +159,41 @@ private slots:
         QCOMPARE(t->LocationBtn->text(), QStringLiteral("Set Location"));
         QCOMPARE(t->gpsGetbtn->toolTip(), QStringLiteral("Download caches from GPS"));
         QVERIFY(!t->importbtn->icon().isNull());
-        // Clicking the flexible space or a separator runs nothing.
-        MainWindow::existing()->myMainToolbar_Action(t->ToolItem2);
-        MainWindow::existing()->myMainToolbar_Action(t->ToolItem3);
+        // Clicking the flexible space or a separator runs nothing: no window
+        // opens, no file is asked for, nothing is shown or opened, and the
+        // list is not touched.
+        const auto shownWindows = [] {
+            QStringList out;
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (top->isVisible())
+                    out << QString::fromLatin1(top->metaObject()->className());
+            out.sort();
+            return out;
+        };
+        MainWindow* w = MainWindow::existing();
+        Geocache listed(QStringLiteral("Listed"), QStringLiteral("GC1"), 2, 1.5, 2);
+        listed.latitude = 47.5;
+        listed.longitude = 8.25;
+        listed.URL = QStringLiteral("http://example.org/gc1");
+        QVERIFY(Global_variables::theDatabase->insertRecord(QStringLiteral("geocaches"), listed.write()));
+        w->updateList();
+        QCOMPARE(w->listModel()->rows(), 1);
+        w->setRowSelected(0, true);
+        const QString location = w->currentLocationField->text();
+        const QStringList windows = shownWindows();
+        QCOMPARE(windows, QStringList({"MainWindow"}));
+        w->myMainToolbar_Action(t->ToolItem2);
+        w->myMainToolbar_Action(t->ToolItem3);
+        QCoreApplication::processEvents();
+        QCOMPARE(shownWindows(), windows);
+        QCOMPARE(f.chooser.titles, QStringList());
+        QVERIFY(f.opener.opened.isEmpty());
+        QCOMPARE(f.notifier.messages, QStringList());
+        QCOMPARE(f.notifier.beeps, 0);
+        QCOMPARE(w->listModel()->rows(), 1);
+        QCOMPARE(Global_variables::theDatabase->select(QStringLiteral("SELECT COUNT(*) FROM geocaches")).asInt(0, 0), 1);
+        QCOMPARE(w->currentLocationField->text(), location);
+        QCOMPARE(MainWindow::existing(), w);
     }
 };
 

@@ -2,6 +2,7 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 #include "common/ZoneScope.h"
 #include "platform/Database.h"
 
@@ -25,8 +26,7 @@ public:
 // The local wall clock now, held as the program holds its times.
 QDateTime wallNow()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(), now.time(), Qt::UTC);
+    return WallClock::now();
 }
 
 class GeocacheTest : public QObject {
@@ -209,8 +209,9 @@ private slots:
         const DatabaseRecord row = g.write();
         for (const char* column : {"created", "foundDate"}) {
             const QString stored = row.value(QLatin1String(column)).toString();
-            const QDateTime fields = QDateTime::fromString(stored, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            QVERIFY2(qAbs(QDateTime(fields.date(), fields.time(), Qt::UTC).secsTo(before)) < 5,
+            const QDateTime fields = WallClock::at(QDate::fromString(stored.left(10), QStringLiteral("yyyy-MM-dd")),
+                                                   QTime::fromString(stored.mid(11), QStringLiteral("HH:mm:ss")));
+            QVERIFY2(fields.isValid() && qAbs(fields.secsTo(before)) < 5,
                      qPrintable(QLatin1String(column) + QLatin1String(": ") + stored));
         }
     }

@@ -4,6 +4,7 @@
 #include "platform/Notifier.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
 #include <QTemporaryDir>
@@ -19,9 +20,10 @@ public:
     QList<GeocacheRef> queued;
 };
 
+// A wall-clock time as the program holds one, whatever the machine's zone.
 QDateTime at(int y, int mo, int d, int h, int mi, int s)
 {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    return WallClock::at(QDate(y, mo, d), QTime(h, mi, s));
 }
 
 GeocacheRef fullCache(const QString& code = QStringLiteral("GC1A2B3"))

@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "records/WallClock.h"
 #include "text/XML_Methods.h"
 
 #include <QRandomGenerator>
@@ -173,7 +174,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");
         const auto local = [](int y, int mo, int d, int h, int mi) {
-            return QDateTime(QDate(y, mo, d), QTime(h, mi));
+            return WallClock::at(QDate(y, mo, d), QTime(h, mi));
         };
         QTest::newRow("zulu with seconds") << "2008-03-15T08:30:45Z" << local(2008, 3, 15, 8, 30);
         QTest::newRow("date only") << "2008-03-15" << local(2008, 3, 15, 0, 0);
@@ -196,7 +197,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(QDateTime, expected);
-        QDateTime d = QDateTime::currentDateTime();
+        QDateTime d = WallClock::now();
         ParseDate2(text, d);
         QCOMPARE(d, expected);
     }
@@ -209,12 +210,12 @@ private slots:
         QCOMPARE(utc.timeSpec(), Qt::UTC);
 
         for (const char* junk : {"", "junk", "T", "--", "99999999999-99-99T-5:-7", "T08:30"}) {
-            QDateTime d = QDateTime::currentDateTime();
+            QDateTime d = WallClock::now();
             ParseDate2(QString::fromLatin1(junk), d);
             QVERIFY2(d.isValid(), junk);
             QCOMPARE(d.time().second(), 0);
         }
-        QDateTime d = QDateTime::currentDateTime();
+        QDateTime d = WallClock::now();
         ParseDate2(u"T08:30", d);
         QCOMPARE(d.time(), QTime(8, 30));
     }
