@@ -81,43 +81,66 @@ void failedToCreate()
     beepAndMessage(QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
 }
 
-void buildSchema(Database& db)
+// Builds the tables of a new library in one transaction (the 91 cosine rows
+// are not 91 syncs). Stops at the first step that fails (a full disk, say) and
+// rolls back. Returns that step's error text; empty when all is stored.
+QString buildSchema(Database& db)
 {
-    // One transaction for the whole schema: the 91 cosine rows are not 91 syncs.
-    db.begin();
-    db.execute(kCreateGeocaches);
-    db.execute(kCreateCodeIndex);
-    db.execute(QStringLiteral("CREATE TABLE cosine(degrees integer, value double)"));
+    const auto failed = [&db] {
+        const QString why = db.errorText();  // before the rollback sets its own
+        db.rollback();
+        return why;
+    };
+    if (!db.begin())
+        return failed();
+    for (const QString& statement :
+         {kCreateGeocaches, kCreateCodeIndex, QStringLiteral("CREATE TABLE cosine(degrees integer, value double)")})
+        if (!db.execute(statement))
+            return failed();
     for (int d = 0; d <= 90; ++d)
-        db.execute(QStringLiteral("INSERT INTO cosine(degrees, value) VALUES (?, ?)"),
-                   {d, std::cos(d * M_PI / 180.0)});
-    db.execute(QStringLiteral("CREATE TABLE version(value integer)"));
-    if (!db.execute(QStringLiteral("INSERT INTO version(value) VALUES (?)"), {1}))
-        reportError(db);
-    if (!db.execute(QStringLiteral("CREATE TABLE cachelist(id double, name varchar)")))
-        reportError(db);
-    db.commit();
+        if (!db.execute(QStringLiteral("INSERT INTO cosine(degrees, value) VALUES (?, ?)"),
+                        {d, std::cos(d * M_PI / 180.0)}))
+            return failed();
+    if (!db.execute(QStringLiteral("CREATE TABLE version(value integer)"))
+        || !db.execute(QStringLiteral("INSERT INTO version(value) VALUES (?)"), {1})
+        || !db.execute(QStringLiteral("CREATE TABLE cachelist(id double, name varchar)")) || !db.commit())
+        return failed();
+    return {};
 }
 
-// Builds the new library beside its place and renames it into place once it
-// is complete, so that a start stopped half-way leaves no half-made library
-// at the path. replace: the path holds a library file without any table,
-// which the new one takes the place of.
+void removeWithJournal(const QString& file)
+{
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-journal"));
+}
+
+// Builds the new library beside its place and renames it into place only
+// once it is complete, so that no start, stopped or failed, leaves a
+// half-made library at the path. A failure removes everything this made and
+// says why. replace: the path holds a library file without any table, which
+// the new one takes the place of.
 void createLibrary(Database& db, bool replace)
 {
     const QString path = db.databaseFile();
     const QString building = path + QStringLiteral(".new");
-    // Left by a start that was stopped while building.
-    for (const QString& leftover : {building, building + QStringLiteral("-journal")})
-        QFile::remove(leftover);
+    removeWithJournal(building);  // left by a start that was stopped while building
 
-    Database made(building);
-    if (!made.createDatabaseFile()) {
-        failedToCreate();
+    QString why;
+    {
+        Database made(building);
+        if (!made.createDatabaseFile()) {
+            removeWithJournal(building);
+            failedToCreate();
+            return;
+        }
+        why = buildSchema(made);
+        made.close();
+    }
+    if (!why.isEmpty()) {
+        removeWithJournal(building);
+        beepAndMessage(why);
         return;
     }
-    buildSchema(made);
-    made.close();
 
     std::error_code failed;
     if (replace)
@@ -125,8 +148,14 @@ void createLibrary(Database& db, bool replace)
     // Atomic, and over the empty file when there is one.
     std::filesystem::rename(QFile::encodeName(building).toStdString(), QFile::encodeName(path).toStdString(),
                             failed);
-    if (failed || !db.connect()) {
-        QFile::remove(building);
+    if (failed) {
+        removeWithJournal(building);
+        failedToCreate();
+        return;
+    }
+    if (!db.connect() || !LibraryDatabase::isLibrary(db)) {
+        db.close();
+        removeWithJournal(path);  // the file just put in place
         failedToCreate();
     }
 }

@@ -12,7 +12,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
+
+// A disk that fills: while it lives, no file of the process can grow beyond
+// room bytes, and a write past that fails (EFBIG) as on a full file system.
+class FileRoom {
+public:
+    explicit FileRoom(rlim_t room)
+    {
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limited = m_old;
+        limited.rlim_cur = room;
+        m_set = setrlimit(RLIMIT_FSIZE, &limited) == 0;
+    }
+    ~FileRoom()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = nullptr;
+    bool m_set = false;
+};
 
 const QStringList kColumns = {
     "gccode",    "name",      "owner",   "owner_id",  "placed_by",       "cachelist",
@@ -438,6 +466,63 @@ private slots:
         Global_variables::createDatabase(atExit.filePath("Lib.rsd"));
         QVERIFY(Global_variables::theDatabase->isConnected());
         QVERIFY(Global_variables::theDatabase->begin());
+    }
+
+    // A first start on a disk that fills part-way (before the file's first
+    // page, at the schema's first statement, at its commit) says why, leaves
+    // no file behind, and the next start makes a good library.
+    void fullDiskLeavesNoLibrary_data()
+    {
+        QTest::addColumn<double>("pages");  // room, in the engine's pages
+        QTest::addColumn<bool>("engineSaysWhy");
+        QTest::newRow("no room for the first page") << 0.25 << false;
+        QTest::newRow("room for the first page only") << 1.0 << true;
+        QTest::newRow("full at the commit") << 3.0 << true;
+    }
+    void fullDiskLeavesNoLibrary()
+    {
+        QFETCH(double, pages);
+        QFETCH(bool, engineSaysWhy);
+        qint64 pageSize = 0;
+        {
+            Database probe(path("probe.rsd"));
+            QVERIFY(probe.createDatabaseFile());
+            pageSize = probe.select("PRAGMA page_size").asInt(0, 0);
+        }
+        QVERIFY(pageSize > 0);
+        const QString file = LibraryDatabase::defaultLibraryPath();
+        QVERIFY(file.contains(".qttest"));
+        QDir folder(QFileInfo(file).absolutePath());
+        folder.removeRecursively();
+        QVERIFY(QDir().mkpath(folder.path()));
+
+        {
+            FileRoom room(rlim_t(pages * double(pageSize)));
+            QVERIFY(room.isSet());
+            Global_variables::createDatabase();
+        }
+        QCOMPARE(m_notes.beeps, 1);
+        QCOMPARE(m_notes.messages.size(), 1);
+        if (engineSaysWhy)
+            QVERIFY2(m_notes.messages.first().startsWith("Error "), qPrintable(m_notes.messages.first()));
+        else
+            QCOMPARE(m_notes.messages.first(),
+                     QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
+        QVERIFY(Global_variables::theDatabase);
+        QVERIFY(!Global_variables::theDatabase->isConnected());
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        m_notes = RecordingNotifier();
+        Global_variables::createDatabase();
+        QCOMPARE(m_notes.messages, QStringList());
+        QVERIFY(Global_variables::theDatabase->isConnected());
+        QCOMPARE(LibraryDatabase::schemaVersion(*Global_variables::theDatabase), 1);
+        Global_variables::theDatabase.reset();
+        const QString contents = dump(file);
+        QVERIFY(contents.startsWith("geocaches:" + kColumns.join(',') + "\n"));
+        QCOMPARE(contents.count("\n"), 4 + 91 + 1);  // four tables, 91 cosines, one version
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList("Geocache Library.rsd"));
+        folder.removeRecursively();
     }
 
     // Open Library adds only the missing columns: no version, no other table.
