@@ -5,6 +5,6 @@
 // The travel bug that a cache holds.
 struct TravelBug {
     QString name;
-    qint32 id = 0;
+    qint64 id = 0;  // 64-bit, like the library's other ids
     QString reference;  // the key of the travel bug's web page
 };

@@ -85,18 +85,17 @@ qint32 toInt32(qint64 v)
     return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
-// The log blob's id fields are signed 32-bit, and libraries in use rely on
-// that: ids up to 2^32 - 1 (the sites' ids have passed 2^31) are kept as
-// their 32-bit pattern, and a negative field is read as that unsigned value.
+// The log blob's id fields are signed 32-bit: negative ids (which files of
+// other programs hold) come back as they went in; ids beyond the field's
+// range are a limit of the format and are kept as its nearest end.
 qint32 blobId(qint64 id)
 {
-    return qint32(quint32(std::clamp<qint64>(id, std::numeric_limits<qint32>::min(),
-                                             std::numeric_limits<quint32>::max())));
+    return toInt32(id);
 }
 
 qint64 idOfBlob(qint32 field)
 {
-    return qint64(quint32(field));
+    return field;
 }
 
 }  // namespace
@@ -248,7 +247,7 @@ private:
         case Notes: g.notes = rs.asText(row, i); break;
         case Logs: g.logs = CacheRows::decodeLogs(rs.asText(row, i)); break;
         case TravelBugColumns: {
-            const qint32 id = toInt32(rs.asInt(row, i));
+            const qint64 id = rs.asInt(row, i);
             if (id != 0) {
                 TravelBug bug;
                 bug.id = id;

@@ -21,8 +21,8 @@ extern const QString listColumns;
 // The binary log record: last index (Int16), then per log id (Int32), type,
 // name (length-prefixed strings), finderid (Int32), comment, date (seconds
 // from 1970-01-01 00:00 of the wall-clock time as a double, 0 for none). At
-// most 32,768 logs. An id from 2^31 to 2^32 - 1 is kept as its 32-bit
-// pattern and a negative one read back as that unsigned value.
+// most 32,768 logs. The ids are signed: a negative id comes back as it was;
+// one outside -2^31 .. 2^31 - 1 is stored as the nearer end of that range.
 QByteArray logBlob(const QList<UserLog>& logs);
 // Reads a blob; one cut short gives the logs read before the damage.
 QList<UserLog> readLogBlob(const QByteArray& blob);

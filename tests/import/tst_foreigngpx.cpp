@@ -43,6 +43,7 @@ QString field(const Geocache& c, const QString& key)
         {"hint", c.hint},
         {"url", c.URL},
         {"type", c.type},
+        {"bugid", c.theTravelBug ? QString::number(c.theTravelBug->id) : QStringLiteral("(no travel bug)")},
         {"created", c.created.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
     };
     return fields.value(key, QStringLiteral("(no field %1)").arg(key));
@@ -92,11 +93,19 @@ private slots:
         const QString big = QStringLiteral("big_ids.gpx");
         QTest::newRow("cache id") << big << "GCBIG01" << "id" << "5000000000";
         QTest::newRow("owner id") << big << "GCBIG01" << "ownerid" << "3000000000";
-        QTest::newRow("log id 2^31") << big << "GCBIG01" << "log0.id" << "2147483648";
-        QTest::newRow("finder id 2^32 - 1") << big << "GCBIG01" << "log0.finderid" << "4294967295";
-        QTest::newRow("log id 2^32 - 1") << big << "GCBIG01" << "log1.id" << "4294967295";
-        QTest::newRow("finder id 2^31 + 1") << big << "GCBIG01" << "log1.finderid" << "2147483649";
+        // A log's ids are signed 32-bit in the library: beyond that they
+        // are kept as the range's end.
+        QTest::newRow("log id 2^31") << big << "GCBIG01" << "log0.id" << "2147483647";
+        QTest::newRow("finder id 2^32 - 1") << big << "GCBIG01" << "log0.finderid" << "2147483647";
         QTest::newRow("log id 2^31 - 1") << big << "GCBIG01" << "log2.id" << "2147483647";
+        QTest::newRow("finder id 12") << big << "GCBIG01" << "log2.finderid" << "12";
+
+        const QString negative = QStringLiteral("negative_ids.gpx");
+        QTest::newRow("negative log id") << negative << "GCNEG01" << "log0.id" << "-2";
+        QTest::newRow("negative finder id") << negative << "GCNEG01" << "log0.finderid" << "-7";
+        QTest::newRow("finder id -2^31") << negative << "GCNEG01" << "log1.finderid" << "-2147483648";
+        QTest::newRow("negative owner id") << negative << "GCNEG01" << "ownerid" << "-5";
+        QTest::newRow("travel bug id above 2^32") << negative << "GCNEG01" << "bugid" << "5000000001";
 
         const QString gpx11 = QStringLiteral("gpx11_pocketquery.gpx");
         QTest::newRow("GPX 1.1 link") << gpx11 << "GC11AB1" << "url" << "https://coord.info/GC11AB1";
@@ -123,8 +132,9 @@ private slots:
         QCOMPARE(field(*c, key), expected);
     }
 
-    // Ids beyond 2^31 stay distinct and whole in the library, and an export
-    // writes them as they came.
+    // The cache's own ids beyond 2^31 stay whole in the library, and an
+    // export writes them as they came; a log's ids beyond its signed 32-bit
+    // fields come back as the range's end.
     void bigIdsSurviveLibraryAndExport()
     {
         QTemporaryDir dir;
@@ -147,21 +157,52 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         for (const QByteArray& attribute :
-             {QByteArray("<groundspeak:cache id=\"5000000000\""), QByteArray("<groundspeak:owner id=\"3000000000\">"),
-              QByteArray("<groundspeak:log id=\"2147483648\">"), QByteArray("<groundspeak:finder id=\"4294967295\">"),
-              QByteArray("<groundspeak:log id=\"4294967295\">"), QByteArray("<groundspeak:finder id=\"2147483649\">"),
-              QByteArray("<groundspeak:log id=\"2147483647\">")}) {
+             {QByteArray("<groundspeak:cache id=\"5000000000\""), QByteArray("<groundspeak:owner id=\"3000000000\">")}) {
             QVERIFY2(text.contains(attribute), attribute.constData());
             QVERIFY2(written.contains(attribute), attribute.constData());
         }
+        QCOMPARE(written.count("<groundspeak:log id=\"2147483647\">"), 3);
+        QCOMPARE(written.count("<groundspeak:finder id=\"2147483647\">"), 2);
         Library again;
         again.importFile(Format::Gpx, exported);
         const GeocacheRef back = again.stored(QStringLiteral("GCBIG01"));
         QVERIFY(back);
+        QCOMPARE(back->id, Q_INT64_C(5000000000));
         QCOMPARE(back->ownerid, Q_INT64_C(3000000000));
         QCOMPARE(back->logs.size(), 3);
-        QCOMPARE(back->logs[0].finderid, Q_INT64_C(4294967295));
-        QCOMPARE(back->logs[1].id, Q_INT64_C(4294967295));
+        QCOMPARE(back->logs[0].finderid, Q_INT64_C(2147483647));
+        QCOMPARE(back->logs[2].finderid, Q_INT64_C(12));
+    }
+
+    // A file of another library manager with negative log and finder ids
+    // and a travel bug id above 2^32: through the import, the library and
+    // an export, every id is written as the file gave it.
+    void signedIdsSurviveLibraryAndExport()
+    {
+        QTemporaryDir dir;
+        const QString exported = dir.filePath(QStringLiteral("signed.gpx"));
+        {
+            Library lib;
+            const auto result = lib.importFile(Format::Gpx, dataFile("negative_ids.gpx"));
+            QCOMPARE(result.status, ImportFrame::Result::Imported);
+            ExportOptions options;
+            options.logs = 10;
+            options.removeExtra = false;  // the travel bug is written
+            QVERIFY(GpxWriter::writeFile(exported, {lib.stored(QStringLiteral("GCNEG01"))},
+                                         GpxWriter::Naming::GcCode, options));
+        }
+        const QByteArray text = readData("negative_ids.gpx");
+        QFile f(exported);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        for (const QByteArray& attribute :
+             {QByteArray("<groundspeak:log id=\"-2\">"), QByteArray("<groundspeak:finder id=\"-7\">"),
+              QByteArray("<groundspeak:log id=\"2147483647\">"),
+              QByteArray("<groundspeak:finder id=\"-2147483648\">"), QByteArray("<groundspeak:owner id=\"-5\">"),
+              QByteArray("<groundspeak:travelbug id=\"5000000001\" ref=\"TBBIG01\">")}) {
+            QVERIFY2(text.contains(attribute), attribute.constData());
+            QVERIFY2(written.contains(attribute), attribute.constData());
+        }
     }
 };
 

@@ -57,15 +57,15 @@ GeocacheRef fullCache(const QString& code = QStringLiteral("GC1A2B3"))
     a.comment = QString::fromUtf8("TFTC – schön");
     a.theDate = at(2021, 12, 24, 18, 0, 0);
     UserLog b;
-    b.id = 4294967291;  // above 2^31: stored as its 32-bit pattern
+    b.id = -2;  // other programs' logs hold negative ids
     b.type = QStringLiteral("Didn't find it");
     b.name = QString();
-    b.finderid = 0;
+    b.finderid = -7;
     b.comment = QString(40000, QLatin1Char('c'));  // longer than a stored string may be
     b.theDate = at(1999, 1, 1, 0, 0, 1);
     g->logs = {a, b};
     TravelBug bug;
-    bug.id = 4242;
+    bug.id = Q_INT64_C(5000000001);  // 64-bit, like the library's other ids
     bug.name = QStringLiteral("Bug");
     bug.reference = QStringLiteral("TB12345");
     g->theTravelBug = bug;
@@ -243,6 +243,38 @@ private slots:
         log.theDate = QDateTime(QDate(1970, 1, 2), QTime(0, 0), Qt::UTC);
         const QByteArray dated = CacheRows::logBlob({log});
         QCOMPARE(dated.right(8).toHex(), QByteArray("40f5180000000000"));  // 86400.0
+    }
+
+    // The id fields are signed 32-bit: negative ids come back as they
+    // were, ids beyond the range as its nearer end.
+    void logBlobIds_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<qint64>("back");
+        QTest::newRow("-2") << Q_INT64_C(-2) << QByteArray("fffffffe") << Q_INT64_C(-2);
+        QTest::newRow("-7") << Q_INT64_C(-7) << QByteArray("fffffff9") << Q_INT64_C(-7);
+        QTest::newRow("-2^31") << Q_INT64_C(-2147483648) << QByteArray("80000000") << Q_INT64_C(-2147483648);
+        QTest::newRow("2^31 - 1") << Q_INT64_C(2147483647) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
+        QTest::newRow("2^31") << Q_INT64_C(2147483648) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
+        QTest::newRow("2^32 - 2") << Q_INT64_C(4294967294) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
+        QTest::newRow("below -2^31") << Q_INT64_C(-5000000000) << QByteArray("80000000") << Q_INT64_C(-2147483648);
+    }
+    void logBlobIds()
+    {
+        QFETCH(qint64, id);
+        QFETCH(QByteArray, field);
+        QFETCH(qint64, back);
+        UserLog log;
+        log.id = id;
+        log.finderid = id;
+        const QByteArray blob = CacheRows::logBlob({log});
+        QCOMPARE(blob.mid(2, 4).toHex(), field);
+        QCOMPARE(blob.mid(2 + 4 + 2 + 2, 4).toHex(), field);
+        const QList<UserLog> read = CacheRows::readLogBlob(blob);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read[0].id, back);
+        QCOMPARE(read[0].finderid, back);
     }
 
     void damagedLogBlobs_data()

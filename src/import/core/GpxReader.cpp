@@ -141,7 +141,7 @@ void readTravelBug(Geocache& cache, Bytes bugs)
     // holds the bugs without the start tag of "groundspeak:travelbugs".
     qsizetype pos = 1;
     TravelBug bug;
-    bug.id = Text::ValInt(TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "id").toString());
+    bug.id = idNumber(TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "id").toString());
     bug.reference = TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "ref").toString();
     bug.name = XML_Methods::unwrapCData(TagScan::getTag(pos, bugs, "groundspeak:name").toString());
     if (bug.name.isEmpty())
