@@ -8,6 +8,7 @@
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
+#include "mainwindow/core/WindowPlacement.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 #include "records/Geocache.h"
@@ -18,9 +19,11 @@
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -240,14 +243,30 @@ void MainWindow::Event_Open()
             pos.setY(gv::mainWindowTop);
         if (gv::mainWindowLeft != 0)
             pos.setX(gv::mainWindowLeft);
-        move(pos);
         QSize size = this->size();
         if (gv::mainWindowWidth != 0)
             size.setWidth(gv::mainWindowWidth);
         if (gv::mainWindowHeight != 0)
             size.setHeight(gv::mainWindowHeight);
-        resize(size);
+        size = size.expandedTo(minimumSize()).boundedTo(maximumSize());
+        // A saved place on no screen (a damaged preferences file, a screen
+        // since removed) would keep the window out of sight at every start:
+        // it opens on the primary screen instead, and that place is kept.
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens << screen->availableGeometry();
+        const QScreen* primary = QGuiApplication::primaryScreen();
+        const QRect place =
+            WindowPlacement::placed(pos, size, screens, primary ? primary->availableGeometry() : QRect());
+        move(place.topLeft());
+        resize(place.size());
         formResized();
+        if (place.topLeft() != pos) {
+            gv::mainWindowLeft = this->pos().x();
+            gv::mainWindowTop = this->pos().y();
+            gv::mainWindowWidth = width();
+            gv::mainWindowHeight = height();
+        }
     }
 
     updateDistancePopup();

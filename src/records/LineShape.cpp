@@ -27,9 +27,9 @@ void LineShape::write(BinaryStream& stream) const
     stream.writeDouble(y2);
 }
 
-void LineShape::read(BinaryStream& stream)
+bool LineShape::read(BinaryStream& stream)
 {
-    Shape::read(stream);
+    const bool shapePart = Shape::read(stream);
     const int version = qint8(stream.readByte());
     for (int k = 1; k <= version; ++k) {
         if (k == 1) {
@@ -39,6 +39,7 @@ void LineShape::read(BinaryStream& stream)
             y2 = stream.readDouble();
         }
     }
+    return shapePart && version >= 1;
 }
 
 bool LineShape::isFinite() const

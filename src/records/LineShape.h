@@ -14,6 +14,6 @@ public:
     bool within(double px, double py, double d) const override;
     bool isFinite() const override;
     void write(BinaryStream& stream) const override;
-    void read(BinaryStream& stream) override;
+    bool read(BinaryStream& stream) override;
     quint8 kind() const override { return 0; }
 };

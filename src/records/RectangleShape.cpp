@@ -43,9 +43,9 @@ void RectangleShape::write(BinaryStream& stream) const
     stream.writeDouble(height);
 }
 
-void RectangleShape::read(BinaryStream& stream)
+bool RectangleShape::read(BinaryStream& stream)
 {
-    Shape::read(stream);
+    const bool shapePart = Shape::read(stream);
     const int version = qint8(stream.readByte());
     for (int k = 1; k <= version; ++k) {
         if (k == 1) {
@@ -55,6 +55,7 @@ void RectangleShape::read(BinaryStream& stream)
             height = stream.readDouble();
         }
     }
+    return shapePart && version >= 1;
 }
 
 bool RectangleShape::isFinite() const

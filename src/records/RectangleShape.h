@@ -16,7 +16,7 @@ public:
     bool within(double px, double py, double d) const override;
     bool isFinite() const override;
     void write(BinaryStream& stream) const override;
-    void read(BinaryStream& stream) override;
+    bool read(BinaryStream& stream) override;
 
     // Whether the point is on the rectangle's outline (the planner's pointer
     // test): near the first corner, or within 2 d of an edge's line while

@@ -12,7 +12,7 @@ void Shape::write(BinaryStream& stream) const
     stream.writeBoolean(selected);
 }
 
-void Shape::read(BinaryStream& stream)
+bool Shape::read(BinaryStream& stream)
 {
     // The version byte is signed: a version of 0 or below adds nothing.
     const int version = qint8(stream.readByte());
@@ -20,6 +20,7 @@ void Shape::read(BinaryStream& stream)
         if (k == 1)
             selected = stream.readBoolean();
     }
+    return version >= 1;
 }
 
 std::shared_ptr<Shape> Shape::makeForKind(quint8 kind)

@@ -18,9 +18,11 @@ public:
     virtual bool within(double x, double y, double d) const;
 
     // The region record: this writes/reads the Shape part (a version byte and
-    // selected); subclasses add their own versioned part after it.
+    // selected); subclasses add their own versioned part after it. read
+    // returns whether every part had a version of 1 or more: a writer never
+    // writes less, so a record with an empty part is no stored region.
     virtual void write(BinaryStream& stream) const;
-    virtual void read(BinaryStream& stream);
+    virtual bool read(BinaryStream& stream);
 
     // Whether every number of the region is a number (a damaged file can
     // hold NaN or infinity where a position belongs).

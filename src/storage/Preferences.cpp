@@ -119,15 +119,19 @@ void readVersion1(BinaryStream& in)
     f.boolean(isMaximized);
     f.byte(searchDirection, 0, 8);
 
+    // The regions. A count larger than the regions stored (a damaged file)
+    // must not take the settings after them for regions: a record that is no
+    // stored region (a part with version 0) ends the list, and the settings
+    // are read from where it began. A record cut off by the end of the data
+    // ends the reading as everywhere else.
     const int last = in.readInt16();
-    // Stops at the first region that does not come whole, so a damaged count
-    // costs at most one failed read.
     for (int i = 0; i <= last && !in.bad(); ++i) {
-        const quint8 kind = in.readByte();
-        if (in.bad())
+        BinaryStream ahead = in;  // a memory block: reading ahead leaves in as it is
+        std::shared_ptr<Shape> region = Shape::makeForKind(ahead.readByte());
+        const bool whole = region->read(ahead);
+        if (!ahead.bad() && !whole)
             break;
-        std::shared_ptr<Shape> region = Shape::makeForKind(kind);
-        region->read(in);
+        in = ahead;
         // A region whose numbers are not numbers is dropped; the rest of the
         // file is read as usual.
         if (!in.bad() && region->isFinite())
@@ -152,8 +156,10 @@ void readVersion1(BinaryStream& in)
 
 }  // namespace
 
-void read(BinaryStream& in)
+void read(const QByteArray& content)
 {
+    QByteArray bytes = content;
+    BinaryStream in(&bytes);
     const qint16 version = in.readInt16();
     if (in.bad())
         return;
@@ -179,8 +185,10 @@ void loadPrefs()
     QFile file(prefsFilePath());
     if (!file.exists() || !file.open(QIODevice::ReadOnly))
         return;
-    BinaryStream in(&file);
-    Preferences::read(in);
+    // The version-1 block holds at most some 1.3 MB (32768 regions and two
+    // strings of 32 KB); what a damaged or later file holds beyond is not read.
+    constexpr qint64 kMostRead = 2 * 1024 * 1024;
+    Preferences::read(file.read(kMostRead));
 }
 
 bool savePrefs()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QtGlobal>
 
 class BinaryStream;
@@ -15,11 +16,12 @@ constexpr qint16 formatVersion = 1;
 // Writes the whole content from the current settings.
 void write(BinaryStream& out);
 
-// Reads content into the settings. Each setting is stored the moment its
-// field has been read whole; when the data ends early or is damaged, the
-// settings read so far keep their new values and the rest keep theirs. A
-// value outside what its setting can take leaves the setting as it was. Stored
-// regions are appended to Global_variables::regions.
-void read(BinaryStream& in);
+// Reads the file's content into the settings. Each setting is stored the
+// moment its field has been read whole; when the data ends early or is
+// damaged, the settings read so far keep their new values and the rest keep
+// theirs. A value outside what its setting can take leaves the setting as it
+// was. The regions stored are appended to Global_variables::regions; a region
+// count larger than the regions there adds none.
+void read(const QByteArray& content);
 
 }  // namespace Preferences

@@ -3,6 +3,11 @@
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/DisclosureTriangle.h"
+#include "records/LineShape.h"
+#include "records/RectangleShape.h"
+
+#include <QScreen>
+#include <climits>
 
 #include <QComboBox>
 #include <QDir>
@@ -194,6 +199,80 @@ private slots:
         QCOMPARE(again->width(), hiddenWidth);
         QCOMPARE(again->height(), 600);
         QVERIFY(again->HintView->isVisibleTo(again));
+    }
+
+    // A damaged preferences file: the window's place on no screen, and a
+    // region count beyond the regions stored. The window opens where the
+    // user can see and grab it, and quitting writes back that place and the
+    // real regions only.
+    void damagedPlaceAndRegionCount_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("top");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("far to the left") << -30000 << 100 << false;
+        QTest::newRow("below the screen") << 100 << 5000 << false;
+        QTest::newRow("title bar above the screen") << 100 << -300 << false;
+        QTest::newRow("out of any range") << INT_MIN << INT_MAX << false;
+        QTest::newRow("partly off the left edge") << -300 << 100 << true;
+    }
+    void damagedPlaceAndRegionCount()
+    {
+        QFETCH(int, left);
+        QFETCH(int, top);
+        QFETCH(bool, kept);
+        gv::mainWindowLeft = left;
+        gv::mainWindowTop = top;
+        gv::mainWindowWidth = 1000;
+        gv::mainWindowHeight = 500;
+        auto box = std::make_shared<RectangleShape>();
+        box->x = 8.5;
+        box->y = 47.5;
+        box->width = 0.25;
+        box->height = -0.125;
+        auto route = std::make_shared<LineShape>();
+        route->x1 = 8.25;
+        route->y1 = 47.0;
+        route->x2 = 8.75;
+        route->y2 = 47.25;
+        gv::regions = {box, route};
+        gv::map_view_type = 2;  // settings after the regions
+        gv::export_logs = 7;
+        QVERIFY(gv::savePrefs());
+        QFile file(gv::prefsFilePath());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QCOMPARE(bytes.mid(35, 2).toHex(), QByteArray("0001"));  // the last region's index
+        bytes.replace(35, 2, QByteArray::fromHex("0009"));        // ten regions told
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
+        file.close();
+        gv::resetSettings();
+
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w && w->isVisible());
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        const QRect frame = w->frameGeometry();
+        QVERIFY2(screen.intersects(frame), qPrintable(QStringLiteral("%1,%2").arg(frame.x()).arg(frame.y())));
+        if (kept)
+            QCOMPARE(w->pos(), QPoint(left, top));
+        else
+            QVERIFY(screen.contains(frame.topLeft()));  // the title bar can be grabbed
+        QCOMPARE(gv::regions.size(), 2);
+        QCOMPARE(gv::map_view_type, 2);
+        QCOMPARE(gv::export_logs, 7);
+        const QPoint shown = w->pos();
+
+        ShellFixture::quitAndForget();
+        gv::resetSettings();
+        gv::loadPrefs();
+        QCOMPARE(QPoint(gv::mainWindowLeft, gv::mainWindowTop), shown);
+        QCOMPARE(gv::regions.size(), 2);
+        QVERIFY(dynamic_cast<RectangleShape*>(gv::regions.at(0).get()));
+        QVERIFY(dynamic_cast<LineShape*>(gv::regions.at(1).get()));
+        QCOMPARE(gv::map_view_type, 2);
+        QCOMPARE(gv::export_logs, 7);
     }
 
     // Documents named on the command line are imported from the event loop

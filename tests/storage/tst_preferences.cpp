@@ -338,11 +338,9 @@ private slots:
             QCOMPARE(gv::GPSInputDevice, 1);
             QCOMPARE(gv::GPSInputType, QString());
         } else if (check == "huge") {
-            // The following fields are taken for region records until the
-            // data runs out; the reading stops there.
+            // The settings after the regions are not taken for regions.
             QCOMPARE(gv::measurementSystem, 2);
-            QVERIFY(gv::regions.size() < 3);
-            gv::regions.clear();
+            QCOMPARE(gv::regions.size(), 0);
         }
         // Whatever was not read whole is at its default.
         gv::measurementSystem = 1;
@@ -361,6 +359,43 @@ private slots:
         QVERIFY(gv::regions.isEmpty());
         QCOMPARE(gv::measurementSystem, 2);
         QCOMPARE(gv::export_remove_extra, false);
+    }
+
+    // A region count larger than the regions stored adds none: the regions
+    // that are there are read, then the settings after them, whatever they
+    // hold; and a save writes back only the real regions.
+    void regionCountBeyondTheStoredRegions_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("everything");
+        for (const int count : {4, 40, 32768}) {
+            QTest::addRow("%d regions told, settings at their defaults", count) << count << false;
+            QTest::addRow("%d regions told, every setting changed", count) << count << true;
+        }
+    }
+    void regionCountBeyondTheStoredRegions()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, everything);
+        if (everything)
+            setEverything();
+        else
+            gv::regions = {rectangle(-122.5, 47.25, 0.75, -0.125, false), line(8.5, 47.0, 9.25, 46.5),
+                           rectangle(1, 2, -3, 4, true)};
+        const QByteArray good = savedBytes();
+        const int at = everything ? 2 + 1 + 4 + 2 + 5 + 1 + 1 + 16 + 2 + int(kLocation.toUtf8().size()) + 4 : 35;
+        QCOMPARE(good.mid(at, 2).toHex(), QByteArray("0002"));
+        QByteArray damaged = good;
+        damaged.replace(at, 2, QByteArray::fromHex(QByteArray::number(count - 1, 16).rightJustified(4, '0')));
+
+        gv::resetSettings();
+        writeFile(damaged);
+        gv::loadPrefs();
+        QCOMPARE(gv::regions.size(), 3);
+        QVERIFY(regionIs(0, "rect0"));
+        QVERIFY(regionIs(1, "line"));
+        QVERIFY(regionIs(2, "rect2"));
+        QCOMPARE(savedBytes().toHex(), good.toHex());
     }
 
     void versions()

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+
+// Where a window restored from saved settings goes, so that a damaged or
+// stale place (a screen since removed, numbers out of any range) never
+// leaves it where the user cannot see or reach it.
+namespace WindowPlacement {
+
+// Whether the strip along the top edge of a window at topLeft with that size,
+// where its title bar is, shows on one of the screens (their available
+// geometries) over enough of its width to be grabbed.
+bool isReachable(const QPoint& topLeft, const QSize& size, const QList<QRect>& screens);
+
+// The window's place when it is reachable; otherwise its size, cut to the
+// primary screen's available geometry, centred on that screen. With no
+// screen to tell by, the place stays unless it lies out of any range.
+QRect placed(const QPoint& topLeft, const QSize& size, const QList<QRect>& screens, const QRect& primary);
+
+}  // namespace WindowPlacement
