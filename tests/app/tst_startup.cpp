@@ -3,10 +3,13 @@
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/DisclosureTriangle.h"
+#include "records/Geocache.h"
 #include "records/LineShape.h"
 #include "records/RectangleShape.h"
 
 #include <QScreen>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <climits>
 
 #include <QComboBox>
@@ -273,6 +276,58 @@ private slots:
         QVERIFY(dynamic_cast<LineShape*>(gv::regions.at(1).get()));
         QCOMPARE(gv::map_view_type, 2);
         QCOMPARE(gv::export_logs, 7);
+    }
+
+    // A LOC document named on the command line: its cache, which lacks its
+    // details, is looked up on the cache site once the start-up is over.
+    void locDocumentAtStartUpIsLookedUp_data()
+    {
+        QTest::addColumn<bool>("storedBefore");
+        QTest::newRow("first start") << false;
+        QTest::newRow("library with another cache to look up") << true;
+    }
+    void locDocumentAtStartUpIsLookedUp()
+    {
+        QFETCH(bool, storedBefore);
+        QTcpServer site;
+        QVERIFY(site.listen(QHostAddress::LocalHost, 0));
+        QStringList asked;
+        connect(&site, &QTcpServer::newConnection, &site, [&] {
+            while (QTcpSocket* s = site.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s, &asked] {
+                    const QByteArray request = s->peek(4096);
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    s->readAll();
+                    asked << QString::fromLatin1(request.left(request.indexOf("\r\n")));
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html></html>");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        qputenv("TRAILVAULT_CACHE_SITE", QStringLiteral("127.0.0.1:%1").arg(site.serverPort()).toUtf8());
+        const QString loc = f.pathInHome(QStringLiteral("found.loc"));
+        {
+            QFile file(loc);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" src=\"Groundspeak\">\n"
+                       "<waypoint><name id=\"GC5TART\"><![CDATA[Start Line by Early Bird]]></name>"
+                       "<coord lat=\"47.25\" lon=\"8.5\"/><type>Geocache</type></waypoint>\n</loc>\n");
+        }
+        if (storedBefore) {
+            f.launch();
+            auto other = std::make_shared<Geocache>(QStringLiteral("Waiting"), QStringLiteral("GC0THER"), 0, 0, 0);
+            QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), other->write()));
+            gv::theDatabase->commit();
+            ShellFixture::quitAndForget();
+            asked.clear();
+        }
+
+        f.launch({loc});
+        QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")),
+                                 5000);
+        QCOMPARE(asked.count(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")), 1);
+        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
     // Documents named on the command line are imported from the event loop
