@@ -95,22 +95,23 @@ void MainWindow::startLookup(const GeocacheRef& cache)
     const QString code = cache->gccode;
     const std::weak_ptr<Geocache> asked = cache;
     lookupLedger.noteStarted(code, lookup);
-    connect(lookup, &WebInfo::ended, this, [this, code, asked](bool rated) {
+    connect(lookup, &WebInfo::ended, this, [this, code, asked](bool paged, bool rated) {
         if (!rated)
             lookupLedger.settle(code);
         // Copies of the cache read while the lookup ran take what the page
-        // gave; without ratings they wait for no page either.
+        // gave, ratings or not (the code is not asked for again); after a
+        // failed request they keep what is stored.
         const GeocacheRef page = asked.lock();
         auto takeOver = [&](const GeocacheRef& copy) {
             if (!copy || copy == page || copy->gccode.compare(code, Qt::CaseInsensitive) != 0)
                 return false;
-            if (rated && page)
+            if (paged && page)
                 takePageFields(*copy, *page);
             copy->infoLoaded = true;
             return true;
         };
         for (const GeocacheRef& listed : std::as_const(geocaches))
-            if (takeOver(listed) && rated)
+            if (takeOver(listed) && paged)
                 listed->updateDisplay();
         takeOver(cacheToShow);
     });

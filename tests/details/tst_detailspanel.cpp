@@ -308,14 +308,22 @@ private slots:
     // A site that accepts and never answers: selecting the cache again and
     // again, also a copy read by a list refresh, asks the site once per
     // code; the panel shows what the library holds at once, and the page's
-    // fields when the page comes.
+    // fields when the page comes, with ratings or without (stars that are
+    // not the site's own give none).
+    void selectingAgainWhileTheLookupRunsAsksOnce_data()
+    {
+        QTest::addColumn<bool>("rated");
+        QTest::newRow("rated page") << true;
+        QTest::newRow("page without ratings") << false;
+    }
     void selectingAgainWhileTheLookupRunsAsksOnce()
     {
+        QFETCH(bool, rated);
         TestHttpServer server;
         QVERIFY(server.listen());
         server.mode = TestHttpServer::Mode::Hold;
-        server.responder = [&server](const QByteArray&) {
-            return TestHttpServer::page(cachePageFixture(server.host()));
+        server.responder = [&server, rated](const QByteArray&) {
+            return TestHttpServer::page(cachePageFixture(rated ? server.host() : QStringLiteral("images.invalid")));
         };
         qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
         const auto restore = qScopeGuard([] { qunsetenv("TRAILVAULT_CACHE_SITE"); });

@@ -79,7 +79,7 @@ void WebInfo::Event_PageReceived(const QString&, int, const Headers& headers, co
     }
     const bool rated = cache->difficulty != 0 || cache->terrain != 0;
     finish();
-    emit ended(rated);
+    emit ended(true, rated);
 }
 
 void WebInfo::Event_RequestFailed(const QString&, const QString&)
@@ -90,7 +90,7 @@ void WebInfo::Event_RequestFailed(const QString&, const QString&)
     // In memory only: the row stays as it is, and the next run asks again.
     cache->infoLoaded = true;
     finish();
-    emit ended(false);
+    emit ended(false, false);
 }
 
 void WebInfo::finish()

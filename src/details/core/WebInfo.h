@@ -32,10 +32,10 @@ public:
     GeocacheRef theCache;
 
 signals:
-    // The request ended, with a page or without one. rated: the cache has a
-    // difficulty or a terrain now; otherwise the site gave nothing that
-    // asking again would change.
-    void ended(bool rated);
+    // The request ended, with a page (paged) or without one. rated: the
+    // cache has a difficulty or a terrain now; otherwise the site gave
+    // nothing that asking again would change.
+    void ended(bool paged, bool rated);
 
 protected:
     void Event_PageReceived(const QString& address, int status, const Headers& headers,
