@@ -42,6 +42,8 @@ App::~App()
         qApp->removeEventFilter(this);
     if (s_app == this)
         s_app = nullptr;
+    if (AppHost::current() == this)
+        AppHost::install(nullptr);
 }
 
 int App::run(int argc, char** argv)
@@ -113,6 +115,7 @@ void App::_NewAppInstance()
     MenuBar1::instance();  // built on first use
     s_trace << QStringLiteral("NewAppInstance");
     s_app = app;
+    AppHost::install(app);
     qApp->setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(app);
     connect(qApp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);

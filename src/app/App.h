@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AppHost.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -11,7 +13,7 @@ class QMenu;
 // the settings and opens the library before the main window opens, answers
 // About, Preferences and Open Library, hands documents opened with the
 // application to the importers, and writes the settings back at quit.
-class App : public QObject {
+class App : public QObject, public AppHost {
     Q_OBJECT
 public:
     // The registered application object (nullptr before start-up).
@@ -58,10 +60,10 @@ public:
     QString resourcesFolder() const;
 
     bool isStarted() const { return m_started; }
-    bool isQuitting() const { return m_quitting; }
+    bool isQuitting() const override { return m_quitting; }
     // Quits: the open windows close (running their close handlers), the
     // settings are written, the event loop ends.
-    void quitApplication();
+    void quitApplication() override;
 
     // The start-up steps in the order they ran.
     static QStringList startupTrace() { return s_trace; }

@@ -1,6 +1,6 @@
 #include "app/MessageBoxNotifier.h"
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -19,7 +19,7 @@ QWidget* ownerWindow()
         return active;
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible())
         return modal;
-    MainWindow* main = MainWindow::existing();
+    QWidget* main = MainWindowInterface::currentDialogParent();
     return main && main->isVisible() ? main : nullptr;
 }
 

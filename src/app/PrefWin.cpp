@@ -1,6 +1,7 @@
 #include "app/PrefWin.h"
 
-#include "mainwindow/MainWindow.h"
+#include "app/SettingsNotice.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/PixelFont.h"
 #include "records/Global_variables.h"
 
@@ -24,7 +25,7 @@ PrefWin* PrefWin::instance()
 
 PrefWin* PrefWin::existing() { return s_instance; }
 
-PrefWin::PrefWin() : QDialog(MainWindow::existing(), Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+PrefWin::PrefWin() : QDialog(MainWindowInterface::currentDialogParent(), Qt::Dialog | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("PrefWin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -105,10 +106,7 @@ void PrefWin::PushButton2_Action()
 {
     gv::showLimit = wholeNumberOf(EditField1->text());
     gv::measurementSystem = RadioButton1->isChecked() ? 2 : 1;
-    if (MainWindow* w = MainWindow::existing()) {
-        w->updateDistancePopup();
-        w->updateListBox();
-    }
+    emit SettingsNotice::instance().unitsChanged();
     gv::savePrefs();
     close();
 }

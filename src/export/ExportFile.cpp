@@ -1,8 +1,7 @@
 #include "export/ExportFile.h"
 
 #include "export/core/CacheGathering.h"
-#include "mainwindow/CacheListModel.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/FileChooser.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
@@ -10,17 +9,14 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QTreeWidget>
+#include <algorithm>
 
 namespace ExportFile {
 
-QList<GeocacheRef> listedCaches(MainWindow& window)
+QList<GeocacheRef> listedCaches(MainWindowInterface& window)
 {
-    QList<GeocacheRef> out;
-    const int rows = window.listModel()->rowCount();
-    for (int row = rows - 1; row >= 0; --row)
-        if (GeocacheRef c = window.cacheAtRow(row))
-            out.append(c);
+    QList<GeocacheRef> out = window.listedCaches();
+    std::reverse(out.begin(), out.end());
     return out;
 }
 
@@ -45,7 +41,7 @@ bool writeSource(const QString& path, GpxWriter::CacheSource& source, GpxWriter:
 
 }  // namespace
 
-bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
+bool write(MainWindowInterface& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error)
 {
     QList<GeocacheRef> sequence;
@@ -60,7 +56,7 @@ bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* ca
     return writeSource(path, *source, naming, error);
 }
 
-bool writeChoice(MainWindow& window, const QString& path, const QComboBox* popup, GpxWriter::Naming naming,
+bool writeChoice(MainWindowInterface& window, const QString& path, const QComboBox* popup, GpxWriter::Naming naming,
                  QString* error)
 {
     const int row = popup->currentIndex();
@@ -72,12 +68,8 @@ bool writeChoice(MainWindow& window, const QString& path, const QComboBox* popup
     return writeSource(path, *source, naming, error);
 }
 
-void exportChoice(MainWindow& window, const QComboBox* popup)
+void exportChoice(MainWindowInterface& window, const QComboBox* popup)
 {
-    if (popup->currentIndex() <= 1) {
-        window.exportToFile(QString(), nullptr);
-        return;
-    }
     // The file first: the rows are read while they are written.
     const QString path = chooseSaveFile();
     if (path.isEmpty())
@@ -87,16 +79,13 @@ void exportChoice(MainWindow& window, const QComboBox* popup)
         beepAndMessage(QStringLiteral("Unable to write the GPX file: ") + error);
 }
 
-void fillFromPopup(QComboBox* popup, MainWindow& window)
+void fillFromPopup(QComboBox* popup, MainWindowInterface& window)
 {
     popup->insertSeparator(1);
     popup->addItem(QStringLiteral("Entire Library"));
-    QTreeWidget* sidebar = window.CacheListbox;
-    const int rows = sidebar ? sidebar->topLevelItemCount() : 0;
-    for (int row = 2; row < rows; ++row) {
-        const QTreeWidgetItem* item = sidebar->topLevelItem(row);
-        popup->addItem(item->text(0), item->text(1));
-    }
+    const QList<MainWindowInterface::UserList> lists = window.userLists();
+    for (const MainWindowInterface::UserList& list : lists)
+        popup->addItem(list.name, list.id);
 }
 
 }  // namespace ExportFile

@@ -4,7 +4,7 @@
 #include "export/GpsTransfer.h"
 #include "export/SerialPorts.h"
 #include "export/core/GpsTool.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 
@@ -37,7 +37,7 @@ FromGPSWin* FromGPSWin::existing()
 }
 
 FromGPSWin::FromGPSWin()
-    : QDialog(MainWindow::existing())
+    : QDialog(MainWindowInterface::currentDialogParent())
 {
     setObjectName(QStringLiteral("FromGPSWin"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Download from GPS"), 330, 295);
@@ -205,7 +205,7 @@ void FromGPSWin::PushButton2_Action()
     }
     close();
     // The import runs before the temporary folder goes.
-    if (MainWindow* w = MainWindow::existing())
+    if (MainWindowInterface* w = MainWindowInterface::current())
         w->import_GPX(file, QString(), QStringLiteral("Importing GPS data"), -1);
 }
 

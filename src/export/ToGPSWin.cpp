@@ -6,7 +6,7 @@
 #include "export/SerialPorts.h"
 #include "export/core/CacheGathering.h"
 #include "export/core/GpsTool.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 
@@ -60,7 +60,7 @@ ToGPSWin* ToGPSWin::existing()
 }
 
 ToGPSWin::ToGPSWin()
-    : QDialog(MainWindow::existing())
+    : QDialog(MainWindowInterface::currentDialogParent())
 {
     setObjectName(QStringLiteral("ToGPSWin"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Upload to GPS"), 494, 433);
@@ -121,7 +121,7 @@ ToGPSWin::~ToGPSWin()
 
 void ToGPSWin::Load()
 {
-    if (MainWindow* w = MainWindow::existing(); w && PopupMenu2->count() == 1)
+    if (MainWindowInterface* w = MainWindowInterface::current(); w && PopupMenu2->count() == 1)
         ExportFile::fillFromPopup(PopupMenu2, *w);
 
     autochanged = true;
@@ -204,7 +204,7 @@ void ToGPSWin::reject()
 void ToGPSWin::PushButton2_Action()
 {
     ApplySettings();
-    MainWindow* w = MainWindow::existing();
+    MainWindowInterface* w = MainWindowInterface::current();
     if (!w || !GpsTransfer::hasConnection(RadioButton1->isChecked(), PopupMenu1->currentText()))
         return;
     // An empty file would load nothing and still report success.

@@ -2,7 +2,7 @@
 
 #include "export/DialogParts.h"
 #include "export/ExportFile.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "records/Global_variables.h"
 
 #include <QCheckBox>
@@ -27,7 +27,7 @@ exportWin* exportWin::existing()
 }
 
 exportWin::exportWin()
-    : QDialog(MainWindow::existing())
+    : QDialog(MainWindowInterface::currentDialogParent())
 {
     setObjectName(QStringLiteral("exportWin"));
     DialogParts::makeFixedDialog(this, QStringLiteral("Export Geocaches"), 245, 266);
@@ -79,7 +79,7 @@ exportWin::~exportWin()
 
 void exportWin::Load()
 {
-    if (MainWindow* w = MainWindow::existing(); w && PopupMenu1->count() == 1)
+    if (MainWindowInterface* w = MainWindowInterface::current(); w && PopupMenu1->count() == 1)
         ExportFile::fillFromPopup(PopupMenu1, *w);
     EditField2->setText(QString::number(Global_variables::export_logs));
     CheckBox4->setChecked(Global_variables::export_description);
@@ -112,7 +112,7 @@ void exportWin::PushButton2_Action()
     Global_variables::export_description = CheckBox4->isChecked();
     Global_variables::export_hints = CheckBox5->isChecked();
     Global_variables::export_remove_extra = CheckBox6->isChecked();
-    if (MainWindow* w = MainWindow::existing()) {
+    if (MainWindowInterface* w = MainWindowInterface::current()) {
         // The dialog closes first, so that the save dialog stands alone.
         hide();
         ExportFile::exportChoice(*w, PopupMenu1);

@@ -1,6 +1,6 @@
 #include "import/ProgressWin.h"
 
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 
@@ -13,7 +13,7 @@
 ProgressWin* ProgressWin::instance()
 {
     if (!s_instance)
-        s_instance = new ProgressWin(MainWindow::existing());
+        s_instance = new ProgressWin(MainWindowInterface::currentDialogParent());
     return s_instance;
 }
 

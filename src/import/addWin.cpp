@@ -67,7 +67,7 @@ addWin* addWin::instance()
 addWin* addWin::existing() { return s_instance; }
 
 addWin::addWin()
-    : QDialog(MainWindow::existing(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
+    : QDialog(MainWindowInterface::currentDialogParent(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint)
 {
     setObjectName(QStringLiteral("addWin"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -153,7 +153,11 @@ void addWin::PushButton2_Action()
         Notifier::instance().beep();
         return;
     }
-    MainWindow* w = MainWindow::instance();
+    // The cache goes to the open window's library and lists; with none open
+    // there is nothing to add it to.
+    MainWindow* w = MainWindow::existing();
+    if (!w)
+        return;
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (!db || !db->isConnected())
         return;

@@ -1,5 +1,5 @@
 #include "import/dupWin.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/PixelFont.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ dupWin* dupWin::instance()
 
 dupWin* dupWin::existing() { return s_instance; }
 
-dupWin::dupWin() : QDialog(MainWindow::existing(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+dupWin::dupWin() : QDialog(MainWindowInterface::currentDialogParent(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("dupWin"));
     setAttribute(Qt::WA_DeleteOnClose);

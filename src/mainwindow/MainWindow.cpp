@@ -1,6 +1,6 @@
 #include "mainwindow/MainWindow.h"
 
-#include "app/App.h"
+#include "app/AppHost.h"
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
 #include "mainwindow/CacheListModel.h"
@@ -61,6 +61,7 @@ MainWindow::MainWindow() : m_layout(QSize(kDesignedWidth, kDesignedHeight))
     // code run while it is built and opened reaches this window.
     s_instance = this;
     CacheHost::install(this);
+    MainWindowInterface::install(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("MainWindow"));
     htmlstr = QStringLiteral(
@@ -81,6 +82,8 @@ MainWindow::~MainWindow()
         s_instance = nullptr;
     if (CacheHost::current() == this)
         CacheHost::install(nullptr);
+    if (MainWindowInterface::current() == this)
+        MainWindowInterface::install(nullptr);
     MenuBar1::instance().removeWindow(this);
 }
 
@@ -339,7 +342,7 @@ bool MainWindow::Event_CancelClose(bool appQuitting)
         // The user closed the main window: the application quits once the
         // window has gone.
         QTimer::singleShot(0, qApp, [] {
-            if (App* app = App::instance())
+            if (AppHost* app = AppHost::current())
                 app->quitApplication();
             else
                 QCoreApplication::quit();
@@ -351,7 +354,7 @@ bool MainWindow::Event_CancelClose(bool appQuitting)
 void MainWindow::closeEvent(QCloseEvent* e)
 {
     if (!m_closedByProgram) {
-        const bool appQuitting = App::instance() && App::instance()->isQuitting();
+        const bool appQuitting = AppHost::current() && AppHost::current()->isQuitting();
         if (Event_CancelClose(appQuitting)) {
             e->ignore();
             return;
@@ -373,6 +376,8 @@ void MainWindow::windowClosed()
         s_instance = nullptr;
     if (CacheHost::current() == this)
         CacheHost::install(nullptr);
+    if (MainWindowInterface::current() == this)
+        MainWindowInterface::install(nullptr);
     MenuBar1::instance().removeWindow(this);
     emit closed();
 }

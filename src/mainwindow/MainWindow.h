@@ -2,6 +2,7 @@
 
 #include "details/core/LookupLedger.h"
 #include "mainwindow/LockLayout.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "records/CacheHost.h"
 
 #include <QList>
@@ -40,12 +41,13 @@ class WindowTimer;
 // There is one instance at a time, reached through instance(). Its opening
 // (openWindow) restores the window from the settings and fills the list;
 // closing it (by the user: the application quits; by Open Library: a new
-// instance follows) stops its timers and unhooks it from the core.
+// instance follows) stops its timers and unhooks it from the core and from
+// the other windows (MainWindowInterface).
 //
 // Members written by other parts of the program are declared here and
 // implemented in their own files (browser/, import/, details/, export/);
 // those not yet built do nothing (MainWindowPending.cpp).
-class MainWindow : public QMainWindow, public CacheHost {
+class MainWindow : public QMainWindow, public CacheHost, public MainWindowInterface {
     Q_OBJECT
 public:
     // --- the implicit instance ---
@@ -157,6 +159,15 @@ public:
     void updateRowOf(const Geocache* cache) override;
     void startLookup(const GeocacheRef& cache) override;
 
+    // --- MainWindowInterface (the other windows' requests) ---
+    QList<GeocacheRef> listedCaches() const override;
+    void showOnlyCaches(const QList<GeocacheRef>& caches) override;
+    void selectCacheFromMap(const GeocacheRef& cache, bool toggle) override;
+    QString currentLocationText() const override;
+    QString selectedUserListId() const override;
+    QList<UserList> userLists() const override;
+    QWidget* dialogParent() override;
+
     // --- window events and the details pane ---
     void Event_Open();
     void Event_Resized();
@@ -242,7 +253,7 @@ public:
     RecordSet findCache(const QString& gccode);
 
     // --- cache browser and cache lists ---
-    void updateList();
+    void updateList() override;
     void updateListBox();
     void deleteCaches(const QString& listId);
     void saveSelection();
@@ -301,7 +312,7 @@ public:
     // --- import ---
     GeocacheRef addCache(const QString& name, const QString& gccode, int size, double difficulty, double terrain);
     void importCaches();
-    void import_GPX(const QString& file, const QString& listId, const QString& progressText, int policy);
+    void import_GPX(const QString& file, const QString& listId, const QString& progressText, int policy) override;
     void import_LOC(const QString& file, const QString& listId, int policy);
     void showAddWindow();  // the Add dialog (addWin)
 

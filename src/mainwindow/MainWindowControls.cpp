@@ -2,6 +2,7 @@
 // sizes, edge locks and initial properties, and the connection of their
 // events to the window's handlers.
 #include "app/Pictures.h"
+#include "app/SettingsNotice.h"
 #include "browser/ListSorting.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
@@ -384,4 +385,11 @@ void MainWindow::connectControls()
     });
     connect(directionPopup, &QComboBox::currentIndexChanged, this, [this] { directionPopup_Change(); });
     connect(locationPopup, &QComboBox::activated, this, [this] { locationPopup_Change(); });
+    // New units or a new limit: the distances and the list follow.
+    connect(&SettingsNotice::instance(), &SettingsNotice::unitsChanged, this, [this] {
+        if (m_closing)
+            return;
+        updateDistancePopup();
+        updateListBox();
+    });
 }

@@ -10,10 +10,7 @@
 #include "map/core/MapPainter.h"
 #include "map/core/RangeFilter.h"
 #include "map/core/StaticMapRequest.h"
-#include "mainwindow/CacheListModel.h"
-#include "mainwindow/CacheListView.h"
-#include "mainwindow/MainWindow.h"
-#include "mainwindow/WindowTimer.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/Clock.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
@@ -334,8 +331,8 @@ void mapWin::Load()
     syncCanvasSize();
     QList<MapPoint> points;
     if (caches.isEmpty()) {
-        const MainWindow* w = MainWindow::existing();
-        const QString text = w && w->currentLocationField ? w->currentLocationField->text() : QString();
+        const MainWindowInterface* w = MainWindowInterface::current();
+        const QString text = w ? w->currentLocationText() : QString();
         points.append({PositionText::convertMinutesDisplaytoDecimal(text, 1),
                        PositionText::convertMinutesDisplaytoDecimal(text, 2)});
     } else {
@@ -420,8 +417,8 @@ void mapWin::drawRegions(QImage* target)
 void mapWin::drawCaches(QImage* target)
 {
     MapPainter::CurrentLocation here;
-    if (const MainWindow* w = MainWindow::existing(); w && w->currentLocationField) {
-        const QString text = w->currentLocationField->text();
+    if (const MainWindowInterface* w = MainWindowInterface::current()) {
+        const QString text = w->currentLocationText();
         here.known = true;
         here.latitude = PositionText::convertMinutesDisplaytoDecimal(text, 1);
         here.longitude = PositionText::convertMinutesDisplaytoDecimal(text, 2);
@@ -458,13 +455,8 @@ void mapWin::updateDistancePopup()
 void mapWin::updateCaches()
 {
     caches.clear();
-    const MainWindow* w = MainWindow::existing();
-    if (!w)
-        return;
-    const int rows = w->listModel()->rows();
-    for (int r = 0; r < rows; ++r)
-        if (GeocacheRef c = w->cacheAtRow(r))
-            caches.append(c);
+    if (const MainWindowInterface* w = MainWindowInterface::current())
+        caches = w->listedCaches();
 }
 
 void mapWin::updateWithin()
@@ -572,15 +564,15 @@ void mapWin::MapToolbar1_Action(QAction* item)
     } else if (item == t->zoomInBtn) {
         animateZoomIn();
     } else if (item == t->showBtn) {
-        MainWindow* w = MainWindow::instance();
-        w->geocaches.clear();
+        // Without a main window there is no list to show them in.
+        MainWindowInterface* w = MainWindowInterface::current();
+        if (!w)
+            return;
+        QList<GeocacheRef> shown;
         for (const GeocacheRef& c : caches)
             if (c && c->visibleOnMap)
-                w->geocaches.append(c);
-        w->updateListBox();
-        w->show();
-        w->raise();
-        w->activateWindow();
+                shown.append(c);
+        w->showOnlyCaches(shown);
     }
 }
 
@@ -692,29 +684,8 @@ bool mapWin::mapView_MouseDown(int x, int y, bool contextual)
 
 void mapWin::cacheClicked(const GeocacheRef& cache)
 {
-    MainWindow* w = MainWindow::existing();
-    if (!w)
-        return;
-    for (int r = 0; r < w->listModel()->rows(); ++r) {
-        if (w->cacheAtRow(r) != cache)
-            continue;
-        if (shiftDown() || checkBrowseKey()) {
-            w->setRowSelected(r, !w->isRowSelected(r));
-        } else {
-            w->Listbox1->clearSelection();
-            w->setRowSelected(r, true);
-            w->Listbox1->setCurrentIndex(w->listModel()->index(r, 0));
-        }
-        if (w->isRowSelected(r)) {
-            const double rowHeight = std::max(1, w->Listbox1->sizeHintForRow(0));
-            // The row about a third of the list's height below its top.
-            const int first = MapView::whole(r - w->Listbox1->viewport()->height() / 3.0 / rowHeight);
-            const int top = std::clamp(first, 0, w->listModel()->rows() - 1);
-            w->Listbox1->scrollTo(w->listModel()->index(top, 0), QAbstractItemView::PositionAtTop);
-        }
-        w->cacheToShow = cache;
-        w->Timer1->setMode(WindowTimer::ModeSingle);
-    }
+    if (MainWindowInterface* w = MainWindowInterface::current())
+        w->selectCacheFromMap(cache, shiftDown() || checkBrowseKey());
 }
 
 void mapWin::mapView_MouseDrag(int x, int y)

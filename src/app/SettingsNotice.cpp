@@ -1,0 +1,7 @@
+#include "app/SettingsNotice.h"
+
+SettingsNotice& SettingsNotice::instance()
+{
+    static SettingsNotice notice;
+    return notice;
+}
