@@ -6,48 +6,31 @@
 #include "map/MapCanvas.h"
 #include "map/MapToolbar.h"
 #include "map/httpImage.h"
-#include "map/core/HitTest.h"
 #include "map/core/MapPainter.h"
 #include "map/core/RangeFilter.h"
 #include "map/core/StaticMapRequest.h"
 #include "mainwindow/MainWindowInterface.h"
-#include "platform/Clock.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 #include "platform/ServiceHosts.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
-#include "records/LineShape.h"
-#include "records/RectangleShape.h"
+#include "records/Shape.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
 #include <QSlider>
 #include <QTimer>
-#include <cmath>
 
 namespace {
-
-const QColor Grey(200, 200, 200);
-
-Qt::KeyboardModifiers modifiersNow()
-{
-    if (mapWin::keyboardModifiers)
-        return mapWin::keyboardModifiers();
-    return QGuiApplication::queryKeyboardModifiers();
-}
-
-bool shiftDown() { return modifiersNow().testFlag(Qt::ShiftModifier); }
 
 // The decoded image of a reply: by its Content-Type first, then by its bytes.
 QImage decodeImage(const QByteArray& body, const QByteArray& contentType)
@@ -65,6 +48,15 @@ QImage decodeImage(const QByteArray& body, const QByteArray& contentType)
 }
 
 }  // namespace
+
+Qt::KeyboardModifiers mapWin::modifiersNow()
+{
+    if (keyboardModifiers)
+        return keyboardModifiers();
+    return QGuiApplication::queryKeyboardModifiers();
+}
+
+bool mapWin::shiftDown() { return modifiersNow().testFlag(Qt::ShiftModifier); }
 
 mapWin* mapWin::instance()
 {
@@ -574,303 +566,4 @@ void mapWin::MapToolbar1_Action(QAction* item)
                 shown.append(c);
         w->showOnlyCaches(shown);
     }
-}
-
-// --- hover and cursor ---------------------------------------------------------------
-
-bool mapWin::checkBrowseKey() const { return modifiersNow().testFlag(Qt::ControlModifier); }
-
-void mapWin::checkMouseOver(int x, int y)
-{
-    mouseOverCache.reset();
-    mouseOverRegion.reset();
-    const int hit = HitTest::cacheAt(caches, view, x, y);
-    if (hit >= 0) {
-        mouseOverCache = caches.at(hit);
-        // A long name ends in "…" rather than running under the difficulty.
-        infoText->setText(infoText->fontMetrics().elidedText(mouseOverCache->name, Qt::ElideRight,
-                                                             infoText->contentsRect().width()));
-        infoText2->setText(QStringLiteral("Difficulty: ") + QString::number(mouseOverCache->difficulty));
-        infoText3->setText(QStringLiteral("Terrain: ") + QString::number(mouseOverCache->terrain));
-        return;
-    }
-    infoText->clear();
-    infoText2->clear();
-    infoText3->clear();
-    if (checkBrowseKey() || theTool == 0)
-        mouseOverRegion = HitTest::regionAt(Global_variables::regions, view, x, y);
-}
-
-void mapWin::mapView_MouseMove(int x, int y)
-{
-    checkMouseOver(x, y);
-    updateCursor();
-}
-
-void mapWin::mapView_MouseExit() { mouseOverCache.reset(); }
-
-void mapWin::updateCursor()
-{
-    if (mouseOverCache || mouseOverRegion)
-        mapView->setCursor(Qt::PointingHandCursor);
-    else if (checkBrowseKey() || theTool == 0)
-        mapView->setCursor(Qt::OpenHandCursor);
-    else
-        mapView->setCursor(Qt::SizeAllCursor);
-}
-
-// --- mouse tools --------------------------------------------------------------------
-
-bool mapWin::mapView_MouseDown(int x, int y, bool contextual)
-{
-    if (contextual) {
-        MenuBar1& bar = MenuBar1::instance();
-        bar.updateMenus();
-        QAction* sep = bar.item(QStringLiteral("UntitledSeparator3"));
-        QAction* prefs = bar.item(QStringLiteral("EditPreferences"));
-        if (sep)
-            sep->setVisible(false);
-        if (prefs)
-            prefs->setVisible(false);
-        if (QMenu* edit = bar.menu(QStringLiteral("EditMenu")))
-            edit->exec(QCursor::pos());
-        if (sep)
-            sep->setVisible(true);
-        if (prefs)
-            prefs->setVisible(true);
-        return false;
-    }
-    const qint64 now = Clock::instance().ticks();
-    if (lastClicked && double(now - *lastClicked) / 60.0 <= 0.35) {
-        doubleClickZoom(x, y);
-        return false;
-    }
-    lastClicked = now;
-    if (mouseOverRegion) {
-        if (!shiftDown() && !checkBrowseKey())
-            deselectRegions();
-        mouseOverRegion->selected = !mouseOverRegion->selected;
-        updateView();
-        return false;
-    }
-    deselectRegions();
-    commandClicked = checkBrowseKey();
-    if (commandClicked || theTool == 0) {
-        if (mouseOverCache) {
-            cacheClicked(mouseOverCache);
-            return false;
-        }
-        lx = x;
-        ly = y;
-        LLatitude = view.Latitude;
-        LLongitude = view.Longitude;
-        mapView->setCursor(Qt::ClosedHandCursor);
-        return true;
-    }
-    if (theTool == 1 || theTool == 2) {
-        buffer2 = QImage(buffer.size(), QImage::Format_RGB32);
-        if (mouseOverCache) {
-            lx = lontoX(mouseOverCache->longitude);
-            ly = lattoY(mouseOverCache->latitude);
-        } else {
-            lx = x;
-            ly = y;
-        }
-        mapView->setCursor(Qt::SizeAllCursor);
-        return true;
-    }
-    return false;
-}
-
-void mapWin::cacheClicked(const GeocacheRef& cache)
-{
-    if (MainWindowInterface* w = MainWindowInterface::current())
-        w->selectCacheFromMap(cache, shiftDown() || checkBrowseKey());
-}
-
-void mapWin::mapView_MouseDrag(int x, int y)
-{
-    if (commandClicked || theTool == 0) {
-        view.Latitude = (LLatitude + ytoLat(ly)) - ytoLat(y);
-        view.Longitude = (LLongitude + xtoLon(lx)) - xtoLon(x);
-        view.keepOnGlobe();
-        {
-            QPainter p(&buffer);
-            p.fillRect(buffer.rect(), Grey);
-            if (!map.isNull())
-                p.drawImage(QPoint(lontoX(LLongitude) - lontoX(view.Longitude), lattoY(LLatitude) - lattoY(view.Latitude)),
-                            map);
-        }
-        drawRegions();
-        drawCaches();
-        mapView->repaint();
-        return;
-    }
-    if (theTool != 1 && theTool != 2)
-        return;
-    buffer2 = buffer.copy();
-    {
-        QPainter p(&buffer2);
-        p.setPen(QPen(QColor(255, 0, 0), 4, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-        if (theTool == 1)
-            p.drawLine(lx, ly, x, y);
-        else
-            p.drawRect(QRect(lx, ly, x - lx, y - ly).normalized().adjusted(-2, -2, 2, 2));
-    }
-    drawCaches(&buffer2);
-    mapView->drawNow(buffer2);
-}
-
-void mapWin::mapView_MouseUp(int x, int y)
-{
-    checkMouseOver(x, y);
-    updateCursor();
-    const double startLon = xtoLon(lx);
-    const double startLat = ytoLat(ly);
-    double endLon = xtoLon(x);
-    double endLat = ytoLat(y);
-    if (mouseOverCache) {
-        endLon = view.nearestCopy(mouseOverCache->longitude);
-        endLat = mouseOverCache->latitude;
-    }
-    const bool moved = x != lx || y != ly;
-    if ((commandClicked || theTool == 0) && moved) {
-        view.Latitude = LLatitude + (startLat - endLat);
-        view.Longitude = LLongitude + (startLon - endLon);
-        view.keepOnGlobe();
-        commandClicked = false;
-        update();
-        return;
-    }
-    if (moved && !commandClicked && (theTool == 1 || theTool == 2)) {
-        if (theTool == 1) {
-            auto line = std::make_shared<LineShape>();
-            line->x1 = startLon;
-            line->x2 = endLon;
-            line->y1 = startLat;
-            line->y2 = endLat;
-            Global_variables::regions.append(line);
-        } else {
-            auto rect = std::make_shared<RectangleShape>();
-            rect->x = startLon;
-            rect->y = startLat;
-            rect->width = endLon - startLon;
-            rect->height = endLat - startLat;
-            Global_variables::regions.append(rect);
-        }
-        updateWithin();
-    }
-    updateView();
-}
-
-// --- zoom animation -------------------------------------------------------------------
-
-void mapWin::animate(const std::function<void(double f)>& frame)
-{
-    buffer2 = QImage(buffer.size(), QImage::Format_RGB32);
-    const double savedLat = view.rangeLat;
-    const double savedLon = view.rangeLon;
-    const qint64 start = Clock::instance().ticks();
-    // A clock that stands still (or goes backwards) must not hold the window
-    // for ever: after this many frames the last one is drawn.
-    constexpr int MaxFrames = 600;
-    for (int frames = 1;; ++frames) {
-        const qint64 elapsed = std::max<qint64>(Clock::instance().ticks() - start, 0);
-        int k = std::min(MapView::whole(double(elapsed) / 19.8 * 30), 30);
-        if (frames >= MaxFrames)
-            k = 30;
-        const double f = k / 30.0;
-        view.rangeLat = savedLat;
-        view.rangeLon = savedLon;
-        frame(f);
-        drawRegions(&buffer2);
-        drawCaches(&buffer2);
-        mapView->drawNow(buffer2);
-        if (k == 30)
-            break;
-    }
-    view.rangeLat = savedLat;
-    view.rangeLon = savedLon;
-}
-
-void mapWin::animateZoomOut()
-{
-    if (zoomSlider->value() == zoomSlider->minimum())
-        return;
-    const double savedLat = view.rangeLat;
-    const double savedLon = view.rangeLon;
-    const int W = buffer.width();
-    const int H = buffer.height();
-    animate([&](double f) {
-        view.rangeLat = savedLat * (1 + f);
-        view.rangeLon = savedLon * (1 + f);
-        buffer2.fill(Grey);
-        QPainter p(&buffer2);
-        const int w = MapView::whole(W * (1 - f * 0.5));
-        const int h = MapView::whole(H * (1 - f * 0.5));
-        const int x = MapView::whole(W / 2.0 - w / 2.0);
-        const int y = MapView::whole(H / 2.0 - h / 2.0);
-        if (!map.isNull())
-            p.drawImage(QRect(x, y, w, h), map, QRect(0, 0, W, H));
-    });
-    zoomSlider->setValue(zoomSlider->value() - 1);
-}
-
-void mapWin::animateZoomIn()
-{
-    if (zoomSlider->value() == zoomSlider->maximum())
-        return;
-    const double savedLat = view.rangeLat;
-    const double savedLon = view.rangeLon;
-    const int W = buffer.width();
-    const int H = buffer.height();
-    animate([&](double f) {
-        view.rangeLat = savedLat - savedLat * f * 0.5;
-        view.rangeLon = savedLon - savedLon * f * 0.5;
-        buffer2.fill(Grey);
-        QPainter p(&buffer2);
-        const QRect source(MapView::whole(W / 4.0 * f), MapView::whole(H / 4.0 * f),
-                           MapView::whole(W - W * f * 0.5), MapView::whole(H - H * f * 0.5));
-        if (!map.isNull())
-            p.drawImage(QRect(0, 0, W, H), map, source);
-    });
-    zoomSlider->setValue(zoomSlider->value() + 1);
-}
-
-void mapWin::doubleClickZoom(int x, int y)
-{
-    lastClicked.reset();
-    const bool atMax = zoomSlider->value() == zoomSlider->maximum();
-    const double savedLat = view.rangeLat;
-    const double savedLon = view.rangeLon;
-    LLatitude = view.Latitude;
-    LLongitude = view.Longitude;
-    const double dLat = ytoLat(y) - LLatitude;
-    const double dLon = xtoLon(x) - LLongitude;
-    const int W = buffer.width();
-    const int H = buffer.height();
-    animate([&](double f) {
-        view.Latitude = LLatitude + dLat * f;
-        view.Longitude = LLongitude + dLon * f;
-        view.keepOnGlobe();
-        buffer2.fill(Grey);
-        QPainter p(&buffer2);
-        if (!atMax) {
-            view.rangeLat = savedLat * (1 - f * 0.5);
-            view.rangeLon = savedLon * (1 - f * 0.5);
-            const QRect source(MapView::whole((x - W / 4.0) * f), MapView::whole((y - H / 4.0) * f),
-                               MapView::whole(W * (1 - f * 0.5)), MapView::whole(H * (1 - f * 0.5)));
-            if (!map.isNull())
-                p.drawImage(QRect(0, 0, W, H), map, source);
-        } else if (!map.isNull()) {
-            p.drawImage(QPoint(MapView::whole(-(x - W / 2.0) * f), MapView::whole(-(y - H / 2.0) * f)), map);
-        }
-    });
-    view.Latitude = LLatitude + dLat;
-    view.Longitude = LLongitude + dLon;
-    view.keepOnGlobe();
-    if (!atMax)
-        zoomSlider->setValue(zoomSlider->value() + 1);
-    else
-        update();
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "map/core/MapGestures.h"
 #include "map/core/MapView.h"
 #include "platform/HttpClient.h"
 #include "records/CacheHost.h"
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QMainWindow>
@@ -136,14 +138,20 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The grey of a map without its picture.
+    static inline const QColor Grey{200, 200, 200};
+    static Qt::KeyboardModifiers modifiersNow();
+    static bool shiftDown();
+
     mapWin();
     void _CreateControls0();
     void Separator3_Open();
     void AddMenuHandlers();
     void cacheClicked(const GeocacheRef& cache);
     void doubleClickZoom(int x, int y);
-    // The frame loop of the zoom animations; frame(f) composes buffer2.
-    void animate(const std::function<void(double f)>& frame);
+    // The frame loop of the zoom animations: frame(f) gives the view and
+    // the placing of the old picture, drawn into buffer2 with the markers.
+    void animate(const std::function<MapGestures::ZoomFrame(double f)>& frame);
     void syncCanvasSize();
     void enableZoomButtons();
 
