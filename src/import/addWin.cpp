@@ -1,22 +1,25 @@
 #include "import/addWin.h"
 
+#include "browser/core/PositionText.h"
+#include "import/Importer.h"
 #include "import/core/CacheIntake.h"
 #include "import/core/ImportGuard.h"
 #include "browser/core/CacheListMembership.h"
 #include "import/core/ListMembership.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "platform/PixelFont.h"
+#include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "storage/CacheRows.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QTreeWidget>
 #include <algorithm>
 
 namespace {
@@ -41,18 +44,6 @@ QLineEdit* field(QWidget* parent, const char* name, QRect place, int pixelSize =
     if (pixelSize > 0)
         e->setFont(PixelFont::sized(pixelSize));
     return e;
-}
-
-// The user list selected in the sidebar: "" unless a row below "Library"
-// and "Last Import" is selected.
-QString targetList(MainWindow& w)
-{
-    if (!w.CacheListbox)
-        return QString();
-    const QList<QTreeWidgetItem*> items = w.CacheListbox->selectedItems();
-    if (items.isEmpty() || w.CacheListbox->indexOfTopLevelItem(items.first()) <= 1)
-        return QString();
-    return items.first()->text(1);
 }
 
 }  // namespace
@@ -124,8 +115,8 @@ void addWin::EditField2_Open()
 
 void addWin::Event_Open()
 {
-    if (MainWindow* w = MainWindow::existing(); w && w->currentLocationField)
-        LocationField->setText(w->currentLocationField->text());
+    if (const MainWindowInterface* w = MainWindowInterface::current())
+        LocationField->setText(w->currentLocationText());
 }
 
 void addWin::PushButton1_Action()
@@ -155,25 +146,27 @@ void addWin::PushButton2_Action()
     }
     // The cache goes to the open window's library and lists; with none open
     // there is nothing to add it to.
-    MainWindow* w = MainWindow::existing();
+    MainWindowInterface* w = MainWindowInterface::current();
     if (!w)
         return;
+    Importer& importer = w->importer();
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (!db || !db->isConnected())
         return;
     const ImportGuard::Scope adding;  // the duplicate question must not let an import in
 
-    const GeocacheRef cache = w->addCache(EditField1->text(), codeOf(EditField2->text()), 0, 0.0, 0.0);
+    const GeocacheRef cache = importer.addCache(EditField1->text(), codeOf(EditField2->text()), 0, 0.0, 0.0);
     if (!cache)
         return;  // "Ignore": the dialog stays as it is
-    const QString listId = targetList(*w);
+    // The user list selected in the sidebar, if any.
+    const QString listId = w->selectedUserListId();
 
     // "Last Import" becomes this cache alone. A stored cache that "Add"
     // writes anyway takes its membership with that write, and no copy of its
     // old row goes to the lookup queue (it would write the old row back).
     qint64 ownRow = -1;
-    if (w->importOption != CacheIntake::New) {
-        const RecordSet stored = w->findCache(cache->gccode);
+    if (importer.importOption != CacheIntake::New) {
+        const RecordSet stored = findCache(cache->gccode);
         if (stored.isValid() && stored.rowCount() > 0)
             ownRow = stored.asInt(QStringLiteral("rowid"));
     }
@@ -188,15 +181,16 @@ void addWin::PushButton2_Action()
     if (!listId.isEmpty())
         CacheListMembership::addtoCacheList(*cache, listId);
     CacheListMembership::addtoCacheList(*cache, kLastImport);
-    cache->latitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 1);
-    cache->longitude = w->convertMinutesDisplaytoDecimal(LocationField->text(), 2);
-    if (w->importOption == CacheIntake::New)
+    cache->latitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 1);
+    cache->longitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 2);
+    if (importer.importOption == CacheIntake::New)
         db->insertRecord(QStringLiteral("geocaches"), cache->write());
     else
-        w->updateCache(cache);
+        updateCache(cache);
     db->commit();
 
-    w->queueForDetails(cache);
+    if (CacheHost* host = CacheHost::current())
+        host->queueForDetails(cache);
     w->updateList();
     PushButton1_Action();
 }

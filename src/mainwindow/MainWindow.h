@@ -1,6 +1,7 @@
 #pragma once
 
 #include "details/core/LookupLedger.h"
+#include "import/Importer.h"
 #include "mainwindow/LockLayout.h"
 #include "mainwindow/MainWindowInterface.h"
 #include "records/CacheHost.h"
@@ -44,9 +45,11 @@ class WindowTimer;
 // instance follows) stops its timers and unhooks it from the core and from
 // the other windows (MainWindowInterface).
 //
-// Members written by other parts of the program are declared here and
-// implemented in their own files (browser/, import/, details/, export/);
-// those not yet built do nothing (MainWindowPending.cpp).
+// The imports live in their subsystem (import/Importer), whose state the
+// window's properties of the same names are bound to; the window's import
+// handlers hand over to it. The browser's and the details panel's members
+// are still implemented in their folders (browser/, details/). Other windows
+// ask through MainWindowInterface only.
 class MainWindow : public QMainWindow, public CacheHost, public MainWindowInterface {
     Q_OBJECT
 public:
@@ -71,6 +74,11 @@ public:
     void closeByProgram();
     bool isClosing() const { return m_closing; }
 
+private:
+    // The subsystems, before the properties bound to their fields.
+    Importer m_importer{*this};
+
+public:
     // --- properties ---
     QList<GeocacheRef> geocaches;        // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
@@ -84,8 +92,8 @@ public:
     bool listboxHasFocus = false;
     QString oldCacheListName;
     bool loaded = false;
-    int duplicatesOption = -1;  // -1 ask, 0 Ignore, 1 Replace, 2 Update
-    int importOption = 0;
+    int& duplicatesOption = m_importer.duplicatesOption;  // -1 ask, 0 Ignore, 1 Replace, 2 Update
+    int& importOption = m_importer.importOption;
     bool autochanged = false;
 
     // --- controls, in creation order ---
@@ -166,6 +174,7 @@ public:
     QString currentLocationText() const override;
     QString selectedUserListId() const override;
     QList<UserList> userLists() const override;
+    Importer& importer() override { return m_importer; }
     QWidget* dialogParent() override;
 
     // --- window events and the details pane ---

@@ -385,6 +385,10 @@ void MainWindow::connectControls()
     });
     connect(directionPopup, &QComboBox::currentIndexChanged, this, [this] { directionPopup_Change(); });
     connect(locationPopup, &QComboBox::activated, this, [this] { locationPopup_Change(); });
+    // A cache added by hand joins the listed caches; an import's end reads
+    // the list afresh.
+    connect(&m_importer, &Importer::cacheTaken, this, [this](const GeocacheRef& cache) { geocaches.append(cache); });
+    connect(&m_importer, &Importer::importEnded, this, [this] { updateList(); });
     // New units or a new limit: the distances and the list follow.
     connect(&SettingsNotice::instance(), &SettingsNotice::unitsChanged, this, [this] {
         if (m_closing)

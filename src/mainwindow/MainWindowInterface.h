@@ -5,6 +5,7 @@
 #include <memory>
 
 class Geocache;
+class Importer;
 class QWidget;
 using GeocacheRef = std::shared_ptr<Geocache>;
 
@@ -39,6 +40,8 @@ public:
     virtual QList<UserList> userLists() const = 0;
     // Imports a GPX file (listId "" : no user list; policy -1: ask).
     virtual void import_GPX(const QString& file, const QString& listId, const QString& progressText, int policy) = 0;
+    // The window's imports (the Add dialog adds through them).
+    virtual Importer& importer() = 0;
     // The window dialogs and sheets belong to.
     virtual QWidget* dialogParent() = 0;
 

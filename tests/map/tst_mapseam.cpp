@@ -1,5 +1,6 @@
 #include "common/TestRegistry.h"
 #include "map/MapTestServer.h"
+#include "import/Importer.h"
 #include "mainwindow/MainWindowInterface.h"
 #include "map/MapCanvas.h"
 #include "map/MapToolbar.h"
@@ -32,7 +33,11 @@ public:
     QString selectedUserListId() const override { return QString(); }
     QList<UserList> userLists() const override { return {}; }
     void import_GPX(const QString&, const QString&, const QString&, int) override {}
+    Importer& importer() override { return m_importer; }
     QWidget* dialogParent() override { return nullptr; }
+
+private:
+    Importer m_importer{*this};
 };
 
 GeocacheRef cacheAt(const QString& code, double lat, double lon)
@@ -54,7 +59,7 @@ class MapSeamTest : public QObject {
 
     std::unique_ptr<MapTestServer> server;
     ManualClock clock;
-    FakeMainWindow fake;
+    std::unique_ptr<FakeMainWindow> fake;
     QByteArray oldService;
 
     static bool mainWindowOpen()
@@ -86,7 +91,7 @@ private slots:
         Clock::install(&clock);
         Global_variables::regions.clear();
         Global_variables::map_distance = 0;
-        fake = FakeMainWindow();
+        fake = std::make_unique<FakeMainWindow>();
     }
     void cleanup()
     {
@@ -105,18 +110,18 @@ private slots:
 
     void theMapDrawsTheListedCaches()
     {
-        fake.listed = {cacheAt(QStringLiteral("GC1"), 47.5, 8.2), cacheAt(QStringLiteral("GC2"), 47.5, 8.3)};
-        MainWindowInterface::install(&fake);
+        fake->listed = {cacheAt(QStringLiteral("GC1"), 47.5, 8.2), cacheAt(QStringLiteral("GC2"), 47.5, 8.3)};
+        MainWindowInterface::install(fake.get());
         mapWin* m = openMap();
-        QCOMPARE(m->caches, fake.listed);
+        QCOMPARE(m->caches, fake->listed);
         QCOMPARE(m->view.Latitude, 47.5);
         QCOMPARE(m->view.Longitude, 8.25);
     }
 
     void anEmptyListCentresOnTheCurrentLocation()
     {
-        fake.location = QStringLiteral("N 47° 30.000 E 008° 15.000");
-        MainWindowInterface::install(&fake);
+        fake->location = QStringLiteral("N 47° 30.000 E 008° 15.000");
+        MainWindowInterface::install(fake.get());
         mapWin* m = openMap();
         QVERIFY(m->caches.isEmpty());
         QCOMPARE(m->view.Latitude, 47.5);
@@ -125,7 +130,7 @@ private slots:
 
     void showHandsOverOnlyTheCachesInRange()
     {
-        fake.listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20), cacheAt(QStringLiteral("GC2"), 47.50, 8.30),
+        fake->listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20), cacheAt(QStringLiteral("GC2"), 47.50, 8.30),
                        cacheAt(QStringLiteral("GC3"), 47.51, 8.21)};
         auto r = std::make_shared<RectangleShape>();
         r->x = 8.19;
@@ -134,11 +139,11 @@ private slots:
         r->height = -0.03;
         Global_variables::regions.append(r);
         Global_variables::map_distance = 1;
-        MainWindowInterface::install(&fake);
+        MainWindowInterface::install(fake.get());
         mapWin* m = openMap();
         m->MapToolbar1->showBtn->trigger();
-        QCOMPARE(fake.shown.size(), 1);
-        QCOMPARE(fake.shown.first(), (QList<GeocacheRef>{fake.listed.at(0), fake.listed.at(2)}));
+        QCOMPARE(fake->shown.size(), 1);
+        QCOMPARE(fake->shown.first(), (QList<GeocacheRef>{fake->listed.at(0), fake->listed.at(2)}));
     }
 
     void withoutAMainWindowShowMakesNone()
@@ -163,31 +168,31 @@ private slots:
     {
         QFETCH(Qt::KeyboardModifiers, modifiers);
         QFETCH(bool, toggle);
-        fake.listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20), cacheAt(QStringLiteral("GC2"), 47.45, 8.30)};
-        MainWindowInterface::install(&fake);
+        fake->listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20), cacheAt(QStringLiteral("GC2"), 47.45, 8.30)};
+        MainWindowInterface::install(fake.get());
         mapWin* m = openMap();
         mapWin::keyboardModifiers = [modifiers] { return modifiers; };
-        const GeocacheRef target = fake.listed.at(1);
+        const GeocacheRef target = fake->listed.at(1);
         const QPoint at(m->lontoX(target->longitude), m->lattoY(target->latitude));
         m->mapView_MouseMove(at.x(), at.y());
         QCOMPARE(m->mouseOverCache, target);
         QTest::mouseClick(m->mapView, Qt::LeftButton, modifiers, at);
-        QCOMPARE(fake.selected.size(), 1);
-        QCOMPARE(fake.selected.first().first, target);
-        QCOMPARE(fake.selected.first().second, toggle);
+        QCOMPARE(fake->selected.size(), 1);
+        QCOMPARE(fake->selected.first().first, target);
+        QCOMPARE(fake->selected.first().second, toggle);
     }
 
     void aClickWithoutAMainWindowDoesNothing()
     {
-        fake.listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20)};
-        MainWindowInterface::install(&fake);
+        fake->listed = {cacheAt(QStringLiteral("GC1"), 47.50, 8.20)};
+        MainWindowInterface::install(fake.get());
         mapWin* m = openMap();
         MainWindowInterface::install(nullptr);
-        const GeocacheRef target = fake.listed.at(0);
+        const GeocacheRef target = fake->listed.at(0);
         const QPoint at(m->lontoX(target->longitude), m->lattoY(target->latitude));
         m->mapView_MouseMove(at.x(), at.y());
         QTest::mouseClick(m->mapView, Qt::LeftButton, {}, at);
-        QVERIFY(fake.selected.isEmpty());
+        QVERIFY(fake->selected.isEmpty());
         QVERIFY(!mainWindowOpen());
     }
 };
