@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/core/Listing.h"
 #include "details/core/LookupLedger.h"
 #include "mainwindow/LockLayout.h"
 #include "records/CacheHost.h"
@@ -70,7 +71,7 @@ public:
     bool isClosing() const { return m_closing; }
 
     // --- properties ---
-    QList<GeocacheRef> geocaches;        // the listed caches; column 7 of each row indexes it
+    CacheListing::Listing geocaches;     // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
     GeocacheRef cacheToShow;             // waiting for the details panel
     std::weak_ptr<Geocache> shownWhileLoading;  // cacheToShow, shown as stored while its page is awaited

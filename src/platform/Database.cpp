@@ -281,6 +281,17 @@ void Database::setError(const QSqlError& err)
 
 bool Database::isConnected() const { return m_connected; }
 
+sqlite3* Database::engineHandle() const
+{
+    if (!m_connected)
+        return nullptr;
+    const QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 bool Database::open(bool create)
 {
     clearError();

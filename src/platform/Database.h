@@ -13,6 +13,7 @@
 #include <vector>
 
 class Database;
+struct sqlite3;
 
 // The columns of one row to insert or update: only the columns given are
 // written. Setting a column twice replaces its value.
@@ -190,8 +191,13 @@ public:
     // How dates are stored: text "yyyy-MM-dd HH:mm:ss" in UTC; invalid: no value.
     static QVariant dateValue(const QDateTime& date);
 
+    // The engine's own connection under QtSql's (platform/SqliteRows), or
+    // null when not connected.
+    sqlite3* engineHandle() const;
+
 private:
     friend class RowReader;
+    friend class SqliteRows;
     // Closes and drops the QtSql connection; the object stays usable as a
     // connection-less one. Run for every live object when the application
     // object goes, while QtSql can still remove connections: the library

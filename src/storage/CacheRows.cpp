@@ -132,7 +132,45 @@ public:
         g.m_missingColumns = missing;
         if (missing)
             g.m_source = rs.source();
+        settleRead(g);
+    }
 
+    static void readListed(Geocache& g, const CacheRows::ListedFields& f, const std::weak_ptr<Database>& source)
+    {
+        g.name = f.name;
+        g.gccode = f.gccode;
+        g.type = f.type;
+        g.cacheList = CacheRows::parseListMembership(f.cacheList);
+        g.found = f.found;
+        g.latitude = f.latitude;
+        g.longitude = f.longitude;
+        g.size = toInt32(f.size);
+        g.difficulty = f.difficulty;
+        g.terrain = f.terrain;
+        const qint32 id = toInt32(f.travelBugId);
+        if (id != 0) {
+            TravelBug bug;
+            bug.id = id;
+            bug.reference = f.travelBugReference;
+            bug.name = f.travelBugName;
+            g.theTravelBug = bug;
+        }
+        quint32 missing = 0;
+        for (int c = 0; c < ColumnCount; ++c)
+            missing |= bit(Column(c));
+        for (Column c : {Name, GcCode, Type, CacheList, Found, Latitude, Longitude, Size, Difficulty, Terrain,
+                         TravelBugColumns})
+            missing &= ~bit(c);
+        g.m_rowid = f.rowid;
+        g.m_missingColumns = missing;
+        g.m_source = source;
+        settleRead(g);
+    }
+
+    // A cache with ratings has had its page read; one without waits for
+    // the web lookup.
+    static void settleRead(Geocache& g)
+    {
         if (g.difficulty != 0 || g.terrain != 0)
             g.infoLoaded = true;
         if (!g.infoLoaded) {
@@ -471,6 +509,13 @@ bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const Q
     if (columns.isEmpty())
         return true;
     return db.updateByRowid(kTable, rowid, r);
+}
+
+GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>& source)
+{
+    auto cache = std::make_shared<Geocache>();
+    CacheRowCodec::readListed(*cache, fields, source);
+    return cache;
 }
 
 QList<GeocacheRef> readAll(const RecordSet& rs)

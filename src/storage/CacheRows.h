@@ -53,6 +53,28 @@ bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const Q
 // layout once: the way to read many rows.
 QList<GeocacheRef> readAll(const RecordSet& rs);
 
+// The list columns of a row (ListQuery::columns) as read, for making its
+// cache later: the other columns wait for Geocache::loadDetails().
+struct ListedFields {
+    qint64 rowid = -1;
+    QString gccode;
+    QString name;
+    QString type;
+    QString cacheList;  // as stored
+    bool found = false;
+    double latitude = 0;
+    double longitude = 0;
+    double size = 0;
+    double difficulty = 0;
+    double terrain = 0;
+    qint64 travelBugId = 0;
+    QString travelBugReference;
+    QString travelBugName;
+};
+// The cache of such a row, as read() makes it from a select of those
+// columns (queued for the web lookup when it has no ratings).
+GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>& source);
+
 }  // namespace CacheRows
 
 // The stored rows of a GC code (rowid first, then every column), in row
