@@ -3,6 +3,7 @@
 #include "platform/Database.h"
 
 #include <QByteArray>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -69,6 +70,7 @@ SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& par
             return;
         }
     }
+    m_columns = sqlite3_column_count(m_stmt);
 }
 
 SqliteRows::~SqliteRows()
@@ -95,7 +97,7 @@ bool SqliteRows::next()
     return false;
 }
 
-int SqliteRows::columnCount() const { return m_stmt ? sqlite3_column_count(m_stmt) : 0; }
+int SqliteRows::columnCount() const { return m_columns; }
 
 int SqliteRows::columnIndex(const char* name) const
 {
@@ -107,12 +109,12 @@ int SqliteRows::columnIndex(const char* name) const
 
 bool SqliteRows::isNull(int column) const
 {
-    return column < 0 || column >= columnCount() || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+    return column < 0 || column >= m_columns || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 QVariant SqliteRows::value(int column) const
 {
-    if (column < 0 || column >= columnCount())
+    if (column < 0 || column >= m_columns)
         return QVariant(QMetaType::fromType<QString>());
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
@@ -135,7 +137,7 @@ QVariant SqliteRows::value(int column) const
 
 bool SqliteRows::utf8(int column, QByteArrayView* bytes) const
 {
-    if (column < 0 || column >= columnCount() || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+    if (column < 0 || column >= m_columns || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
         return false;
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
     const QByteArrayView view(text, sqlite3_column_bytes(m_stmt, column));
@@ -155,14 +157,14 @@ QString SqliteRows::text(int column) const
 
 qint64 SqliteRows::integer(int column) const
 {
-    if (column >= 0 && column < columnCount() && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
+    if (column >= 0 && column < m_columns && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
         return sqlite3_column_int64(m_stmt, column);
     return RecordSet::toInt(value(column));
 }
 
 double SqliteRows::number(int column) const
 {
-    if (column >= 0 && column < columnCount()) {
+    if (column >= 0 && column < m_columns) {
         const int type = sqlite3_column_type(m_stmt, column);
         if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
             return sqlite3_column_double(m_stmt, column);
@@ -172,7 +174,7 @@ double SqliteRows::number(int column) const
 
 bool SqliteRows::boolean(int column) const
 {
-    if (column >= 0 && column < columnCount() && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
+    if (column >= 0 && column < m_columns && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
         return sqlite3_column_int64(m_stmt, column) != 0;
     return RecordSet::toBool(value(column));
 }
@@ -181,6 +183,14 @@ bool SqliteRows::isWellFormedUtf8(QByteArrayView bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
+    // ASCII eight bytes at a time first.
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+        p += 8;
+    }
     while (p < end) {
         const unsigned char b = *p;
         if (b < 0x80) {

@@ -54,5 +54,6 @@ private:
     void fail();
     Database& m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    int m_columns = 0;
     bool m_failed = false;
 };
