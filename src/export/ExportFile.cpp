@@ -48,14 +48,28 @@ bool writeSource(const QString& path, GpxWriter::CacheSource& source, GpxWriter:
 bool write(MainWindow& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error)
 {
-    QList<GeocacheRef> sequence;
-    if (caches) {
-        sequence.reserve(caches->size());
-        for (auto it = caches->crbegin(); it != caches->crend(); ++it)
-            sequence.append(*it);
-    } else {
-        sequence = listedCaches(window);
+    if (!caches) {
+        // The list's rows from the last up, without making a cache of a
+        // row that has none yet: the file's batches read those whole.
+        std::vector<CacheGathering::ListedEntry> entries;
+        const CacheListModel* model = window.listModel();
+        const CacheListing::Listing& listing = window.geocaches;
+        entries.reserve(size_t(model->rows()));
+        for (int row = model->rows() - 1; row >= 0; --row) {
+            const int index = model->indexOf(row);
+            if (index >= 0 && index < listing.size() && listing.isRead(index) && !listing.made(index))
+                entries.push_back({nullptr, listing.rowid(index), listing.latitude(index), listing.longitude(index)});
+            else if (GeocacheRef c = window.cacheAtRow(row))
+                entries.push_back({std::move(c)});
+        }
+        const std::unique_ptr<GpxWriter::CacheSource> source =
+            CacheGathering::listedToWrite(Global_variables::theDatabase, std::move(entries));
+        return writeSource(path, *source, naming, error);
     }
+    QList<GeocacheRef> sequence;
+    sequence.reserve(caches->size());
+    for (auto it = caches->crbegin(); it != caches->crend(); ++it)
+        sequence.append(*it);
     const std::unique_ptr<GpxWriter::CacheSource> source = CacheGathering::cachesToWrite(sequence);
     return writeSource(path, *source, naming, error);
 }

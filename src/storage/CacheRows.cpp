@@ -202,22 +202,38 @@ public:
                                         {g.m_rowid});
         if (!rs.isValid() || rs.rowCount() < 1)
             return false;
-        const CacheRowLayout layout(rs);
+        return loadDetailsFrom(g, rs, 0, CacheRowLayout(rs));
+    }
+
+    // The missing columns from row `row` of rs, the cache's own row.
+    static bool loadDetailsFrom(Geocache& g, const RecordSet& rs, int row, const CacheRowLayout& layout)
+    {
         // A rowid freed by a deletion may have been given to another cache.
         if (!(g.m_missingColumns & bit(GcCode))
-            && rs.asText(0, layout.index[GcCode]).compare(g.gccode, Qt::CaseInsensitive) != 0)
+            && rs.asText(row, layout.index[GcCode]).compare(g.gccode, Qt::CaseInsensitive) != 0)
             return false;
         for (int c = 0; c < ColumnCount; ++c) {
             const Column col = Column(c);
             if (!(g.m_missingColumns & bit(col)) || layout.index[c] < 0)
                 continue;
             if (holdsInitialValue(g, col))
-                readColumn(g, col, rs, 0, layout);
+                readColumn(g, col, rs, row, layout);
             g.m_missingColumns &= ~bit(col);
         }
         if (g.difficulty != 0 || g.terrain != 0)
             g.infoLoaded = true;
         return g.m_missingColumns == 0;
+    }
+
+    // The library a cache's missing columns are read from, or null.
+    static std::shared_ptr<Database> detailsSource(const Geocache& g)
+    {
+        std::shared_ptr<Database> db = g.m_source.lock();
+        const bool hadSource = g.m_source.owner_before(std::weak_ptr<Database>())
+                               || std::weak_ptr<Database>().owner_before(g.m_source);
+        if (!db && !hadSource)
+            db = Global_variables::theDatabase;
+        return db && db->isConnected() ? db : nullptr;
     }
 
     // Takes the user's own fields (found flag, found date, notes, lists) from
@@ -516,6 +532,49 @@ GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>
     auto cache = std::make_shared<Geocache>();
     CacheRowCodec::readListed(*cache, fields, source);
     return cache;
+}
+
+void loadDetails(const QList<GeocacheRef>& caches)
+{
+    // The caches of one library, by rowid, a part at a time; any other
+    // reads its own.
+    const int partRows = 256;
+    QList<GeocacheRef> pending;
+    std::shared_ptr<Database> db;
+    for (const GeocacheRef& c : caches) {
+        if (!c || !c->detailsPending())
+            continue;
+        const std::shared_ptr<Database> source = c->rowid() >= 0 ? CacheRowCodec::detailsSource(*c) : nullptr;
+        if (!source || (db && source != db)) {
+            c->loadDetails();
+            continue;
+        }
+        db = source;
+        pending << c;
+    }
+    for (qsizetype start = 0; start < pending.size(); start += partRows) {
+        const qsizetype n = std::min<qsizetype>(partRows, pending.size() - start);
+        QString marks;
+        QVariantList params;
+        for (qsizetype i = 0; i < n; ++i) {
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            params << pending[start + i]->rowid();
+        }
+        const RecordSet rs =
+            db->select(QStringLiteral("SELECT rowid, * FROM geocaches WHERE rowid IN (") + marks + QLatin1Char(')'), params);
+        if (!rs.isValid())
+            continue;
+        const CacheRowLayout layout(rs);
+        QHash<qint64, int> rowOf;
+        for (int row = 0; row < rs.rowCount(); ++row)
+            rowOf.insert(rs.asInt(row, layout.rowid), row);
+        for (qsizetype i = 0; i < n; ++i) {
+            Geocache& g = *pending[start + i];
+            const auto row = rowOf.constFind(g.rowid());
+            if (row != rowOf.cend())
+                CacheRowCodec::loadDetailsFrom(g, rs, row.value(), layout);
+        }
+    }
 }
 
 QList<GeocacheRef> readAll(const RecordSet& rs)

@@ -49,6 +49,10 @@ enum class PageColumn { Name, Size, Difficulty, Terrain, ShortDescription, LongD
 // box) cannot put its older fields back. No commit. False when the write fails.
 bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const QList<PageColumn>& columns);
 
+// Geocache::loadDetails() for each cache whose details are pending, the
+// caches of one library read a part at a time rather than one by one.
+void loadDetails(const QList<GeocacheRef>& caches);
+
 // One new cache per row of rs (Geocache::read on each), reading the column
 // layout once: the way to read many rows.
 QList<GeocacheRef> readAll(const RecordSet& rs);

@@ -86,6 +86,10 @@ public:
     qint64 foundDateMs(int i) const;
     // Whether row i was read from the library (else its cache came in memory).
     bool isRead(int i) const { return m_rows[size_t(i)].textAt >= 0; }
+    // The rowid and position read with row i.
+    qint64 rowid(int i) const { return m_rows[size_t(i)].rowid; }
+    double latitude(int i) const { return m_rows[size_t(i)].latitude; }
+    double longitude(int i) const { return m_rows[size_t(i)].longitude; }
 
     // Sets every row's distance from (latitude, longitude) and, when a
     // distance is chosen, drops the rows farther than it, keeping the order
