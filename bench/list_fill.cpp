@@ -99,6 +99,18 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // A re-query of the whole list right after the window's first fill: the
+    // old listing goes before the new one is read, so the peak stays.
+    {
+        const long listedPeak = SyntheticLibrary::peakMemoryKb();
+        const long resident = SyntheticLibrary::residentKb();
+        w->updateList();
+        app.processEvents();
+        std::printf("re-query of %d rows: resident before %.0f MB, peak %.0f MB before and %.0f MB after\n",
+                    w->listModel()->rows(), resident / 1024.0, listedPeak / 1024.0,
+                    SyntheticLibrary::peakMemoryKb() / 1024.0);
+    }
+
     struct Case {
         const char* name;
         QString search;
@@ -139,8 +151,7 @@ int main(int argc, char** argv)
                     bare, best / bare, bareRows);
     }
 
-    // Peak with the whole library listed, and after a re-query of it: the
-    // old listing goes before the new one is read, so the peak stays.
+    // The whole library listed again.
     {
         const QSignalBlocker q1(w->SearchField);
         const QSignalBlocker q2(w->distancePopup);
@@ -149,13 +160,6 @@ int main(int argc, char** argv)
     }
     w->updateList();
     app.processEvents();
-    SyntheticLibrary::resetPeak();
-    const long listedPeak = SyntheticLibrary::residentKb();
-    w->updateList();
-    app.processEvents();
-    std::printf("re-query of %d rows: resident before %.0f MB, peak during %.0f MB (rise %.0f MB)\n",
-                w->listModel()->rows(), listedPeak / 1024.0, SyntheticLibrary::peakMemoryKb() / 1024.0,
-                (SyntheticLibrary::peakMemoryKb() - listedPeak) / 1024.0);
     // A click on each heading with the whole library listed.
     std::printf("sorting %d rows:", w->listModel()->rows());
     double foundMs = 0;

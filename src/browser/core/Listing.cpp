@@ -335,6 +335,11 @@ bool Listing::read(Database& db, const ListQuery::Input& input)
 
     const size_t first = m_rows.size();
     const qsizetype firstText = m_text.size();
+    if (first == 0) {
+        m_rows.reserve(m_lastRows);
+        m_made.reserve(m_lastRows);
+        m_text.reserve(m_lastText);
+    }
     QByteArray converted;
     // A text as UTF-8: the engine's own bytes when it holds well-formed
     // text, else the text QtSql would read, in UTF-8.
@@ -394,6 +399,8 @@ bool Listing::read(Database& db, const ListQuery::Input& input)
         m_text.truncate(firstText);
         return false;
     }
+    m_lastRows = m_rows.size();
+    m_lastText = m_text.size();
     return true;
 }
 

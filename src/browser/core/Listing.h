@@ -137,6 +137,11 @@ private:
     QStringList m_types;
     QHash<QByteArray, quint32> m_typeIndex;
     std::weak_ptr<Database> m_source;
+    // The size of the last reading: a new one of about that size takes its
+    // memory at once rather than growing into it (which holds the old and
+    // the new block together at each step).
+    size_t m_lastRows = 0;
+    qsizetype m_lastText = 0;
 };
 
 }  // namespace CacheListing
