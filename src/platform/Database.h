@@ -26,6 +26,9 @@ public:
     void setDate(const QString& column, const QDateTime& value);  // invalid date: no value
     void setNull(const QString& column);
     void setValue(const QString& column, const QVariant& value);
+    // For a writer that sets each column once: the setters append without
+    // looking for the column first.
+    void setDistinctColumns(bool distinct) { m_distinct = distinct; }
 
     int count() const { return int(m_columns.size()); }
     bool isEmpty() const { return m_columns.isEmpty(); }
@@ -38,6 +41,7 @@ public:
 private:
     int indexOf(const QString& column) const;
     QList<QPair<QString, QVariant>> m_columns;
+    bool m_distinct = false;
 };
 
 // The rows of a select, held in memory. A failed select gives a result that

@@ -31,38 +31,7 @@ SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& par
         return;
     }
     for (int i = 0; i < params.size(); ++i) {
-        const QVariant& p = params.at(i);
-        const int at = i + 1;
-        int rc = SQLITE_OK;
-        if (p.isNull()) {
-            rc = sqlite3_bind_null(m_stmt, at);
-        } else {
-            switch (p.typeId()) {
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(m_stmt, at, p.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_stmt, at, p.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = p.toByteArray();
-                rc = sqlite3_bind_blob64(m_stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                         SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray bytes = p.toString().toUtf8();
-                rc = sqlite3_bind_text64(m_stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            }
-        }
+        const int rc = bind(m_stmt, i + 1, params.at(i));
         if (rc != SQLITE_OK) {
             db.setError(rc, engineMessage(handle));
             sqlite3_finalize(m_stmt);
@@ -71,6 +40,39 @@ SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& par
         }
     }
     m_columns = sqlite3_column_count(m_stmt);
+}
+
+int SqliteRows::bind(sqlite3_stmt* stmt, int at, const QVariant& p)
+{
+    if (p.isNull())
+        return sqlite3_bind_null(stmt, at);
+    switch (p.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(stmt, at, p.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(stmt, at, p.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = p.toByteArray();
+        return sqlite3_bind_blob64(stmt, at, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::QString: {
+        // UTF-8 straight to the engine, which keeps it as it is.
+        const QString& text = *static_cast<const QString*>(p.constData());
+        const QByteArray bytes = text.toUtf8();
+        return sqlite3_bind_text64(stmt, at, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    default: {
+        const QByteArray bytes = p.toString().toUtf8();
+        return sqlite3_bind_text64(stmt, at, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    }
 }
 
 SqliteRows::~SqliteRows()

@@ -46,6 +46,11 @@ public:
     double number(int column) const;
     bool boolean(int column) const;
 
+    // Binds a value to parameter `at` (from 1) as QtSql binds it, texts as
+    // UTF-8: null values as NULL, numbers and bools as numbers, byte arrays
+    // as blobs, everything else as text. Returns the engine's result code.
+    static int bind(sqlite3_stmt* stmt, int at, const QVariant& value);
+
     // Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
     // code points past U+10FFFF).
     static bool isWellFormedUtf8(QByteArrayView bytes);

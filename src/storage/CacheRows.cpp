@@ -261,9 +261,11 @@ public:
     static DatabaseRecord record(const Geocache& g, const Column (&order)[N])
     {
         DatabaseRecord r;
+        r.setDistinctColumns(true);  // each column of the order once
         for (Column c : order)
             if (!(g.m_missingColumns & bit(c)))
                 writeColumn(g, c, r);
+        r.setDistinctColumns(false);
         return r;
     }
 
