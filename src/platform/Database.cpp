@@ -593,8 +593,9 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
         st.insertColumns = columns;
     }
     int rc = SQLITE_OK;
+    std::vector<QByteArray> texts(size_t(record.count()));
     for (int i = 0; i < record.count() && rc == SQLITE_OK; ++i)
-        rc = SqliteRows::bind(st.insert, i + 1, record.value(i));
+        rc = SqliteRows::bind(st.insert, i + 1, record.value(i), &texts[size_t(i)]);
     if (rc == SQLITE_OK)
         rc = sqlite3_step(st.insert);
     const bool ok = rc == SQLITE_DONE;

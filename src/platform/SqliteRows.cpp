@@ -42,7 +42,7 @@ SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& par
     m_columns = sqlite3_column_count(m_stmt);
 }
 
-int SqliteRows::bind(sqlite3_stmt* stmt, int at, const QVariant& p)
+int SqliteRows::bind(sqlite3_stmt* stmt, int at, const QVariant& p, QByteArray* keep)
 {
     if (p.isNull())
         return sqlite3_bind_null(stmt, at);
@@ -63,7 +63,12 @@ int SqliteRows::bind(sqlite3_stmt* stmt, int at, const QVariant& p)
     case QMetaType::QString: {
         // UTF-8 straight to the engine, which keeps it as it is.
         const QString& text = *static_cast<const QString*>(p.constData());
-        const QByteArray bytes = text.toUtf8();
+        QByteArray bytes = text.toUtf8();
+        if (keep && !bytes.isNull()) {
+            *keep = std::move(bytes);
+            return sqlite3_bind_text64(stmt, at, keep->constData(), sqlite3_uint64(keep->size()), SQLITE_STATIC,
+                                       SQLITE_UTF8);
+        }
         return sqlite3_bind_text64(stmt, at, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()),
                                    SQLITE_TRANSIENT, SQLITE_UTF8);
     }

@@ -49,7 +49,9 @@ public:
     // Binds a value to parameter `at` (from 1) as QtSql binds it, texts as
     // UTF-8: null values as NULL, numbers and bools as numbers, byte arrays
     // as blobs, everything else as text. Returns the engine's result code.
-    static int bind(sqlite3_stmt* stmt, int at, const QVariant& value);
+    // With keep, a text's bytes are kept there (and not copied by the
+    // engine): keep must outlive the statement's next step.
+    static int bind(sqlite3_stmt* stmt, int at, const QVariant& value, QByteArray* keep = nullptr);
 
     // Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
     // code points past U+10FFFF).

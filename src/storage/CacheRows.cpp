@@ -1,6 +1,7 @@
 #include "storage/CacheRows.h"
 
 #include "platform/Base64.h"
+#include "platform/Base64Lines.h"
 #include "platform/BinaryStream.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
@@ -372,10 +373,10 @@ private:
         case Difficulty: r.setDouble(col, g.difficulty); break;
         case Terrain: r.setDouble(col, g.terrain); break;
         case Elevation: r.setDouble(col, g.elevation); break;
-        case ShortDescription: r.setText(col, Base64::encodeText(g.shortdescription)); break;
-        case LongDescription: r.setText(col, Base64::encodeText(g.longdescription)); break;
-        case Hint: r.setText(col, Base64::encodeText(g.hint)); break;
-        case Url: r.setText(col, Base64::encodeText(g.URL)); break;
+        case ShortDescription: r.setText(col, Base64Lines::encodeText(g.shortdescription)); break;
+        case LongDescription: r.setText(col, Base64Lines::encodeText(g.longdescription)); break;
+        case Hint: r.setText(col, Base64Lines::encodeText(g.hint)); break;
+        case Url: r.setText(col, Base64Lines::encodeText(g.URL)); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
         case Created: r.setDate(col, WallClock::of(g.created)); break;
@@ -488,7 +489,7 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
     return logs;
 }
 
-QString encodeLogs(const QList<UserLog>& logs) { return Base64::encode(logBlob(logs)); }
+QString encodeLogs(const QList<UserLog>& logs) { return Base64Lines::encode(logBlob(logs)); }
 
 QList<UserLog> decodeLogs(const QString& base64) { return readLogBlob(Base64::decode(base64)); }
 
