@@ -21,7 +21,24 @@ QString encode(QByteArrayView bytes)
         *o++ = char16_t(c);
         ++column;
     };
+    // Whole lines of 19 groups of four, then the groups left.
+    constexpr qsizetype lineBytes = 57;
     qsizetype i = 0;
+    for (; i + lineBytes <= n; i += lineBytes) {
+        if (i > 0) {
+            *o++ = u'\r';
+            *o++ = u'\n';
+        }
+        for (qsizetype k = i; k < i + lineBytes; k += 3) {
+            const quint32 v = (quint32(p[k]) << 16) | (quint32(p[k + 1]) << 8) | p[k + 2];
+            o[0] = char16_t(kAlphabet[(v >> 18) & 63]);
+            o[1] = char16_t(kAlphabet[(v >> 12) & 63]);
+            o[2] = char16_t(kAlphabet[(v >> 6) & 63]);
+            o[3] = char16_t(kAlphabet[v & 63]);
+            o += 4;
+        }
+        column = 76;
+    }
     for (; i + 3 <= n; i += 3) {
         const quint32 v = (quint32(p[i]) << 16) | (quint32(p[i + 1]) << 8) | p[i + 2];
         put(kAlphabet[(v >> 18) & 63]);
