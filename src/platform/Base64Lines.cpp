@@ -1,10 +1,32 @@
 #include "platform/Base64Lines.h"
 
+#include <cstring>
+
 namespace Base64Lines {
+
+namespace {
+
+const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The two characters of every 12-bit value.
+using Pair = char16_t[2];
+struct PairTable {
+    PairTable()
+    {
+        for (int v = 0; v < 4096; ++v) {
+            pairs[v][0] = char16_t(kAlphabet[v >> 6]);
+            pairs[v][1] = char16_t(kAlphabet[v & 63]);
+        }
+    }
+    Pair pairs[4096];
+};
+
+}  // namespace
 
 QString encode(QByteArrayView bytes)
 {
-    static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    static const PairTable table;
+    const Pair* pairs = table.pairs;
     const qsizetype n = bytes.size();
     const qsizetype flat = (n + 2) / 3 * 4;
     const qsizetype breaks = flat > 76 ? (flat - 1) / 76 : 0;
@@ -29,12 +51,11 @@ QString encode(QByteArrayView bytes)
             *o++ = u'\r';
             *o++ = u'\n';
         }
+        // Two characters per table look-up, for 12 bits each.
         for (qsizetype k = i; k < i + lineBytes; k += 3) {
             const quint32 v = (quint32(p[k]) << 16) | (quint32(p[k + 1]) << 8) | p[k + 2];
-            o[0] = char16_t(kAlphabet[(v >> 18) & 63]);
-            o[1] = char16_t(kAlphabet[(v >> 12) & 63]);
-            o[2] = char16_t(kAlphabet[(v >> 6) & 63]);
-            o[3] = char16_t(kAlphabet[v & 63]);
+            std::memcpy(o, pairs[v >> 12], sizeof(Pair));
+            std::memcpy(o + 2, pairs[v & 0xFFF], sizeof(Pair));
             o += 4;
         }
         column = 76;
