@@ -69,10 +69,10 @@ double bareSelectMs(const QString& path, const ListQuery::Statement& st, int* ro
 
 // One fill of the whole list, on its own for an instruction count
 // (valgrind --tool=callgrind --toggle-collect='*fillOnce*').
+// (No events are handled: the window's focus change would fill it again.)
 Q_NEVER_INLINE void fillOnce(MainWindow* w)
 {
     w->updateList();
-    QCoreApplication::processEvents();
 }
 
 }  // namespace
