@@ -87,7 +87,7 @@ work_done() {
 
 # One start: prints "<ms to idle> <peak KB> <main thread busy ms>".
 measure_start() {
-    local start pid done_=0 last_busy busy=0 b prev t peak
+    local start pid done_=0 last_busy busy=0 b prev t peak samples=0
     if [ -n "$import" ]; then
         rm -rf "$home/.local/share/Trailvault" "$home/.config"
         start=$(now)
@@ -107,7 +107,9 @@ measure_start() {
             busy=$b
         fi
         prev=$b
-        if (( !done_ )) && work_done "$pid"; then
+        # The sign is looked for every 100 ms: the tools that look cost time
+        # of their own, and a reader of the library would hold up its commit.
+        if (( !done_ && ++samples % 10 == 0 )) && work_done "$pid"; then
             done_=1
             last_busy=$t
         fi
