@@ -77,6 +77,8 @@ int main(int argc, char** argv)
     std::printf("%-16s %12s %10s %10s %16s %14s\n", "export", "dialog ms", "total ms", "file MB", "peak above MB",
                 "kept MB");
     bool peakReset = true;
+    double totals[2] = {0, 0};
+    int caseIndex = 0;
     for (const Case& c : cases) {
         chooser.path = home.filePath(QStringLiteral("export.gpx"));
         QFile::remove(chooser.path);
@@ -95,9 +97,11 @@ int main(int argc, char** argv)
         const long peak = SyntheticLibrary::peakMemoryKb();
         app.processEvents();
         const long after = SyntheticLibrary::residentKb();
+        totals[caseIndex++] = total;
         std::printf("%-16s %12.1f %10.0f %10.0f %16.0f %14.0f\n", c.name, chooser.askedAfterMs, total,
                     QFile(chooser.path).size() / 1048576.0, (peak - before) / 1024.0, (after - before) / 1024.0);
     }
+    std::printf("\"Current\" / \"Entire Library\": %.2f\n", totals[0] / totals[1]);
     if (!peakReset)
         std::printf("(the peak could not be reset: the peaks above are those of the whole run)\n");
     if (!notifier.messages.isEmpty())

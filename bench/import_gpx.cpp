@@ -4,6 +4,7 @@
 // against gpsbabel reading and writing the same file in the same run.
 //
 // Usage: bench_import_gpx [--keep] [--no-gpsbabel] [work folder] [largest count]
+//        bench_import_gpx --once FILE
 // (defaults: a temporary folder, 100000). --keep reuses pocket queries that
 // an earlier run left in the work folder; --no-gpsbabel leaves the
 // comparison out (for profiling the import alone).
@@ -89,7 +90,7 @@ struct Run {
     QString error;
 };
 
-Run importOnce(const QString& file, int duplicates)
+Q_NEVER_INLINE Run importOnce(const QString& file, int duplicates)
 {
     int duplicatesOption = -1;
     int importOption = 0;
@@ -144,6 +145,20 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
     const bool babel = args.removeAll(QStringLiteral("--no-gpsbabel")) == 0;
+    // --once FILE: one import of FILE into an empty library, nothing else
+    // (for an instruction count: valgrind --tool=callgrind
+    // --toggle-collect='*importOnce*').
+    const int once = int(args.indexOf(QStringLiteral("--once")));
+    if (once > 0 && once + 1 < args.size()) {
+        QTemporaryDir work;
+        openLibrary(work.filePath(QStringLiteral("Library.rsd")));
+        const Run run = importOnce(args.at(once + 1), -1);
+        std::printf("imported %d caches in %.2f s%s\n", run.caches, run.seconds,
+                    run.error.isEmpty() ? "" : qPrintable(QStringLiteral("  ") + run.error));
+        Global_variables::theDatabase->close();
+        Global_variables::theDatabase.reset();
+        return 0;
+    }
     QTemporaryDir temp;
     const QString dir = args.size() > 1 ? args.at(1) : temp.path();
     QDir().mkpath(dir);

@@ -6,6 +6,8 @@
 // the whole program is printed last.
 //
 // Usage: bench_list_fill [caches=100000] [library file to reuse or create]
+// With BENCH_FILL_ONCE set in the environment, only one fill after the
+// window has opened (for callgrind).
 #include "common/ListedWindow.h"
 #include "common/SyntheticLibrary.h"
 #include "browser/core/ListQuery.h"
@@ -65,6 +67,14 @@ double bareSelectMs(const QString& path, const ListQuery::Statement& st, int* ro
     return best;
 }
 
+// One fill of the whole list, on its own for an instruction count
+// (valgrind --tool=callgrind --toggle-collect='*fillOnce*').
+// (No events are handled: the window's focus change would fill it again.)
+Q_NEVER_INLINE void fillOnce(MainWindow* w)
+{
+    w->updateList();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -82,6 +92,24 @@ int main(int argc, char** argv)
     SyntheticLibrary::openOrBuild(path, count, 5);
 
     MainWindow* w = openWindowListingAll();
+    if (qEnvironmentVariableIsSet("BENCH_FILL_ONCE")) {
+        fillOnce(w);
+        std::printf("filled %d rows once\n", w->listModel()->rows());
+        w->closeByProgram();
+        return 0;
+    }
+
+    // A re-query of the whole list right after the window's first fill: the
+    // old listing goes before the new one is read, so the peak stays.
+    {
+        const long listedPeak = SyntheticLibrary::peakMemoryKb();
+        const long resident = SyntheticLibrary::residentKb();
+        w->updateList();
+        app.processEvents();
+        std::printf("re-query of %d rows: resident before %.0f MB, peak %.0f MB before and %.0f MB after\n",
+                    w->listModel()->rows(), resident / 1024.0, listedPeak / 1024.0,
+                    SyntheticLibrary::peakMemoryKb() / 1024.0);
+    }
 
     struct Case {
         const char* name;
@@ -123,7 +151,7 @@ int main(int argc, char** argv)
                     bare, best / bare, bareRows);
     }
 
-    // Peak with the whole library listed.
+    // The whole library listed again.
     {
         const QSignalBlocker q1(w->SearchField);
         const QSignalBlocker q2(w->distancePopup);
@@ -134,14 +162,18 @@ int main(int argc, char** argv)
     app.processEvents();
     // A click on each heading with the whole library listed.
     std::printf("sorting %d rows:", w->listModel()->rows());
+    double foundMs = 0;
+    double slowestOther = 0;
     for (int column = 0; column < CacheListModel::VisibleColumns; ++column) {
         QElapsedTimer t;
         t.start();
         w->listModel()->sort(column, Qt::AscendingOrder);
         app.processEvents();
-        std::printf(" col %d %.0f ms%s", column, t.nsecsElapsed() / 1e6,
-                    column + 1 < CacheListModel::VisibleColumns ? "," : "\n");
+        const double ms = t.nsecsElapsed() / 1e6;
+        (column == 0 ? foundMs : slowestOther) = column == 0 ? ms : std::max(slowestOther, ms);
+        std::printf(" col %d %.0f ms%s", column, ms, column + 1 < CacheListModel::VisibleColumns ? "," : "\n");
     }
+    std::printf("sort by \"Found\": %.0f ms, %.2fx the slowest other column\n", foundMs, foundMs / slowestOther);
     std::printf("listed %d caches; peak memory (VmHWM) %.0f MB\n", w->listModel()->rows(), SyntheticLibrary::peakMemoryKb() / 1024.0);
     if (!notifier.messages.isEmpty())
         std::printf("messages: %s\n", qPrintable(notifier.messages.join(QStringLiteral(" | "))));

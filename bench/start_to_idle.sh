@@ -1,32 +1,42 @@
 #!/usr/bin/env bash
-# Start to a filled, idle main window, measured from outside.
+# Start to a filled, idle main window (or to an import from launch finished),
+# measured from outside, against its anchor.
 #
-# Makes (or reuses) a home folder whose default library holds CACHES
-# synthetic caches with three logs each and whose preferences set the list
-# limit to 0, starts the program there under Xvfb and times it until its
-# window is shown and it has gone idle. The main window fills its list
-# while it opens, before it waits for input, so "idle" means "filled". Idle
-# is read from the kernel's accounting of the program's CPU time
-# (/proc/PID/task/*/schedstat), sampled every 10 ms: the time to idle is the
-# end of the last 10 ms in which the program used 2 ms of CPU or more,
-# followed by a full second with none such. The peak memory is the
-# program's VmHWM at that moment. The sqlite3 shell then prints the same
-# rows' list columns to /dev/null, and the ratio of the two times is
-# printed. Each is the best of ROUNDS runs, after one run of each that
-# brings the file into the system's cache.
+# List mode (default): makes (or reuses) a home folder whose default library
+# holds CACHES synthetic caches with three logs each and whose preferences
+# set the list limit to 0, starts the program there under Xvfb, and times it
+# until its window is shown and it has gone idle. The anchor is the sqlite3
+# shell printing the same rows' list columns to /dev/null.
 #
-# Needs (installs nothing): bash 5, Xvfb, xdotool, sqlite3, a build with
-# bench programs (cmake --build build), Linux /proc.
+# Import mode (IMPORT=file.gpx): starts the program on an empty library with
+# the file on its command line, and times it until the window is shown, the
+# file's caches are stored (counted in the library by the sqlite3 shell) and
+# it has gone idle. The anchor is gpsbabel converting the same file
+# (gpsbabel -i gpx -f FILE -o gpx -F OUT).
+#
+# Busy and idle are read from the kernel's accounting of the main thread
+# (/proc/PID/schedstat: time run plus time waiting to run), sampled every
+# 10 ms: a sample is busy when the thread ran or waited 2 ms or more. The
+# first wait is for the sign that the work is done (the window shown, the
+# rows stored); from there, the time is the end of the last busy sample,
+# once a full second has passed with none. The peak memory is the program's
+# VmHWM at that moment. Program and anchor run in alternating pairs, after
+# one of each that brings the files into the system's cache; the ratio
+# printed is the median of the pairs' ratios.
+#
+# Needs (installs nothing): bash 5, Xvfb, xdotool, sqlite3 (and gpsbabel for
+# an import), a build with bench programs (cmake --build build), Linux /proc.
 #
 # Usage: bench/start_to_idle.sh [build folder=build] [caches=100000]
-# Environment: ROUNDS (3), BENCH_HOME (a folder kept between runs, so the
-# library is made once), BENCH_DISPLAY (:15).
+#        IMPORT=pq.gpx EXPECT=10000 bench/start_to_idle.sh [build folder]
+# Environment: ROUNDS (5 pairs), BENCH_HOME (a folder kept between runs, so
+# the library is made once), BENCH_DISPLAY (:15).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 caches=${2:-100000}
-rounds=${ROUNDS:-3}
-home=${BENCH_HOME:-${TMPDIR:-/tmp}/trailvault-start-bench-$caches}
+rounds=${ROUNDS:-5}
+import=${IMPORT:-}
 display=${BENCH_DISPLAY:-:15}
 export DISPLAY=$display
 program=$build/bin/trailvault
@@ -37,9 +47,20 @@ for tool in Xvfb xdotool sqlite3; do
 done
 [ -x "$program" ] && [ -x "$build/bench/bench_make_library" ] || { echo "build first: $build"; exit 1; }
 
-mkdir -p "$home"
-library=$(HOME=$home "$build/bench/bench_make_library" "$caches" 3 | tee /dev/stderr | tail -n 1)
-[ -f "$library" ] || { echo "no library"; exit 1; }
+if [ -n "$import" ]; then
+    command -v gpsbabel >/dev/null || { echo "needs gpsbabel"; exit 1; }
+    import=$(cd "$(dirname "$import")" && pwd)/$(basename "$import")
+    [ -f "$import" ] || { echo "no file $import"; exit 1; }
+    expect=${EXPECT:-$(grep -c "<wpt " "$import")}
+    home=${BENCH_HOME:-${TMPDIR:-/tmp}/trailvault-import-bench}
+    mkdir -p "$home"
+    library="$home/.local/share/Trailvault/Geocache Library.rsd"
+else
+    home=${BENCH_HOME:-${TMPDIR:-/tmp}/trailvault-start-bench-$caches}
+    mkdir -p "$home"
+    library=$(HOME=$home "$build/bench/bench_make_library" "$caches" 3 | tee /dev/stderr | tail -n 1)
+    [ -f "$library" ] || { echo "no library"; exit 1; }
+fi
 
 Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -48,39 +69,55 @@ sleep 1
 
 now() { echo "${EPOCHREALTIME/./}"; }   # microseconds
 
-# The CPU time of every thread of pid, in nanoseconds.
-cpu_ns() {
-    local total=0 t run rest
-    for t in /proc/$1/task/*/schedstat; do
-        read -r run rest < "$t" 2>/dev/null && total=$((total + run))
-    done
-    echo "$total"
+# The main thread's time run plus time waiting to run, in nanoseconds.
+busy_ns() {
+    local run wait rest
+    read -r run wait rest < "/proc/$1/schedstat" 2>/dev/null || { echo 0; return; }
+    echo $((run + wait))
 }
 
-# One start: prints "<ms to idle> <peak KB> <CPU ms until idle>".
+# Whether the sign that the work is done has come.
+work_done() {
+    xdotool search --onlyvisible --pid "$1" >/dev/null 2>&1 || return 1
+    [ -z "$import" ] && return 0
+    local n
+    n=$(sqlite3 "$library" "SELECT count(*) FROM geocaches" 2>/dev/null) || return 1
+    [ "${n:-0}" -ge "$expect" ]
+}
+
+# One start: prints "<ms to idle> <peak KB> <main thread busy ms>".
 measure_start() {
-    local start pid shown=0 last_busy busy_cpu=0 cpu prev t peak
-    start=$(now)
-    HOME=$home "$program" >"$home/program.log" 2>&1 &
+    local start pid done_=0 last_busy busy=0 b prev t peak samples=0
+    if [ -n "$import" ]; then
+        rm -rf "$home/.local/share/Trailvault" "$home/.config"
+        start=$(now)
+        HOME=$home "$program" "$import" >"$home/program.log" 2>&1 &
+    else
+        start=$(now)
+        HOME=$home "$program" >"$home/program.log" 2>&1 &
+    fi
     pid=$!
     prev=0
     last_busy=$start
     while kill -0 "$pid" 2>/dev/null; do
         t=$(now)
-        cpu=$(cpu_ns "$pid")
-        if (( cpu - prev >= 2000000 )); then
+        b=$(busy_ns "$pid")
+        if (( b - prev >= 2000000 )); then
             last_busy=$t
-            busy_cpu=$cpu
+            busy=$b
         fi
-        prev=$cpu
-        if (( !shown )) && xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; then
-            shown=1
+        prev=$b
+        # The sign is looked for every 100 ms: the tools that look cost time
+        # of their own, and a reader of the library would hold up its commit.
+        if (( !done_ && ++samples % 10 == 0 )) && work_done "$pid"; then
+            done_=1
+            last_busy=$t
         fi
-        if (( shown && t - last_busy >= 1000000 )); then
+        if (( done_ && t - last_busy >= 1000000 )); then
             peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
             kill "$pid"
             wait "$pid" 2>/dev/null
-            echo "$(( (last_busy - start) / 1000 )) $peak $(( busy_cpu / 1000000 ))"
+            echo "$(( (last_busy - start) / 1000 )) $peak $(( busy / 1000000 ))"
             return
         fi
         sleep 0.01
@@ -89,29 +126,44 @@ measure_start() {
     echo "-1 -1 -1"
 }
 
-measure_shell() {
+measure_anchor() {
     local start end
     start=$(now)
-    sqlite3 "$library" "SELECT $columns FROM geocaches;" >/dev/null
+    if [ -n "$import" ]; then
+        gpsbabel -i gpx -f "$import" -o gpx -F "$home/gpsbabel_out.gpx"
+    else
+        sqlite3 "$library" "SELECT $columns FROM geocaches;" >/dev/null
+    fi
     end=$(now)
     echo $(( (end - start) / 1000 ))
 }
 
+anchor_name="sqlite3 shell, same columns"
+[ -n "$import" ] && anchor_name="gpsbabel converting the file"
+
 measure_start >/dev/null
-measure_shell >/dev/null
-best_start=
-best_shell=
+measure_anchor >/dev/null
+ratios=()
+starts=()
+anchors=()
 peak_max=0
 for ((r = 1; r <= rounds; ++r)); do
-    read -r ms peak cpu < <(measure_start)
-    sh=$(measure_shell)
-    echo "round $r: start to idle $ms ms (CPU $cpu ms, peak $((peak / 1024)) MB), sqlite3 shell $sh ms"
-    (( ms >= 0 )) && { [ -z "$best_start" ] || (( ms < best_start )); } && best_start=$ms
-    [ -z "$best_shell" ] || (( sh < best_shell )) && best_shell=$sh
+    read -r ms peak busy < <(measure_start)
+    an=$(measure_anchor)
+    echo "pair $r: program $ms ms (main thread busy $busy ms, peak $((peak / 1024)) MB), $anchor_name $an ms"
+    (( ms < 0 )) && continue
+    starts+=("$ms")
+    anchors+=("$an")
+    ratios+=("$(awk -v a="$ms" -v b="$an" 'BEGIN { printf "%.4f", a / b }')")
     (( peak > peak_max )) && peak_max=$peak
 done
-echo "caches $caches, list limit 0"
-echo "start to filled, idle window: $best_start ms (best of $rounds)"
-echo "sqlite3 shell, same columns:  $best_shell ms (best of $rounds)"
-awk -v a="$best_start" -v b="$best_shell" 'BEGIN { printf "ratio: %.2f\n", a / b }'
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+if [ -n "$import" ]; then
+    echo "import of $(basename "$import") ($expect caches) from launch"
+else
+    echo "caches $caches, list limit 0, start to a filled, idle window"
+fi
+echo "program:  median $(median "${starts[@]}") ms"
+echo "anchor:   median $(median "${anchors[@]}") ms ($anchor_name)"
+echo "ratio:    $(median "${ratios[@]}") (median of $rounds alternating pairs)"
 echo "peak memory (VmHWM): $((peak_max / 1024)) MB"

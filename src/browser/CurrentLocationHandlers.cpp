@@ -58,10 +58,7 @@ void MainWindow::updateCacheDistance()
     CurrentLocation::updateDistances(geocaches, convertMinutesDisplaytoDecimal(text, 1),
                                      convertMinutesDisplaytoDecimal(text, 2));
     CacheListModel* model = listModel();
-    const int rows = model->rows();
-    for (int row = 0; row < rows; ++row)
-        if (const GeocacheRef cache = cacheAtRow(row))
-            model->setCell(row, CacheListModel::DistanceColumn,
-                           ListText::distanceText(cache->distance, Global_variables::measurementSystem));
+    model->setMeasurementSystem(Global_variables::measurementSystem);
+    model->refreshDistances();
     model->resort();
 }

@@ -113,6 +113,7 @@ void moveRows(CacheListModel* model, const QList<int>& rows, int dest)
 void MainWindow::deleteCaches(const QString& listId)
 {
     QList<GeocacheRef> chosen;
+    QList<int> indexes;
     for (int row = listModel()->rows() - 1; row >= 0; --row) {
         if (!isRowSelected(row))
             continue;
@@ -120,10 +121,11 @@ void MainWindow::deleteCaches(const QString& listId)
         if (!cache)
             continue;
         chosen << cache;
-        const int index = listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt();
-        geocaches[index] = nullptr;
+        indexes << listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt();
     }
-    geocaches.removeAll(nullptr);
+    // The rows index the listing: they go before it changes.
+    listModel()->clear();
+    geocaches.remove(indexes);
     if (gv::theDatabase)
         CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
     updateList();

@@ -1,27 +1,48 @@
 #include "browser/ListSorting.h"
 
 #include "browser/core/CacheListing.h"
+#include "browser/core/Listing.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
+#include <QTimeZone>
+
 namespace ListSorting {
+
+namespace {
+
+QDateTime dateOf(qint64 ms)
+{
+    return ms == CacheListing::Listing::noDate ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc());
+}
+
+}  // namespace
 
 std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows)
 {
     const CacheListModel* model = window.listModel();
-    // Only the Found and Size orders look at the caches themselves.
+    const CacheListing::Listing& listing = window.geocaches;
+    // Only the Found and Size orders look at the caches themselves. Rows read
+    // from the library answer from the listing, which read their dates with
+    // them; other rows from their caches.
     const bool needCaches = column == ListSort::Found || column == ListSort::Size;
+    std::vector<int> listed(rows.size(), -1);
     std::vector<GeocacheRef> caches(rows.size());
     if (needCaches) {
-        for (size_t i = 0; i < rows.size(); ++i)
-            caches[i] = window.cacheAtRow(rows[i]);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const int index = model->indexOf(rows[i]);
+            if (index >= 0 && index < listing.size() && listing.isRead(index))
+                listed[i] = index;
+            else
+                caches[i] = window.cacheAtRow(rows[i]);
+        }
     }
 
-    // The Found order needs dates that a listed cache may not have read yet:
-    // fetch those in one go rather than every cache's details.
+    // The Found order needs dates that a cache in memory may not have read
+    // yet: fetch those in one go rather than every cache's details.
     QHash<qint64, CacheListing::StoredDates> stored;
     if (column == ListSort::Found && Global_variables::theDatabase) {
         QList<qint64> pending;
@@ -38,7 +59,13 @@ std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std:
         ListSort::RowData data;
         data.cellText = column == ListSort::Found ? QString() : model->cell(rows[i], column);
         data.found = model->checked(rows[i]);
-        if (const GeocacheRef& c = caches[i]) {
+        if (listed[i] >= 0) {
+            data.size = listing.containerSize(listed[i]);
+            if (column == ListSort::Found) {
+                data.created = dateOf(listing.createdMs(listed[i]));
+                data.foundDate = dateOf(listing.foundDateMs(listed[i]));
+            }
+        } else if (const GeocacheRef& c = caches[i]) {
             data.size = c->size;
             if (column == ListSort::Found) {
                 if (c->detailsPending()) {

@@ -1,7 +1,7 @@
 // Filling the main list from geocaches: distances, the distance cut, one row
 // per cache, the status line and the sort.
 #include "app/Pictures.h"
-#include "browser/core/CacheListing.h"
+#include "browser/core/Listing.h"
 #include "browser/core/ListQuery.h"
 #include "browser/core/ListText.h"
 #include "browser/core/PositionText.h"
@@ -25,11 +25,12 @@ void MainWindow::updateListBox()
     const double lat = PositionText::convertMinutesDisplaytoDecimal(location, 1);
     const double lon = PositionText::convertMinutesDisplaytoDecimal(location, 2);
     const bool distanceChosen = distancePopup->currentIndex() > 0;
-    CacheListing::applyDistances(geocaches, lat, lon, distanceChosen,
-                                 ListQuery::distanceOfItem(distancePopup->currentText()));
+    // The model's rows index the listing: they go before it changes.
+    model->beginFill(geocaches.size());
+    geocaches.applyDistances(lat, lon, distanceChosen, ListQuery::distanceOfItem(distancePopup->currentText()));
 
     // One reset for the whole list rather than a signal per row. The rows
-    // keep the caches and work out their texts when shown; pictures repeat
+    // keep their index and work out their texts when shown; pictures repeat
     // from row to row (a library holds a handful of types): look each up
     // once.
     struct Picture {
@@ -38,20 +39,19 @@ void MainWindow::updateListBox()
         QPixmap picture;
     };
     std::vector<Picture> pictures;
-    auto pictureOf = [&](const Geocache& c) -> const QPixmap& {
+    auto pictureOf = [&](const QString& type, bool found) -> const QPixmap& {
         for (const Picture& p : pictures)
-            if (p.found == c.getFound() && p.type == c.type)
+            if (p.found == found && p.type == type)
                 return p.picture;
-        pictures.push_back({c.type, c.getFound(),
-                            Pictures::byFileName(ListText::typePictureName(c.type, c.getFound())
-                                                 + QStringLiteral(".png"))});
+        pictures.push_back({type, found,
+                            Pictures::byFileName(ListText::typePictureName(type, found) + QStringLiteral(".png"))});
         return pictures.back().picture;
     };
     model->setMeasurementSystem(gv::measurementSystem);
-    model->beginFill(geocaches.size());
+    model->setListing(&geocaches);
     for (int i = 0; i < geocaches.size(); ++i) {
-        const GeocacheRef& c = geocaches[i];
-        model->appendCache(c, i, pictureOf(*c), c->getFound());
+        const bool found = geocaches.found(i);
+        model->appendListed(i, pictureOf(geocaches.type(i), found), found);
     }
     model->endFill();
 

@@ -1,6 +1,7 @@
 // The list query and the handlers that run it: the search field with its
 // timer and the three filter pop-ups.
-#include "browser/core/CacheListing.h"
+#include "browser/core/Listing.h"
+#include "mainwindow/CacheListModel.h"
 #include "browser/core/ListQuery.h"
 #include "mainwindow/MainWindow.h"
 #include "mainwindow/WindowTimer.h"
@@ -43,11 +44,12 @@ void MainWindow::updateList()
         return;
     const std::shared_ptr<Database> db = gv::theDatabase;
     if (db) {
-        CacheListing::QueryResult result = CacheListing::runQuery(*db, queryInput(*this));
-        if (result.ok)
-            geocaches = std::move(result.caches);
-        else
-            beepAndMessage(result.errorText);
+        // The old listing goes before the new one is read, so that the two
+        // are never held at once.
+        listModel()->clear();
+        geocaches.clear();
+        if (!geocaches.read(*db, queryInput(*this)))
+            beepAndMessage(db->errorText());
     } else {
         beepAndMessage(QStringLiteral("Error 0:No library is open"));
     }

@@ -110,9 +110,12 @@ void MainWindow::startLookup(const GeocacheRef& cache)
             copy->infoLoaded = true;
             return true;
         };
-        for (const GeocacheRef& listed : std::as_const(geocaches))
+        // (Only rows of the code are made into caches for it.)
+        for (int i : geocaches.rowsOfCode(code)) {
+            const GeocacheRef listed = geocaches.at(i);
             if (takeOver(listed) && paged)
                 listed->updateDisplay();
+        }
         takeOver(cacheToShow);
     });
 }

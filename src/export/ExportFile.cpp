@@ -44,14 +44,18 @@ bool writeSource(const QString& path, GpxWriter::CacheSource& source, GpxWriter:
 bool write(MainWindowInterface& window, const QString& path, const QList<GeocacheRef>* caches, GpxWriter::Naming naming,
            QString* error)
 {
-    QList<GeocacheRef> sequence;
-    if (caches) {
-        sequence.reserve(caches->size());
-        for (auto it = caches->crbegin(); it != caches->crend(); ++it)
-            sequence.append(*it);
-    } else {
-        sequence = listedCaches(window);
+    if (!caches) {
+        // The list's rows from the last up, without making a cache of a
+        // row that has none yet: the file's batches read those whole.
+        std::vector<CacheGathering::ListedEntry> entries = window.listedRowsToWrite();
+        const std::unique_ptr<GpxWriter::CacheSource> source =
+            CacheGathering::listedToWrite(Global_variables::theDatabase, std::move(entries));
+        return writeSource(path, *source, naming, error);
     }
+    QList<GeocacheRef> sequence;
+    sequence.reserve(caches->size());
+    for (auto it = caches->crbegin(); it != caches->crend(); ++it)
+        sequence.append(*it);
     const std::unique_ptr<GpxWriter::CacheSource> source = CacheGathering::cachesToWrite(sequence);
     return writeSource(path, *source, naming, error);
 }

@@ -1,6 +1,7 @@
 #include "mainwindow/CacheListModel.h"
 
 #include "browser/core/ListText.h"
+#include "browser/core/Listing.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -44,11 +45,39 @@ QString CacheListModel::cacheText(const Geocache& c, int index, int column) cons
     }
 }
 
+QString CacheListModel::listedText(int index, int column) const
+{
+    if (const GeocacheRef& made = m_listing->made(index))
+        return cacheText(*made, index, column);
+    switch (column) {
+    case NameColumn: return m_listing->name(index);
+    case CodeColumn: return m_listing->gccode(index);
+    case DistanceColumn: return ListText::distanceText(m_listing->distance(index), m_unit);
+    case SizeColumn: return ListText::sizeWord(m_listing->containerSize(index));
+    case DifficultyColumn: return ListText::ratingText(m_listing->difficulty(index));
+    case TerrainColumn: return ListText::ratingText(m_listing->terrain(index));
+    case IndexColumn: return QString::number(index);
+    default: return QString();
+    }
+}
+
+bool CacheListModel::isListed(const Row& r) const
+{
+    return !r.cache && m_listing && r.index >= 0 && r.index < m_listing->size();
+}
+
+QString CacheListModel::sourceText(const Row& r, int column) const
+{
+    if (r.cache)
+        return cacheText(*r.cache, r.index, column);
+    return isListed(r) ? listedText(r.index, column) : QString();
+}
+
 QString CacheListModel::cellText(const Row& r, int column) const
 {
     if (r.texts && (r.texts->set & (1u << column)))
         return r.texts->cells[column];
-    return r.cache ? cacheText(*r.cache, r.index, column) : QString();
+    return sourceText(r, column);
 }
 
 quint16 CacheListModel::pictureId(const QPixmap& picture)
@@ -67,7 +96,7 @@ void CacheListModel::clear()
     if (m_rows.empty())
         return;
     beginResetModel();
-    m_rows.clear();
+    std::vector<Row>().swap(m_rows);
     endResetModel();
 }
 
@@ -108,9 +137,54 @@ int CacheListModel::appendCache(const GeocacheRef& cache, int index, const QPixm
     return row;
 }
 
+int CacheListModel::appendListed(int index, const QPixmap& picture, bool found)
+{
+    const int row = rows();
+    if (!m_filling)
+        beginInsertRows(QModelIndex(), row, row);
+    Row r;
+    r.index = index;
+    r.picture = pictureId(picture);
+    r.checked = found;
+    m_rows.push_back(std::move(r));
+    if (!m_filling)
+        endInsertRows();
+    return row;
+}
+
 GeocacheRef CacheListModel::cacheOf(int row) const
 {
-    return row >= 0 && row < rows() ? m_rows[size_t(row)].cache : nullptr;
+    if (row < 0 || row >= rows())
+        return nullptr;
+    const Row& r = m_rows[size_t(row)];
+    if (r.cache)
+        return r.cache;
+    return isListed(r) ? m_listing->at(r.index) : nullptr;
+}
+
+int CacheListModel::indexOf(int row) const
+{
+    if (row < 0 || row >= rows())
+        return -1;
+    const Row& r = m_rows[size_t(row)];
+    if (r.texts && (r.texts->set & (1u << IndexColumn))) {
+        bool ok = false;
+        const int index = r.texts->cells[IndexColumn].trimmed().toInt(&ok);
+        return ok ? index : -1;
+    }
+    return hasSource(r) ? r.index : -1;
+}
+
+void CacheListModel::refreshDistances()
+{
+    const quint16 bit = quint16(1u << DistanceColumn);
+    for (Row& r : m_rows)
+        if (r.texts && (r.texts->set & bit) && hasSource(r)) {
+            r.texts->set &= quint16(~bit);
+            r.texts->cells[DistanceColumn] = QString();
+        }
+    if (!m_rows.empty())
+        emit dataChanged(index(0, DistanceColumn), index(rows() - 1, DistanceColumn));
 }
 
 void CacheListModel::beginFill(int expectedRows)
@@ -151,7 +225,7 @@ void CacheListModel::setCell(int row, int column, const QString& text)
         return;
     Row& r = m_rows[size_t(row)];
     const quint16 bit = quint16(1u << column);
-    if (r.cache && text == cacheText(*r.cache, r.index, column)) {
+    if (hasSource(r) && text == sourceText(r, column)) {
         // The cache's own text: nothing to keep.
         if (r.texts) {
             r.texts->set &= quint16(~bit);

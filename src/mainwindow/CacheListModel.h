@@ -2,6 +2,10 @@
 
 #include "records/Geocache.h"
 
+namespace CacheListing {
+class Listing;
+}
+
 #include <QAbstractTableModel>
 #include <QPixmap>
 #include <QStringList>
@@ -20,8 +24,10 @@ class QMimeData;
 //
 // A row filled from a cache keeps the cache itself and its index, and its
 // texts are worked out from the cache when asked (a list of 100,000 rows
-// holds no copy of their texts). A text that code sets on a cell replaces
-// the worked-out one; rows appended as texts hold only their texts.
+// holds no copy of their texts). A row filled from the listing keeps only
+// its index there, and its texts are worked out from the listing's row (or
+// from its cache once that is made). A text that code sets on a cell
+// replaces the worked-out one; rows appended as texts hold only their texts.
 class CacheListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -48,10 +54,22 @@ public:
     // setMeasurementSystem), size word and ratings, and index as the hidden
     // column. Returns its row.
     int appendCache(const GeocacheRef& cache, int index, const QPixmap& picture, bool found);
+    // The listing that rows appended with appendListed() show; it outlives
+    // the model's use of it.
+    void setListing(const CacheListing::Listing* listing) { m_listing = listing; }
+    // Appends the row of the listing's row index, as appendCache() does for
+    // its cache. Returns its row.
+    int appendListed(int index, const QPixmap& picture, bool found);
     // The unit of the distance texts of cache rows: 1 U.S., 2 metric.
     void setMeasurementSystem(int unit) { m_unit = unit; }
-    // The cache of a row appended with appendCache(), else null.
+    // The cache of a row appended with appendCache() or appendListed()
+    // (made if need be), else null.
     GeocacheRef cacheOf(int row) const;
+    // The index (hidden column) of a row, -1 when it has none.
+    int indexOf(int row) const;
+    // The distance texts of the cache rows are worked out afresh (their
+    // caches' distances changed): texts set on those cells go.
+    void refreshDistances();
     // Replacing every row at once: beginFill() empties the list, the
     // appendRow() calls up to endFill() raise no signal of their own, and the
     // view is told once (a model reset) at the end.
@@ -128,11 +146,17 @@ private:
     bool valid(int row, int column) const;
     QString cellText(const Row& r, int column) const;
     QString cacheText(const Geocache& c, int index, int column) const;
+    QString listedText(int index, int column) const;
+    bool isListed(const Row& r) const;
+    // Whether the row's texts are worked out (from a cache or the listing).
+    bool hasSource(const Row& r) const { return r.cache || isListed(r); }
+    QString sourceText(const Row& r, int column) const;
     quint16 pictureId(const QPixmap& picture);
 
     std::vector<Row> m_rows;
     QVector<QPixmap> m_pictures;  // the row pictures in use; 0 is none
     int m_unit = 1;
+    const CacheListing::Listing* m_listing = nullptr;
     Qt::Alignment m_columnAlignment[ColumnCount] = {};
     Comparator m_comparator;
     OrderProvider m_orderProvider;

@@ -214,7 +214,7 @@ void MainWindow::updateRowOf(const Geocache* cache)
     for (int row = 0; row < model->rows(); ++row) {
         bool ok = false;
         const int index = model->cell(row, CacheListModel::IndexColumn).toInt(&ok);
-        if (!ok || index < 0 || index >= geocaches.size() || geocaches[index].get() != cache)
+        if (!ok || index < 0 || index >= geocaches.size() || geocaches.made(index).get() != cache)
             continue;
         static const char* const sizes[] = {"?", "Micro", "Small", "Regular", "Large", "Other"};
         const int size = cache->size >= 1 && cache->size <= 5 ? cache->size : 0;

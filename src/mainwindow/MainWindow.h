@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/core/Listing.h"
 #include "details/core/LookupLedger.h"
 #include "import/Importer.h"
 #include "mainwindow/LockLayout.h"
@@ -80,7 +81,7 @@ private:
 
 public:
     // --- properties ---
-    QList<GeocacheRef> geocaches;        // the listed caches; column 7 of each row indexes it
+    CacheListing::Listing geocaches;     // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
     GeocacheRef cacheToShow;             // waiting for the details panel
     std::weak_ptr<Geocache> shownWhileLoading;  // cacheToShow, shown as stored while its page is awaited
@@ -169,6 +170,7 @@ public:
 
     // --- MainWindowInterface (the other windows' requests) ---
     QList<GeocacheRef> listedCaches() const override;
+    std::vector<CacheGathering::ListedEntry> listedRowsToWrite() const override;
     void showOnlyCaches(const QList<GeocacheRef>& caches) override;
     void selectCacheFromMap(const GeocacheRef& cache, bool toggle) override;
     QString currentLocationText() const override;

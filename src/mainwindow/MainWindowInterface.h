@@ -3,9 +3,13 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class Geocache;
 class Importer;
+namespace CacheGathering {
+struct ListedEntry;
+}
 class QWidget;
 using GeocacheRef = std::shared_ptr<Geocache>;
 
@@ -24,6 +28,10 @@ public:
 
     // The caches of the main list's rows, first row first.
     virtual QList<GeocacheRef> listedCaches() const = 0;
+    // The main list's rows for writing, last row first: a row that has no
+    // cache yet is given by its rowid and position, so that the writer reads
+    // it whole in batches instead of making every listed cache.
+    virtual std::vector<CacheGathering::ListedEntry> listedRowsToWrite() const = 0;
     // Lists exactly these caches and brings the window to the front.
     virtual void showOnlyCaches(const QList<GeocacheRef>& caches) = 0;
     // A click on a cache in the map: selects its row (toggle: adds it to or

@@ -1,4 +1,5 @@
 // What other windows ask of the main window (MainWindowInterface).
+#include "export/core/CacheGathering.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainWindow.h"
@@ -20,6 +21,21 @@ QList<GeocacheRef> MainWindow::listedCaches() const
         if (GeocacheRef c = cacheAtRow(row))
             out.append(c);
     return out;
+}
+
+std::vector<CacheGathering::ListedEntry> MainWindow::listedRowsToWrite() const
+{
+    std::vector<CacheGathering::ListedEntry> entries;
+    const CacheListModel* model = listModel();
+    entries.reserve(size_t(model->rows()));
+    for (int row = model->rows() - 1; row >= 0; --row) {
+        const int index = model->indexOf(row);
+        if (index >= 0 && index < geocaches.size() && geocaches.isRead(index) && !geocaches.made(index))
+            entries.push_back({nullptr, geocaches.rowid(index), geocaches.latitude(index), geocaches.longitude(index)});
+        else if (GeocacheRef c = cacheAtRow(row))
+            entries.push_back({std::move(c)});
+    }
+    return entries;
 }
 
 void MainWindow::showOnlyCaches(const QList<GeocacheRef>& caches)

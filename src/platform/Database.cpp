@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/SqliteRows.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSqlDriver>
@@ -13,6 +15,8 @@
 #include <limits>
 #include <set>
 #include <unordered_map>
+
+#include <sqlite3.h>
 
 namespace {
 
@@ -46,7 +50,7 @@ int DatabaseRecord::indexOf(const QString& column) const
 
 void DatabaseRecord::setValue(const QString& column, const QVariant& value)
 {
-    const int i = indexOf(column);
+    const int i = m_distinct ? -1 : indexOf(column);
     if (i >= 0)
         m_columns[i].second = value;
     else
@@ -204,6 +208,17 @@ QDateTime RecordSet::toDate(const QVariant& v)
 
 struct Database::Statements {
     std::unordered_map<QString, std::unique_ptr<QSqlQuery>> cache;
+    // The engine's own insert statement of the last insertRecord().
+    sqlite3_stmt* insert = nullptr;
+    QString insertTable;
+    QStringList insertColumns;
+    void finalizeInsert()
+    {
+        sqlite3_finalize(insert);
+        insert = nullptr;
+        insertTable.clear();
+        insertColumns.clear();
+    }
 };
 
 Database::Database() : m_connectionName(nextConnectionName()), m_statements(new Statements)
@@ -281,6 +296,17 @@ void Database::setError(const QSqlError& err)
 
 bool Database::isConnected() const { return m_connected; }
 
+sqlite3* Database::engineHandle() const
+{
+    if (!m_connected)
+        return nullptr;
+    const QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
 bool Database::open(bool create)
 {
     clearError();
@@ -351,6 +377,7 @@ void Database::close()
     if (m_inTransaction)
         commit();
     m_statements->cache.clear();
+    m_statements->finalizeInsert();
     {
         QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
         db.close();
@@ -519,29 +546,66 @@ RecordSet RowReader::nextRows(int maxRows)
 
 bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
 {
-    QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
-    const auto ident = [driver](const QString& name) {
-        return driver ? driver->escapeIdentifier(name, QSqlDriver::FieldName) : name;
-    };
-    QString sql = QStringLiteral("INSERT INTO ") + (driver ? driver->escapeIdentifier(table, QSqlDriver::TableName) : table);
-    QVariantList params;
-    if (record.isEmpty()) {
-        sql += QStringLiteral(" DEFAULT VALUES");
-    } else {
-        QString names;
-        QString marks;
-        for (int i = 0; i < record.count(); ++i) {
-            if (i > 0) {
-                names += QLatin1String(", ");
-                marks += QLatin1String(", ");
-            }
-            names += ident(record.columnName(i));
-            marks += QLatin1Char('?');
-            params << record.value(i);
-        }
-        sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+    clearError();
+    sqlite3* handle = engineHandle();
+    if (!handle) {
+        setError(-1, QStringLiteral("The database is not connected"));
+        return false;
     }
-    return execute(sql, params);
+    // An import inserts thousands of rows of the same columns: the statement
+    // is built and prepared once for them, and the values go to the engine
+    // as UTF-8.
+    Statements& st = *m_statements;
+    const QStringList columns = record.columnNames();
+    if (!st.insert || st.insertTable != table || st.insertColumns != columns) {
+        sqlite3_finalize(st.insert);
+        st.insert = nullptr;
+        QSqlDriver* driver = QSqlDatabase::database(m_connectionName, false).driver();
+        const auto ident = [driver](const QString& name, QSqlDriver::IdentifierType type) {
+            return driver ? driver->escapeIdentifier(name, type) : name;
+        };
+        QString sql = QStringLiteral("INSERT INTO ") + ident(table, QSqlDriver::TableName);
+        if (record.isEmpty()) {
+            sql += QStringLiteral(" DEFAULT VALUES");
+        } else {
+            QString names;
+            QString marks;
+            for (int i = 0; i < record.count(); ++i) {
+                if (i > 0) {
+                    names += QLatin1String(", ");
+                    marks += QLatin1String(", ");
+                }
+                names += ident(record.columnName(i), QSqlDriver::FieldName);
+                marks += QLatin1Char('?');
+            }
+            sql += QStringLiteral(" (") + names + QStringLiteral(") VALUES (") + marks + QLatin1Char(')');
+        }
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st.insert,
+                               nullptr)
+            != SQLITE_OK) {
+            setError(sqlite3_extended_errcode(handle) & 0xFF, QString::fromUtf8(sqlite3_errmsg(handle)));
+            sqlite3_finalize(st.insert);
+            st.insert = nullptr;
+            return false;
+        }
+        st.insertTable = table;
+        st.insertColumns = columns;
+    }
+    int rc = SQLITE_OK;
+    std::vector<QByteArray> texts(size_t(record.count()));
+    for (int i = 0; i < record.count() && rc == SQLITE_OK; ++i)
+        rc = SqliteRows::bind(st.insert, i + 1, record.value(i), &texts[size_t(i)]);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_step(st.insert);
+    const bool ok = rc == SQLITE_DONE;
+    if (ok)
+        m_lastInsertRowid = sqlite3_last_insert_rowid(handle);
+    else
+        setError(sqlite3_extended_errcode(handle) & 0xFF, QString::fromUtf8(sqlite3_errmsg(handle)));
+    sqlite3_reset(st.insert);
+    sqlite3_clear_bindings(st.insert);
+    return ok;
 }
 
 bool Database::updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record)

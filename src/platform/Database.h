@@ -13,6 +13,7 @@
 #include <vector>
 
 class Database;
+struct sqlite3;
 
 // The columns of one row to insert or update: only the columns given are
 // written. Setting a column twice replaces its value.
@@ -25,6 +26,9 @@ public:
     void setDate(const QString& column, const QDateTime& value);  // invalid date: no value
     void setNull(const QString& column);
     void setValue(const QString& column, const QVariant& value);
+    // For a writer that sets each column once: the setters append without
+    // looking for the column first.
+    void setDistinctColumns(bool distinct) { m_distinct = distinct; }
 
     int count() const { return int(m_columns.size()); }
     bool isEmpty() const { return m_columns.isEmpty(); }
@@ -37,6 +41,7 @@ public:
 private:
     int indexOf(const QString& column) const;
     QList<QPair<QString, QVariant>> m_columns;
+    bool m_distinct = false;
 };
 
 // The rows of a select, held in memory. A failed select gives a result that
@@ -190,8 +195,13 @@ public:
     // How dates are stored: text "yyyy-MM-dd HH:mm:ss" in UTC; invalid: no value.
     static QVariant dateValue(const QDateTime& date);
 
+    // The engine's own connection under QtSql's (platform/SqliteRows), or
+    // null when not connected.
+    sqlite3* engineHandle() const;
+
 private:
     friend class RowReader;
+    friend class SqliteRows;
     // Closes and drops the QtSql connection; the object stays usable as a
     // connection-less one. Run for every live object when the application
     // object goes, while QtSql can still remove connections: the library

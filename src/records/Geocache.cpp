@@ -68,6 +68,11 @@ double Geocache::rad2deg(double x) { return x * 180.0 / M_PI; }
 
 double Geocache::CalculateDistance(double lat, double lon) const
 {
+    return distanceOf(latitude, longitude, lat, lon);
+}
+
+double Geocache::distanceOf(double latitude, double longitude, double lat, double lon)
+{
     const double delta = lon - longitude;
     double q = std::sin(deg2rad(lat)) * std::sin(deg2rad(latitude))
                + std::cos(deg2rad(lat)) * std::cos(deg2rad(latitude)) * std::cos(deg2rad(delta));

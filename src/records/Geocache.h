@@ -74,6 +74,8 @@ public:
     // Distance from (lat, lon) in the user's unit: miles, kilometres, or 0
     // for an unknown measurement system. Never NaN.
     double CalculateDistance(double lat, double lon) const;
+    // The same for a cache at (cacheLatitude, cacheLongitude).
+    static double distanceOf(double cacheLatitude, double cacheLongitude, double lat, double lon);
     // Rot13 outside square brackets, everything lower case.
     static QString decryptHint(const QString& s);
     // The form in which a GC code is stored: "GC" put in front unless its

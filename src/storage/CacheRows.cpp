@@ -1,6 +1,7 @@
 #include "storage/CacheRows.h"
 
 #include "platform/Base64.h"
+#include "platform/Base64Lines.h"
 #include "platform/BinaryStream.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
@@ -132,7 +133,45 @@ public:
         g.m_missingColumns = missing;
         if (missing)
             g.m_source = rs.source();
+        settleRead(g);
+    }
 
+    static void readListed(Geocache& g, const CacheRows::ListedFields& f, const std::weak_ptr<Database>& source)
+    {
+        g.name = f.name;
+        g.gccode = f.gccode;
+        g.type = f.type;
+        g.cacheList = CacheRows::parseListMembership(f.cacheList);
+        g.found = f.found;
+        g.latitude = f.latitude;
+        g.longitude = f.longitude;
+        g.size = toInt32(f.size);
+        g.difficulty = f.difficulty;
+        g.terrain = f.terrain;
+        const qint32 id = toInt32(f.travelBugId);
+        if (id != 0) {
+            TravelBug bug;
+            bug.id = id;
+            bug.reference = f.travelBugReference;
+            bug.name = f.travelBugName;
+            g.theTravelBug = bug;
+        }
+        quint32 missing = 0;
+        for (int c = 0; c < ColumnCount; ++c)
+            missing |= bit(Column(c));
+        for (Column c : {Name, GcCode, Type, CacheList, Found, Latitude, Longitude, Size, Difficulty, Terrain,
+                         TravelBugColumns})
+            missing &= ~bit(c);
+        g.m_rowid = f.rowid;
+        g.m_missingColumns = missing;
+        g.m_source = source;
+        settleRead(g);
+    }
+
+    // A cache with ratings has had its page read; one without waits for
+    // the web lookup.
+    static void settleRead(Geocache& g)
+    {
         if (g.difficulty != 0 || g.terrain != 0)
             g.infoLoaded = true;
         if (!g.infoLoaded) {
@@ -164,22 +203,38 @@ public:
                                         {g.m_rowid});
         if (!rs.isValid() || rs.rowCount() < 1)
             return false;
-        const CacheRowLayout layout(rs);
+        return loadDetailsFrom(g, rs, 0, CacheRowLayout(rs));
+    }
+
+    // The missing columns from row `row` of rs, the cache's own row.
+    static bool loadDetailsFrom(Geocache& g, const RecordSet& rs, int row, const CacheRowLayout& layout)
+    {
         // A rowid freed by a deletion may have been given to another cache.
         if (!(g.m_missingColumns & bit(GcCode))
-            && rs.asText(0, layout.index[GcCode]).compare(g.gccode, Qt::CaseInsensitive) != 0)
+            && rs.asText(row, layout.index[GcCode]).compare(g.gccode, Qt::CaseInsensitive) != 0)
             return false;
         for (int c = 0; c < ColumnCount; ++c) {
             const Column col = Column(c);
             if (!(g.m_missingColumns & bit(col)) || layout.index[c] < 0)
                 continue;
             if (holdsInitialValue(g, col))
-                readColumn(g, col, rs, 0, layout);
+                readColumn(g, col, rs, row, layout);
             g.m_missingColumns &= ~bit(col);
         }
         if (g.difficulty != 0 || g.terrain != 0)
             g.infoLoaded = true;
         return g.m_missingColumns == 0;
+    }
+
+    // The library a cache's missing columns are read from, or null.
+    static std::shared_ptr<Database> detailsSource(const Geocache& g)
+    {
+        std::shared_ptr<Database> db = g.m_source.lock();
+        const bool hadSource = g.m_source.owner_before(std::weak_ptr<Database>())
+                               || std::weak_ptr<Database>().owner_before(g.m_source);
+        if (!db && !hadSource)
+            db = Global_variables::theDatabase;
+        return db && db->isConnected() ? db : nullptr;
     }
 
     // Takes the user's own fields (found flag, found date, notes, lists) from
@@ -207,9 +262,11 @@ public:
     static DatabaseRecord record(const Geocache& g, const Column (&order)[N])
     {
         DatabaseRecord r;
+        r.setDistinctColumns(true);  // each column of the order once
         for (Column c : order)
             if (!(g.m_missingColumns & bit(c)))
                 writeColumn(g, c, r);
+        r.setDistinctColumns(false);
         return r;
     }
 
@@ -316,10 +373,10 @@ private:
         case Difficulty: r.setDouble(col, g.difficulty); break;
         case Terrain: r.setDouble(col, g.terrain); break;
         case Elevation: r.setDouble(col, g.elevation); break;
-        case ShortDescription: r.setText(col, Base64::encodeText(g.shortdescription)); break;
-        case LongDescription: r.setText(col, Base64::encodeText(g.longdescription)); break;
-        case Hint: r.setText(col, Base64::encodeText(g.hint)); break;
-        case Url: r.setText(col, Base64::encodeText(g.URL)); break;
+        case ShortDescription: r.setText(col, Base64Lines::encodeText(g.shortdescription)); break;
+        case LongDescription: r.setText(col, Base64Lines::encodeText(g.longdescription)); break;
+        case Hint: r.setText(col, Base64Lines::encodeText(g.hint)); break;
+        case Url: r.setText(col, Base64Lines::encodeText(g.URL)); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
         case Created: r.setDate(col, WallClock::of(g.created)); break;
@@ -432,7 +489,7 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
     return logs;
 }
 
-QString encodeLogs(const QList<UserLog>& logs) { return Base64::encode(logBlob(logs)); }
+QString encodeLogs(const QList<UserLog>& logs) { return Base64Lines::encode(logBlob(logs)); }
 
 QList<UserLog> decodeLogs(const QString& base64) { return readLogBlob(Base64::decode(base64)); }
 
@@ -471,6 +528,56 @@ bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const Q
     if (columns.isEmpty())
         return true;
     return db.updateByRowid(kTable, rowid, r);
+}
+
+GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>& source)
+{
+    auto cache = std::make_shared<Geocache>();
+    CacheRowCodec::readListed(*cache, fields, source);
+    return cache;
+}
+
+void loadDetails(const QList<GeocacheRef>& caches)
+{
+    // The caches of one library, by rowid, a part at a time; any other
+    // reads its own.
+    const int partRows = 256;
+    QList<GeocacheRef> pending;
+    std::shared_ptr<Database> db;
+    for (const GeocacheRef& c : caches) {
+        if (!c || !c->detailsPending())
+            continue;
+        const std::shared_ptr<Database> source = c->rowid() >= 0 ? CacheRowCodec::detailsSource(*c) : nullptr;
+        if (!source || (db && source != db)) {
+            c->loadDetails();
+            continue;
+        }
+        db = source;
+        pending << c;
+    }
+    for (qsizetype start = 0; start < pending.size(); start += partRows) {
+        const qsizetype n = std::min<qsizetype>(partRows, pending.size() - start);
+        QString marks;
+        QVariantList params;
+        for (qsizetype i = 0; i < n; ++i) {
+            marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            params << pending[start + i]->rowid();
+        }
+        const RecordSet rs =
+            db->select(QStringLiteral("SELECT rowid, * FROM geocaches WHERE rowid IN (") + marks + QLatin1Char(')'), params);
+        if (!rs.isValid())
+            continue;
+        const CacheRowLayout layout(rs);
+        QHash<qint64, int> rowOf;
+        for (int row = 0; row < rs.rowCount(); ++row)
+            rowOf.insert(rs.asInt(row, layout.rowid), row);
+        for (qsizetype i = 0; i < n; ++i) {
+            Geocache& g = *pending[start + i];
+            const auto row = rowOf.constFind(g.rowid());
+            if (row != rowOf.cend())
+                CacheRowCodec::loadDetailsFrom(g, rs, row.value(), layout);
+        }
+    }
 }
 
 QList<GeocacheRef> readAll(const RecordSet& rs)

@@ -49,9 +49,35 @@ enum class PageColumn { Name, Size, Difficulty, Terrain, ShortDescription, LongD
 // box) cannot put its older fields back. No commit. False when the write fails.
 bool writePageColumns(Database& db, qint64 rowid, const Geocache& cache, const QList<PageColumn>& columns);
 
+// Geocache::loadDetails() for each cache whose details are pending, the
+// caches of one library read a part at a time rather than one by one.
+void loadDetails(const QList<GeocacheRef>& caches);
+
 // One new cache per row of rs (Geocache::read on each), reading the column
 // layout once: the way to read many rows.
 QList<GeocacheRef> readAll(const RecordSet& rs);
+
+// The list columns of a row (ListQuery::columns) as read, for making its
+// cache later: the other columns wait for Geocache::loadDetails().
+struct ListedFields {
+    qint64 rowid = -1;
+    QString gccode;
+    QString name;
+    QString type;
+    QString cacheList;  // as stored
+    bool found = false;
+    double latitude = 0;
+    double longitude = 0;
+    double size = 0;
+    double difficulty = 0;
+    double terrain = 0;
+    qint64 travelBugId = 0;
+    QString travelBugReference;
+    QString travelBugName;
+};
+// The cache of such a row, as read() makes it from a select of those
+// columns (queued for the web lookup when it has no ratings).
+GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>& source);
 
 }  // namespace CacheRows
 

@@ -96,6 +96,48 @@ private slots:
         QCOMPARE(lines(path), lines(QStringLiteral(TV_TEST_DATA "/") + expected));
     }
 
+    // Rows with a cache of their own (details read or not) and rows without
+    // one yet write the same file; rows without one are not made into caches.
+    void currentWritesTheSameWhateverTheRowsHold_data()
+    {
+        QTest::addColumn<QList<int>>("madeRows");
+        QTest::addColumn<QList<int>>("loadedRows");
+        QTest::newRow("none made") << QList<int>() << QList<int>();
+        QTest::newRow("one made, one read") << QList<int>{0, 2} << QList<int>{2};
+        QTest::newRow("all read") << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
+    }
+    void currentWritesTheSameWhateverTheRowsHold()
+    {
+        QFETCH(QList<int>, madeRows);
+        QFETCH(QList<int>, loadedRows);
+        fillLibrary();
+        f.w->updateList();
+        QCOMPARE(f.w->listModel()->rows(), 3);
+        for (int row : madeRows) {
+            const GeocacheRef c = f.w->cacheAtRow(row);
+            QVERIFY(c);
+            if (loadedRows.contains(row))
+                QVERIFY(c->loadDetails());
+        }
+        const QString path = f.work.filePath(QStringLiteral("My Geocaches.gpx"));
+        f.chooser.answers << path;
+        f.w->showExportWindow();
+        exportWin* d = exportWin::existing();
+        QVERIFY(d);
+        d->PopupMenu1->setCurrentIndex(0);
+        d->CheckBox6->setChecked(false);
+        d->EditField2->setText(QStringLiteral("5"));
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        QCOMPARE(f.notifier.messages, QStringList());
+        QCOMPARE(lines(path), lines(QStringLiteral(TV_TEST_DATA "/export-current.gpx")));
+        int made = 0;
+        for (int i = 0; i < f.w->geocaches.size(); ++i)
+            made += f.w->geocaches.made(i) ? 1 : 0;
+        // The unrated GC2BARE (row 0, by name) was made as it was read.
+        QCOMPARE(f.w->listModel()->cell(0, 2), QStringLiteral("GC2BARE"));
+        QCOMPARE(made, int(madeRows.size() + (madeRows.contains(0) ? 0 : 1)));
+    }
+
     void listedCachesKeepTheirDetailsUnread()
     {
         fillLibrary();

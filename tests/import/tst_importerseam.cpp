@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "export/core/CacheGathering.h"
 #include "import/DuplicateQuestion.h"
 #include "import/ImportTestSupport.h"
 #include "import/Importer.h"
@@ -23,6 +24,7 @@ public:
     int listUpdates = 0;
 
     QList<GeocacheRef> listedCaches() const override { return {}; }
+    std::vector<CacheGathering::ListedEntry> listedRowsToWrite() const override { return {}; }
     void showOnlyCaches(const QList<GeocacheRef>&) override {}
     void selectCacheFromMap(const GeocacheRef&, bool) override {}
     QString currentLocationText() const override { return location; }

@@ -111,6 +111,25 @@ private slots:
         QCOMPARE(rs.asDouble(1, 1), 3.0);
     }
 
+    // More members than one part holds: every member leaves the list, every
+    // other list keeps its members, and rows outside the list stay as they are.
+    void emptyingAManyMemberListKeepsTheOtherLists()
+    {
+        LibraryFixture lib;
+        const QList<QStringList> kinds = {{"7"}, {"0", "7", "12"}, {"17"}, {"70", "3"}, {"3", "7"}, {}};
+        QVERIFY(lib.db->begin());
+        for (int i = 0; i < 1500; ++i)
+            QVERIFY(lib.add(QStringLiteral("GC%1").arg(i), kinds[i % kinds.size()]) >= 0);
+        QVERIFY(lib.db->commit());
+        QCOMPARE(removeAllFromCachlist(*lib.db, "7"), 750);
+        QVERIFY(!lib.db->inTransaction());
+        const QStringList after = {",", ",0,12,", ",17,", ",70,3,", ",3,", ","};
+        const RecordSet rs = lib.db->select("SELECT gccode, cachelist FROM geocaches ORDER BY rowid");
+        QCOMPARE(rs.rowCount(), 1500);
+        for (int i = 0; i < rs.rowCount(); ++i)
+            QCOMPARE(rs.asText(i, 1), after[i % after.size()]);
+    }
+
     void writeBackOfAListedCacheKeepsItsTexts()
     {
         LibraryFixture lib;

@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "export/core/CacheGathering.h"
 #include "map/MapTestServer.h"
 #include "import/Importer.h"
 #include "mainwindow/MainWindowInterface.h"
@@ -26,6 +27,7 @@ public:
     QList<QPair<GeocacheRef, bool>> selected;
 
     QList<GeocacheRef> listedCaches() const override { return listed; }
+    std::vector<CacheGathering::ListedEntry> listedRowsToWrite() const override { return {}; }
     void showOnlyCaches(const QList<GeocacheRef>& caches) override { shown.append(caches); }
     void selectCacheFromMap(const GeocacheRef& cache, bool toggle) override { selected.append({cache, toggle}); }
     QString currentLocationText() const override { return location; }

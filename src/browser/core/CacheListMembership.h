@@ -42,8 +42,9 @@ bool storeInList(Database& db, Geocache& cache, const QString& listId);
 bool storeOutOfList(Database& db, Geocache& cache, const QString& listId);
 
 // Takes listId out of every stored cache that holds it, writing each back,
-// and commits once when at least one cache changed. The caches read here are
-// new objects (a cache without details is queued for a lookup again).
+// and commits once when at least one cache changed. The members are read
+// and written in parts of a few hundred rows, their membership only (a
+// cache without ratings is read whole and queued for a lookup again).
 // Returns the number of caches changed; 0 when the select fails.
 int removeAllFromCachlist(Database& db, const QString& listId);
 

@@ -18,4 +18,9 @@ void updateDistances(const QList<GeocacheRef>& caches, double lat, double lon)
     }
 }
 
+void updateDistances(CacheListing::Listing& caches, double lat, double lon)
+{
+    caches.updateDistances(lat, lon);
+}
+
 }  // namespace CurrentLocation

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/core/Listing.h"
 #include "records/Geocache.h"
 
 #include <QList>
@@ -16,5 +17,6 @@ void textChanged(const QString& text, bool windowLoaded);
 
 // Sets every cache's distance from the point, in the user's unit.
 void updateDistances(const QList<GeocacheRef>& caches, double latitude, double longitude);
+void updateDistances(CacheListing::Listing& caches, double latitude, double longitude);
 
 }  // namespace CurrentLocation

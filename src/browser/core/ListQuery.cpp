@@ -36,10 +36,12 @@ const QString columns = QStringLiteral(
     "rowid, gccode, name, type, cachelist, found, latitude, longitude, size, difficulty, terrain, "
     "travelbugid, travelbugref, travelbugname");
 
-Statement build(const Input& in)
+Statement build(const Input& in) { return build(in, columns); }
+
+Statement build(const Input& in, const QString& selected)
 {
     Statement st;
-    QString sql = QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM geocaches WHERE ");
+    QString sql = QStringLiteral("SELECT ") + selected + QStringLiteral(" FROM geocaches WHERE ");
 
     // Search clause, always present.
     const QStringList words = searchFields(in.searchText);

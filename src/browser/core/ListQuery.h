@@ -37,8 +37,9 @@ struct Statement {
 // no more than it needs.
 extern const QString columns;
 
-// The select for input, of the columns above.
+// The select for input, of the columns above (or of the columns selected).
 Statement build(const Input& input);
+Statement build(const Input& input, const QString& selected);
 
 // The words of a search text: pairs of blanks made one (once), trimmed, split
 // at blanks; empty fields stay in the list.

@@ -37,12 +37,34 @@ void packHead(const QString& text, quint64 head[2])
     }
 }
 
+// The case-folded text. For ASCII text that is A-Z made a-z, which costs
+// far less than the general folding; the list's names are mostly ASCII.
+QString foldedText(const QString& text)
+{
+    bool upper = false;
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c >= 0x80)
+            return text.toCaseFolded();
+        upper = upper || (c >= 'A' && c <= 'Z');
+    }
+    if (!upper)
+        return text;
+    QString folded = text;
+    for (QChar& ch : folded) {
+        const char16_t c = ch.unicode();
+        if (c >= 'A' && c <= 'Z')
+            ch = QChar(char16_t(c + ('a' - 'A')));
+    }
+    return folded;
+}
+
 }  // namespace
 
 Key makeKey(int column, const RowData& row)
 {
     Key key;
-    key.text = row.cellText.toCaseFolded();
+    key.text = foldedText(row.cellText);
     packHead(key.text, key.head);
     switch (column) {
     case Found:

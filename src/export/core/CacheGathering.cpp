@@ -92,18 +92,82 @@ public:
     {
         QList<GeocacheRef> caches;
         caches.reserve(n);
-        for (int i = from; i < from + n; ++i) {
-            const GeocacheRef& c = m_caches[i];
-            if (!c->detailsPending()) {
-                caches.append(c);
-                continue;
-            }
-            auto copy = std::make_shared<Geocache>(*c);
-            copy->loadDetails();
-            caches.append(std::move(copy));
-        }
+        for (int i = from; i < from + n; ++i)
+            caches.append(writable(m_caches[i]));
+        CacheRows::loadDetails(caches);
         return caches;
     }
+
+    // The cache itself, or a copy to read its details into.
+    static GeocacheRef writable(const GeocacheRef& c)
+    {
+        return c->detailsPending() ? std::make_shared<Geocache>(*c) : c;
+    }
+};
+
+// The main list's rows: a cache made for a row (or come in memory) is
+// written as ListedCaches writes it; a row that has no cache yet is read
+// whole with the rest of its batch, as LibraryRows reads rows.
+class ListedRows : public GpxWriter::CacheSource {
+public:
+    ListedRows(std::shared_ptr<Database> db, std::vector<CacheGathering::ListedEntry> entries)
+        : m_db(std::move(db)), m_entries(std::move(entries))
+    {
+    }
+
+    int count() const override { return int(m_entries.size()); }
+    double latitude(int i) const override
+    {
+        const auto& e = m_entries[size_t(i)];
+        return e.cache ? e.cache->latitude : e.latitude;
+    }
+    double longitude(int i) const override
+    {
+        const auto& e = m_entries[size_t(i)];
+        return e.cache ? e.cache->longitude : e.longitude;
+    }
+
+    QList<GeocacheRef> batch(int from, int n) override
+    {
+        QString marks;
+        QVariantList params;
+        for (int i = from; i < from + n; ++i) {
+            const auto& e = m_entries[size_t(i)];
+            if (e.cache)
+                continue;
+            marks += marks.isEmpty() ? QStringLiteral("?") : QStringLiteral(",?");
+            params << e.rowid;
+        }
+        QHash<qint64, GeocacheRef> byRowid;
+        if (!params.isEmpty() && m_db) {
+            const QueueingPaused paused;
+            const QList<GeocacheRef> read = readRows(m_db->select(
+                QStringLiteral("SELECT rowid, * FROM geocaches WHERE rowid IN (") + marks + QLatin1Char(')'), params));
+            byRowid.reserve(read.size());
+            for (const GeocacheRef& c : read)
+                byRowid.insert(c->rowid(), c);
+        }
+        QList<GeocacheRef> copies;
+        QList<GeocacheRef> caches;
+        caches.reserve(n);
+        for (int i = from; i < from + n; ++i) {
+            const auto& e = m_entries[size_t(i)];
+            if (e.cache) {
+                GeocacheRef c = ListedCaches::writable(e.cache);
+                if (c != e.cache)
+                    copies << c;
+                caches.append(std::move(c));
+            } else if (GeocacheRef c = byRowid.value(e.rowid)) {
+                caches.append(std::move(c));
+            }
+        }
+        CacheRows::loadDetails(copies);
+        return caches;
+    }
+
+private:
+    std::shared_ptr<Database> m_db;
+    std::vector<CacheGathering::ListedEntry> m_entries;
 };
 
 }  // namespace
@@ -151,6 +215,12 @@ qint64 rowCount(const std::shared_ptr<Database>& db, const QString* listId)
 std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches)
 {
     return std::make_unique<ListedCaches>(caches);
+}
+
+std::unique_ptr<GpxWriter::CacheSource> listedToWrite(const std::shared_ptr<Database>& db,
+                                                      std::vector<ListedEntry> entries)
+{
+    return std::make_unique<ListedRows>(db, std::move(entries));
 }
 
 }  // namespace CacheGathering

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <memory>
+#include <vector>
 
 class Database;
 
@@ -30,5 +31,17 @@ qint64 rowCount(const std::shared_ptr<Database>& db, const QString* listId);
 // have not been read is written from a copy that reads them, so that the
 // cache itself keeps no more than it held.
 std::unique_ptr<GpxWriter::CacheSource> cachesToWrite(const QList<GeocacheRef>& caches);
+
+// The main list's rows in file order, each a cache in memory (written as
+// cachesToWrite writes it) or a row of db not made into a cache yet (by
+// rowid, with its position), read whole with the rest of its batch.
+struct ListedEntry {
+    GeocacheRef cache;
+    qint64 rowid = -1;
+    double latitude = 0;
+    double longitude = 0;
+};
+std::unique_ptr<GpxWriter::CacheSource> listedToWrite(const std::shared_ptr<Database>& db,
+                                                      std::vector<ListedEntry> entries);
 
 }  // namespace CacheGathering

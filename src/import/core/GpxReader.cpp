@@ -120,11 +120,13 @@ void readLogs(Geocache& cache, Bytes logs)
         UserLog entry;
         entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
         const QString date = textOf(log, "groundspeak:date");
-        entry.theDate = WallClock::now();
-        // A log without a date keeps the moment it was read rather than the
-        // nonsense date the number fallback would make of an empty text.
-        if (!date.isEmpty())
-            XML_Methods::ParseDate2(date, entry.theDate);
+        if (!plainDate(date, entry.theDate)) {
+            entry.theDate = WallClock::now();
+            // A log without a date keeps the moment it was read rather than
+            // the nonsense date the number fallback would make of an empty text.
+            if (!date.isEmpty())
+                XML_Methods::ParseDate2(date, entry.theDate);
+        }
         entry.type = textOf(log, "groundspeak:type");
         entry.finderid = idNumber(TagScan::attribute(log, "groundspeak:finder", "id"));
         entry.name = textOf(log, "groundspeak:finder");
@@ -151,6 +153,35 @@ void readTravelBug(Geocache& cache, Bytes bugs)
 }
 
 }  // namespace
+
+// The plain form "yyyy-MM-ddThh:mm" (seconds and zone after it, as a
+// pocket query writes it), read as ParseDate2 reads it into a wall-clock
+// time; false for anything else, which ParseDate2 reads. A file holds
+// thousands of such dates.
+bool plainDate(QStringView s, QDateTime& out)
+{
+    if (s.size() < 16 || (s.size() > 16 && s[16] != u':') || s[4] != u'-' || s[7] != u'-'
+        || (s[10] != u'T' && s[10] != u't') || s[13] != u':')
+        return false;
+    bool ok = true;
+    auto number = [&](int from, int length) {
+        int n = 0;
+        for (int i = from; i < from + length; ++i) {
+            const char16_t c = s[i].unicode();
+            if (c < u'0' || c > u'9')
+                ok = false;
+            n = n * 10 + (c - u'0');
+        }
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    if (!ok || !date.isValid() || hour > 23 || minute > 59)
+        return false;
+    out = WallClock::at(date, QTime(hour, minute));
+    return true;
+}
 
 bool Scanner::next(Waypoint& wp)
 {
@@ -212,7 +243,7 @@ void fill(Geocache& cache, const Waypoint& wp, int answer)
     if (fresh) {
         const QString time = textOf(f, Time);
         QDateTime created = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        if (!time.isEmpty())
+        if (!time.isEmpty() && !plainDate(time, created))
             XML_Methods::ParseDate2(time, created);
         if (created.isValid() && created.toSecsSinceEpoch() != 0)
             cache.created = created;

@@ -2,6 +2,7 @@
 
 #include "import/core/TagScan.h"
 
+#include <QDateTime>
 #include <QString>
 
 class Geocache;
@@ -21,6 +22,11 @@ struct Waypoint {
     QString lat;             // first comma already turned into "."
     QString lon;
 };
+
+// A date in the plain form "yyyy-MM-ddThh:mm..." as XML_Methods::ParseDate2
+// reads it into a wall-clock time (seconds and zone ignored); false, with
+// out untouched, for any other text.
+bool plainDate(QStringView text, QDateTime& out);
 
 // Finds the waypoints one after the other, moving forward only.
 class Scanner {

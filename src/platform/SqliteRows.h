@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+class Database;
+struct sqlite3_stmt;
+
+// One select run straight on the engine under a Database's connection,
+// read forward row by row with texts as the engine's own UTF-8 bytes: for
+// readers of many rows that keep texts as bytes rather than a QString per
+// value. The values are the ones QtSql would give (value()), and the typed
+// readers convert as RecordSet does. A failure sets the database's error
+// state. The statement ends with the object; use it while the database is
+// open.
+class SqliteRows {
+public:
+    SqliteRows(Database& db, const QString& sql, const QVariantList& params = {});
+    ~SqliteRows();
+    SqliteRows(const SqliteRows&) = delete;
+    SqliteRows& operator=(const SqliteRows&) = delete;
+
+    bool isValid() const { return m_stmt != nullptr; }
+    // Steps to the next row: false at the end and on a failure.
+    bool next();
+    bool failed() const { return m_failed; }
+
+    int columnCount() const;
+    // The first column of that name (without regard to case), or -1.
+    int columnIndex(const char* name) const;
+
+    bool isNull(int column) const;
+    // The value as QtSql reads it: qint64, double, QString, QByteArray or a
+    // null QString.
+    QVariant value(int column) const;
+    // The text of a value that the engine holds as text, as its UTF-8
+    // bytes when they are well formed; false (and nothing) for any other
+    // value or malformed text, which value() reads as QtSql would. The bytes
+    // last until the next step.
+    bool utf8(int column, QByteArrayView* bytes) const;
+    // As RecordSet::toText, toInt, toDouble and toBool read value().
+    QString text(int column) const;
+    qint64 integer(int column) const;
+    double number(int column) const;
+    bool boolean(int column) const;
+
+    // Binds a value to parameter `at` (from 1) as QtSql binds it, texts as
+    // UTF-8: null values as NULL, numbers and bools as numbers, byte arrays
+    // as blobs, everything else as text. Returns the engine's result code.
+    // With keep, a text's bytes are kept there (and not copied by the
+    // engine): keep must outlive the statement's next step.
+    static int bind(sqlite3_stmt* stmt, int at, const QVariant& value, QByteArray* keep = nullptr);
+
+    // Whether bytes are well-formed UTF-8 (no overlong forms, surrogates or
+    // code points past U+10FFFF).
+    static bool isWellFormedUtf8(QByteArrayView bytes);
+
+private:
+    void fail();
+    Database& m_db;
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_columns = 0;
+    bool m_failed = false;
+};
