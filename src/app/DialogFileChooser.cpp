@@ -1,18 +1,19 @@
 #include "app/DialogFileChooser.h"
 
-#include <QApplication>
+#include "app/OwnerWindow.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 QString DialogFileChooser::openFile(const QString& title, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, QDir::homePath(), filter);
+    return QFileDialog::getOpenFileName(ownerWindow(), title, QDir::homePath(), filter);
 }
 
 QString DialogFileChooser::saveFile(const QString& title, const QString& defaultName, const QString& filter)
 {
-    QFileDialog dialog(QApplication::activeWindow(), title, QDir::home().filePath(defaultName), filter);
+    QFileDialog dialog(ownerWindow(), title, QDir::home().filePath(defaultName), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     // A name typed without the offered name's extension gets it here, before
     // the dialog asks whether to replace an existing file of that name.

@@ -1,14 +1,19 @@
+#include "app/DialogFileChooser.h"
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/PictureCanvas.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 
 namespace gv = Global_variables;
 
@@ -56,6 +61,36 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(prefs));
         QVERIFY2(ShellFixture::offCentre(prefs, w) < 20, qPrintable(QString::number(ShellFixture::offCentre(prefs, w))));
         QTest::mouseClick(prefs->PushButton1, Qt::LeftButton);
+    }
+
+    // The open dialog of File > "Import Caches..." opens over the main
+    // window each time, also when the chooser closed before it left no
+    // active window behind.
+    void importChooserOpensOverTheMainWindow()
+    {
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w);
+        ShellFixture::moveMainWindowAside(w);
+        DialogFileChooser chooser;
+        FileChooser::install(&chooser);
+        const auto restore = qScopeGuard([this] { FileChooser::install(&f.chooser); });
+        QList<int> offCentres;
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            offCentres << ShellFixture::offCentre(dialog, w);
+            dialog->reject();
+        });
+        user.start();
+        for (int i = 0; i < 2; ++i)
+            QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
+        QCOMPARE(offCentres.size(), 2);
+        for (int offCentre : std::as_const(offCentres))
+            QVERIFY2(offCentre < 40, qPrintable(QString::number(offCentre)));
     }
 
     void preferencesOkStoresAndWrites()
