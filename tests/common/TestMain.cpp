@@ -52,6 +52,9 @@ int main(int argc, char** argv)
             continue;
         std::unique_ptr<QObject> test(entry.make());
         failures += QTest::qExec(test.get(), qtestArgs);
+        // Windows closed with deleteLater() and never reached by an event
+        // loop: deleted now, so that the leak check sees only real leaks.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return failures == 0 ? 0 : 1;
 }
