@@ -63,7 +63,7 @@ private slots:
         QTest::addColumn<QString>("said");
         QTest::newRow("check") << QByteArray("check") << "a failed check";
         // Under the address sanitizer, its report ends the program.
-        QTest::newRow("crash") << QByteArray("crash") << "(ended by signal 11|a sanitizer's report)";
+        QTest::newRow("crash") << QByteArray("crash") << "(ended by signal 11|.*a sanitizer's report)";
         QTest::newRow("hang") << QByteArray("hang") << "no end after 2 s";
     }
     void plantedFaultsAreReported()
