@@ -276,6 +276,11 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
         QFAIL(qPrintable(QStringLiteral("%1, seed %2, %3").arg(QString::fromUtf8(run.reader)).arg(run.seed).arg(where)));
     }
 
+    QStringList counts;
+    for (auto it = reachedCounts.cbegin(); it != reachedCounts.cend(); ++it)
+        counts << QStringLiteral("%1 %2").arg(QString::fromUtf8(it.key())).arg(it.value());
+    qInfo("%s, seed %u: %d inputs; reached: %s", run.reader.constData(), run.seed, run.inputs,
+          qPrintable(counts.join(QStringLiteral(", "))));
     for (auto it = run.mustReach.cbegin(); it != run.mustReach.cend(); ++it)
         QVERIFY2(reachedCounts.value(it.key()) >= it.value(),
                  qPrintable(QStringLiteral("%1: \"%2\" reached %3 times, fewer than %4")
