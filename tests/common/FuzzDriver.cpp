@@ -271,7 +271,7 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
             where += QStringLiteral(" (run it again: TV_FUZZ_REPLAY=<that file> %1 %2)")
                          .arg(QCoreApplication::applicationFilePath(), arguments.join(QLatin1Char(' ')));
         } else {
-            where = QStringLiteral("inputs %1-%2, after their checks: %3").arg(from).arg(to - 1).arg(ending);
+            where = QStringLiteral("inputs %1-%2, outside the check of any one input: %3").arg(from).arg(to - 1).arg(ending);
         }
         QFAIL(qPrintable(QStringLiteral("%1, seed %2, %3").arg(QString::fromUtf8(run.reader)).arg(run.seed).arg(where)));
     }
