@@ -26,7 +26,8 @@ class FuzzDriverTest : public QObject {
         run.seed = 77;
         run.inputs = 8;
         run.batch = 5;
-        run.hangSeconds = 2;
+        // A crash takes a while to end: the test library prints a stack.
+        run.hangSeconds = ending == "hang" ? 2 : 60;
         run.original = "whole";
         run.next = [](int n) { return QByteArray("input ") + QByteArray::number(n); };
         Fuzz::drive(this, run, [&ending](const Fuzz::Input& input) {
