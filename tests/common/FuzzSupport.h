@@ -1,9 +1,10 @@
 #pragma once
 
 // Random damage to a valid input, from a fixed seed, for the tests that feed
-// readers of outside data: bytes flipped, spans cut, duplicated or inserted,
-// pieces (tags, entities) put in, the end cut off. And a watch that ends the
-// program with the input's name when one input takes far too long.
+// readers of outside data (through common/FuzzDriver): bytes flipped, spans
+// cut, duplicated or inserted, pieces (tags, entities) put in, the end cut
+// off. And a watch that ends the program with the input's name when one input
+// takes far too long.
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -11,6 +12,7 @@
 #include <QtGlobal>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -30,10 +32,17 @@ public:
     // One to maxSteps damages to original.
     Damaged damage(const QByteArray& original, int maxSteps = 4)
     {
+        return damageWithin(original, 0, std::numeric_limits<qsizetype>::max(), maxSteps);
+    }
+
+    // One to maxSteps damages, each starting in [from, to] of original: aimed
+    // at one part of a format, so that every part is reached often.
+    Damaged damageWithin(const QByteArray& original, qsizetype from, qsizetype to, int maxSteps = 4)
+    {
         QByteArray s = original;
         const int steps = 1 + m_rng.bounded(maxSteps);
         for (int i = 0; i < steps; ++i)
-            damageOnce(s);
+            damageOnce(s, from, to);
         qsizetype first = 0;
         const qsizetype common = qMin(s.size(), original.size());
         while (first < common && s.at(first) == original.at(first))
@@ -44,11 +53,16 @@ public:
     QRandomGenerator& rng() { return m_rng; }
 
 private:
-    qsizetype position(const QByteArray& s) { return qsizetype(m_rng.bounded(quint32(s.size() + 1))); }
-
-    void damageOnce(QByteArray& s)
+    qsizetype position(const QByteArray& s, qsizetype from, qsizetype to)
     {
-        const qsizetype at = position(s);
+        to = qMin(to, s.size());
+        from = qMin(from, to);
+        return from + qsizetype(m_rng.bounded(quint32(to - from + 1)));
+    }
+
+    void damageOnce(QByteArray& s, qsizetype from, qsizetype to)
+    {
+        const qsizetype at = position(s, from, to);
         const qsizetype span = 1 + m_rng.bounded(s.size() > 0 && m_rng.bounded(4) == 0 ? 512 : 24);
         switch (m_rng.bounded(6)) {
         case 0:  // flipped bytes
@@ -59,7 +73,7 @@ private:
             s.remove(at, span);
             break;
         case 2:  // a span repeated elsewhere
-            s.insert(position(s), s.mid(at, span));
+            s.insert(position(s, from, s.size()), s.mid(at, span));
             break;
         case 3: {  // random bytes
             QByteArray junk(span, Qt::Uninitialized);

@@ -1,6 +1,7 @@
 #include "common/TestRegistry.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStringList>
@@ -18,6 +19,19 @@ bool TestRegistry::add(const char* name, std::function<QObject*()> make)
 {
     entries().push_back({name, std::move(make)});
     return true;
+}
+
+// After each test class: the windows that delete themselves on closing and
+// that the tests left open or hidden are closed, and every deletion posted
+// with deleteLater() that no event loop reached is run, so that the leak
+// check sees only real leaks.
+static void closeLeftWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->testAttribute(Qt::WA_DeleteOnClose))
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Usage: tst_area [ClassName ...] [-- qtest options]
@@ -52,6 +66,7 @@ int main(int argc, char** argv)
             continue;
         std::unique_ptr<QObject> test(entry.make());
         failures += QTest::qExec(test.get(), qtestArgs);
+        closeLeftWindows();
     }
     return failures == 0 ? 0 : 1;
 }

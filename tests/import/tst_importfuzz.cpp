@@ -1,4 +1,6 @@
 #include "ImportTestSupport.h"
+#include "common/CacheCompare.h"
+#include "common/FuzzDriver.h"
 #include "common/FuzzSupport.h"
 #include "common/TestRegistry.h"
 
@@ -40,7 +42,8 @@ struct Reader {
 
 // Damaged GPX and LOC files taken in the way the user imports them, into a
 // library file: no crash, no hang, no failed statement, and the first
-// waypoint is stored whenever the damage lies after it.
+// waypoint is stored whole (every field, its logs and travel bug) whenever
+// the damage lies after it.
 class ImportFuzzTest : public QObject {
     Q_OBJECT
 private slots:
@@ -69,23 +72,46 @@ private slots:
 
         const QByteArray original = readData(file.toUtf8().constData());
         const qsizetype firstWaypointEnd = original.indexOf(firstEnd) + firstEnd.size();
-        Fuzz::Mutator mutator(seed, format == int(Format::Gpx) ? kGpxPieces : kLocPieces);
-        int prefixesChecked = 0;
-        for (int n = 0; n < 150; ++n) {
-            const Fuzz::Damaged input = mutator.damage(original);
-            const QByteArray label = file.toUtf8() + " input " + QByteArray::number(n);
-            Library lib;
+        const auto importBytes = [format](Library& lib, const QByteArray& bytes) {
             const QString path = lib.dir.filePath(QStringLiteral("damaged"));
             QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(input.bytes);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+                qFatal("cannot write %s", qPrintable(path));
             out.close();
+            return lib.importFile(Format(format), path, CacheIntake::Ignore);
+        };
 
-            ImportFrame::Result result;
-            {
-                Fuzz::HangWatch watch(60, label);
-                result = lib.importFile(Format(format), path, CacheIntake::Ignore);
-            }
+        // The first cache as the whole file gives it.
+        GeocacheRef whole;
+        {
+            Library lib;
+            QCOMPARE(importBytes(lib, original).status, ImportFrame::Result::Imported);
+            whole = lib.stored(code);
+        }
+        QVERIFY(whole);
+        QCOMPARE(whole->name, name);
+        if (format == int(Format::Gpx)) {
+            QCOMPARE(whole->logs.size(), 3);
+            QVERIFY(whole->theTravelBug);
+            QVERIFY(!whole->hint.isEmpty());
+        }
+
+        Fuzz::Mutator mutator(seed, format == int(Format::Gpx) ? kGpxPieces : kLocPieces);
+        Fuzz::Run run;
+        run.reader = file.toUtf8() + " import";
+        run.seed = seed;
+        run.inputs = 150;
+        run.original = original;
+        // Every other input is damaged after the first waypoint only.
+        run.next = [&](int n) {
+            return n % 2 ? mutator.damageWithin(original, firstWaypointEnd, original.size()).bytes
+                         : mutator.damage(original).bytes;
+        };
+        run.mustReach = {{"first cache compared", 50}};
+        Fuzz::drive(this, run, [&](const Fuzz::Input& input) {
+            const QByteArray& label = input.label;
+            Library lib;
+            const ImportFrame::Result result = importBytes(lib, input.bytes);
             QVERIFY2(result.status == ImportFrame::Result::Imported, label.constData());
             QVERIFY2(result.errorText.isEmpty(), qPrintable(label + ": " + result.errorText.toUtf8()));
             QVERIFY2(lib.notifier.messages.isEmpty(), label.constData());
@@ -94,11 +120,14 @@ private slots:
             if (input.firstChange >= firstWaypointEnd) {
                 const GeocacheRef first = lib.stored(code);
                 QVERIFY2(first, label.constData());
-                QVERIFY2(first->name == name, label.constData());
-                ++prefixesChecked;
+                // A LOC file gives no date: the import stamps its own.
+                if (format == int(Format::Loc))
+                    first->created = whole->created;
+                const QString differences = CacheCompare::differences(*first, *whole);
+                QVERIFY2(differences.isEmpty(), qPrintable(label + ": " + differences.toUtf8()));
+                Fuzz::reached("first cache compared");
             }
-        }
-        QVERIFY(prefixesChecked > 0);
+        });
     }
 };
 

@@ -1,3 +1,5 @@
+#include "common/CacheCompare.h"
+#include "common/FuzzDriver.h"
 #include "common/FuzzSupport.h"
 #include "common/TestRegistry.h"
 #include "platform/Database.h"
@@ -75,43 +77,48 @@ bool makeForeignDatabase(const QString& path, QRandomGenerator& rng)
     return ok;
 }
 
+// Every row that the main list and the details read from the library open
+// now, each with its details loaded.
+QList<GeocacheRef> shownCaches()
+{
+    const RecordSet rs = gv::theDatabase->select(QStringLiteral("SELECT rowid, * FROM geocaches"));
+    QList<GeocacheRef> caches = CacheRows::readAll(rs);
+    for (const GeocacheRef& cache : caches)
+        cache->loadDetails();
+    return caches;
+}
+
 }  // namespace
 
 // Library files that are damaged, and databases of other programs, opened at
 // start-up and through File > Open Library: each either opens or gives
-// "Unable to connect to library database."; nothing crashes or hangs; and a
-// file that is refused is left exactly as it was.
+// "Unable to connect to library database."; nothing crashes or hangs; a file
+// that is refused is left exactly as it was; and a damaged library that opens
+// shows each cache whose part of the file lies before the damage as stored.
 class LibraryOpenFuzzTest : public QObject {
     Q_OBJECT
     RecordingNotifier m_notes;
-    int m_opened = 0;
-    int m_refused = 0;
 
-    // Opens path both ways; a refused file must be unchanged.
-    void openBothWays(const QString& path, const QByteArray& label, bool mustRefuse)
+    // Opens path both ways; a refused file must be unchanged. shown is given
+    // what an opened file shows.
+    void openBothWays(const QString& path, const QByteArray& label, bool mustRefuse,
+                      const std::function<void(const QList<GeocacheRef>&)>& shown = {})
     {
-        for (int opening = 0; opening < 2; ++opening) {
+        for (int opening = 0; opening < 2 && !QTest::currentTestFailed(); ++opening) {
             const QByteArray before = contentOf(path);
             m_notes = RecordingNotifier();
-            {
-                Fuzz::HangWatch watch(60, label);
-                if (opening == 0)
-                    gv::createDatabase(path);
-                else
-                    LibraryDatabase::openLibrary(path);
-                Database& db = *gv::theDatabase;
-                if (db.isConnected()) {
-                    // What the main list and the details read.
-                    const RecordSet rs = db.select(QStringLiteral("SELECT rowid, * FROM geocaches"));
-                    for (const GeocacheRef& cache : CacheRows::readAll(rs))
-                        cache->loadDetails();
-                }
-            }
+            if (opening == 0)
+                gv::createDatabase(path);
+            else
+                LibraryDatabase::openLibrary(path);
             if (gv::theDatabase->isConnected()) {
                 QVERIFY2(!mustRefuse, label.constData());
-                ++m_opened;
+                const QList<GeocacheRef> caches = shownCaches();
+                if (shown)
+                    shown(caches);
+                Fuzz::reached("opened");
             } else {
-                ++m_refused;
+                Fuzz::reached("refused");
                 QVERIFY2(m_notes.messages.value(0) == LibraryDatabase::unableToConnectMessage(), label.constData());
                 QVERIFY2(m_notes.messages.size() == 1, label.constData());
             }
@@ -122,11 +129,7 @@ class LibraryOpenFuzzTest : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        Notifier::install(&m_notes);
-        m_opened = m_refused = 0;
-    }
+    void init() { Notifier::install(&m_notes); }
     void cleanup()
     {
         gv::theDatabase.reset();
@@ -142,26 +145,65 @@ private slots:
             auto cache = std::make_shared<Geocache>(QStringLiteral("Cache %1").arg(i),
                                                     QStringLiteral("GC%1").arg(1000 + i), 1, 2, 3);
             cache->longdescription = QString(200 + 50 * i, QChar(u'a' + i % 26));
-            cache->notes = QStringLiteral("note %1").arg(i);
+            cache->notes = QStringLiteral("note %1.").arg(i);
+            // Fixed, so that each process running the inputs makes the same file.
+            cache->created = QDateTime(QDate(2019, 1 + i % 12, 1 + i % 28), QTime(9, i));
+            UserLog log;
+            log.name = QStringLiteral("finder %1").arg(i);
+            log.comment = QStringLiteral("log %1").arg(i);
+            log.theDate = QDateTime(QDate(2020, 1 + i % 12, 1 + i % 28), QTime(10, i));
+            cache->logs = {log};
             QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), cache->write()));
         }
+        // The caches as the whole file shows them, and the page each one's
+        // row is on (found by its note, which no other page holds).
+        QHash<QString, GeocacheRef> stored;
+        for (const GeocacheRef& cache : shownCaches())
+            stored.insert(cache->gccode, cache);
+        QCOMPARE(stored.size(), 40);
+        const qsizetype pageSize =
+            gv::theDatabase->select(QStringLiteral("PRAGMA page_size")).asInt(0, 0);
+        QVERIFY(pageSize >= 512);
         gv::theDatabase->close();
         const QByteArray original = contentOf(good);
+        QHash<QString, qsizetype> pageEnd;
+        for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+            const qsizetype at = original.indexOf(it.value()->notes.toUtf8());
+            QVERIFY(at > 0);
+            QCOMPARE(original.indexOf(it.value()->notes.toUtf8(), at + 1), -1);
+            pageEnd.insert(it.key(), (at / pageSize + 1) * pageSize);
+        }
 
         const QByteArrayList pieces = {QByteArray("SQLite format 3", 16), QByteArray(4096, '\0'),
                                        QByteArray(4, '\xFF'), QByteArray(2, '\x7F'), QByteArray(1, '\x0D'),
                                        QByteArray(1, '\x05')};
         Fuzz::Mutator mutator(8086, pieces);
-        for (int n = 0; n < 120; ++n) {
-            const Fuzz::Damaged input = mutator.damage(original, 3);
-            const QString path = dir.filePath(QStringLiteral("Damaged%1.rsd").arg(n));
-            QVERIFY(writeFile(path, input.bytes));
-            openBothWays(path, "damaged library " + QByteArray::number(n), false);
-            QFile::remove(path);
-        }
+        Fuzz::Run run;
+        run.reader = "damaged library";
+        run.seed = 8086;
+        run.inputs = 120;
+        run.batch = 60;
+        run.original = original;
+        run.next = [&](int) { return mutator.damage(original, 3).bytes; };
         // The damage spares some libraries and ruins others.
-        QVERIFY(m_opened > 0);
-        QVERIFY(m_refused > 0);
+        run.mustReach = {{"opened", 10}, {"refused", 10}, {"intact row compared", 100}};
+        Fuzz::drive(this, run, [&](const Fuzz::Input& input) {
+            const QString path = dir.filePath(QStringLiteral("Damaged%1.rsd").arg(input.number));
+            QVERIFY(writeFile(path, input.bytes));
+            openBothWays(path, input.label, false, [&](const QList<GeocacheRef>& caches) {
+                // Each cache whose page (and so the pages that lead to it,
+                // which come earlier) is intact is shown as stored. Damaged
+                // pages may show anything.
+                for (const GeocacheRef& cache : caches) {
+                    if (!pageEnd.contains(cache->gccode) || pageEnd.value(cache->gccode) > input.firstChange)
+                        continue;
+                    const QString differences = CacheCompare::differences(*cache, *stored.value(cache->gccode));
+                    QVERIFY2(differences.isEmpty(), qPrintable(input.label + ": " + differences.toUtf8()));
+                    Fuzz::reached("intact row compared");
+                }
+            });
+            QFile::remove(path);
+        });
     }
 
     void foreignDatabases()
@@ -169,14 +211,30 @@ private slots:
         QTemporaryDir dir;
         QRandomGenerator rng(1984);
         Fuzz::Mutator mutator(2001, {QByteArray(4, '\0'), QByteArray(4, '\xFF')});
-        for (int n = 0; n < 60; ++n) {
-            const QString path = dir.filePath(QStringLiteral("Foreign%1.db").arg(n));
-            QVERIFY(makeForeignDatabase(path, rng));
-            openBothWays(path, "foreign database " + QByteArray::number(n), true);
-            // The same, damaged.
-            QVERIFY(writeFile(path, mutator.damage(contentOf(path), 2).bytes));
-            openBothWays(path, "damaged foreign database " + QByteArray::number(n), true);
-        }
+        // Even inputs: a database of another program; odd ones: the same,
+        // damaged.
+        QByteArray foreign;
+        Fuzz::Run run;
+        run.reader = "foreign database";
+        run.seed = 1984;
+        run.inputs = 120;
+        run.batch = 60;
+        run.next = [&](int n) {
+            if (n % 2)
+                return mutator.damage(foreign, 2).bytes;
+            const QString path = dir.filePath(QStringLiteral("Made.db"));
+            QFile::remove(path);
+            if (!makeForeignDatabase(path, rng))
+                qFatal("cannot make a foreign database");
+            foreign = contentOf(path);
+            return foreign;
+        };
+        Fuzz::drive(this, run, [&](const Fuzz::Input& input) {
+            const QString path = dir.filePath(QStringLiteral("Foreign%1.db").arg(input.number));
+            QVERIFY(writeFile(path, input.bytes));
+            openBothWays(path, input.label, true);
+            QFile::remove(path);
+        });
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/FuzzDriver.h"
 #include "common/FuzzSupport.h"
 #include "common/TestRegistry.h"
 #include "records/Global_variables.h"
@@ -62,39 +63,51 @@ private slots:
         const QByteArray original = prefsFile();
 
         // The end of each leading setting in the file, and its saved value.
-        const QList<std::pair<int, std::function<bool()>>> leading = {
-            {7, [] { return gv::showLimit == 250; }},
-            {9, [] { return gv::GPSInputDevice == 2; }},
-            {14, [] { return gv::GPSInputType == QLatin1String("USB"); }},
-            {20, [] { return gv::mainWindowLeft == 10; }},
-            {24, [] { return gv::mainWindowTop == -20; }},
+        struct Leading {
+            const char* name;
+            qsizetype end;
+            std::function<bool()> saved;
+        };
+        const QList<Leading> leading = {
+            {"showLimit", 7, [] { return gv::showLimit == 250; }},
+            {"GPSInputDevice", 9, [] { return gv::GPSInputDevice == 2; }},
+            {"GPSInputType", 14, [] { return gv::GPSInputType == QLatin1String("USB"); }},
+            {"mainWindowLeft", 20, [] { return gv::mainWindowLeft == 10; }},
+            {"mainWindowTop", 24, [] { return gv::mainWindowTop == -20; }},
         };
 
         const QByteArrayList pieces = {QByteArray(2, '\xFF'), QByteArray(2, '\x7F'), QByteArray(4, '\0'),
                                        QByteArray(1, '\x01'), "\xC3", "\xFF\xFE"};
         Fuzz::Mutator mutator(31337, pieces);
-        for (int n = 0; n < 500; ++n) {
-            const Fuzz::Damaged input = mutator.damage(original, 3);
-            const QByteArray label = "preferences " + QByteArray::number(n);
+        Fuzz::Run run;
+        run.reader = "preferences";
+        run.seed = 31337;
+        run.inputs = 500;
+        run.batch = 250;
+        run.original = original;
+        run.next = [&](int) { return mutator.damage(original, 3).bytes; };
+        for (const Leading& setting : leading)
+            run.mustReach.insert(QByteArray(setting.name) + " checked", 20);
+        Fuzz::drive(this, run, [&](const Fuzz::Input& input) {
+            const QByteArray& label = input.label;
             gv::resetSettings();
             QVERIFY(writePrefsFile(input.bytes));
-            QByteArray again;
-            {
-                Fuzz::HangWatch watch(60, label);
-                gv::loadPrefs();
-                // Each region takes at least three bytes of the file.
-                QVERIFY2(gv::regions.size() <= input.bytes.size() / 3, label.constData());
-                for (const auto& [end, saved] : leading)
-                    if (input.firstChange >= end)
-                        QVERIFY2(saved(), label.constData());
-                QVERIFY(gv::savePrefs());
-                again = prefsFile();
-                gv::resetSettings();
-                gv::loadPrefs();
-                QVERIFY(gv::savePrefs());
+            gv::loadPrefs();
+            // Each region takes at least three bytes of the file.
+            QVERIFY2(gv::regions.size() <= input.bytes.size() / 3, label.constData());
+            for (const Leading& setting : leading) {
+                if (input.firstChange >= setting.end) {
+                    QVERIFY2(setting.saved(), qPrintable(label + ": " + setting.name));
+                    Fuzz::reached(QByteArray(QByteArray(setting.name) + " checked").constData());
+                }
             }
+            QVERIFY(gv::savePrefs());
+            const QByteArray again = prefsFile();
+            gv::resetSettings();
+            gv::loadPrefs();
+            QVERIFY(gv::savePrefs());
             QVERIFY2(prefsFile() == again, label.constData());
-        }
+        });
     }
 };
 
