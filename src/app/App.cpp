@@ -30,6 +30,10 @@ App* App::instance() { return s_app; }
 App::App()
 {
     setObjectName(QStringLiteral("App"));
+    m_documentsTimer = new QTimer(this);
+    m_documentsTimer->setSingleShot(true);
+    m_documentsTimer->setInterval(0);
+    connect(m_documentsTimer, &QTimer::timeout, this, &App::openPendingDocuments);
 }
 
 App::~App()
@@ -86,8 +90,7 @@ void App::launch(const QStringList& documents)
         w->openWindow();
     app->m_started = true;
     app->m_pendingDocuments << documents;
-    if (!app->m_pendingDocuments.isEmpty())
-        QTimer::singleShot(0, app, &App::openPendingDocuments);
+    app->scheduleDocuments();
 }
 
 void App::_Startup()
@@ -174,6 +177,17 @@ void App::Event_OpenDocument(const QString& path)
         MainWindow::instance()->import_GPX(path, QString(), QStringLiteral("Importing GPX File"), -1);
 }
 
+// Documents are imported from a timer event of the main loop, once the
+// window's opening has returned to it: never from a queued call. An import
+// lets the event loop run and may wait in the duplicate question; inside the
+// delivery of posted events, objects deleted later meanwhile could not go
+// until it ended, and the loop would spin instead of waiting.
+void App::scheduleDocuments()
+{
+    if (!m_pendingDocuments.isEmpty() && !m_documentsTimer->isActive())
+        m_documentsTimer->start();
+}
+
 void App::openPendingDocuments()
 {
     while (!m_pendingDocuments.isEmpty() && !m_quitting)
@@ -186,7 +200,7 @@ bool App::eventFilter(QObject* watched, QEvent* e)
         const QString path = static_cast<QFileOpenEvent*>(e)->file();
         m_pendingDocuments << path;
         if (m_started)
-            QTimer::singleShot(0, this, &App::openPendingDocuments);
+            scheduleDocuments();
         return true;
     }
     return QObject::eventFilter(watched, e);

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 class MenuBar1;
 class QAction;
@@ -74,11 +75,13 @@ protected:
 private:
     App();
     void openPendingDocuments();
+    void scheduleDocuments();
 
     bool m_started = false;
     bool m_quitting = false;
     bool m_closed = false;
     QStringList m_pendingDocuments;
+    QTimer* m_documentsTimer = nullptr;
 
     static inline App* s_app = nullptr;
     static inline QStringList s_trace;

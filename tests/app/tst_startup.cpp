@@ -1,5 +1,7 @@
 #include "app/ShellFixture.h"
 #include "app/MenuBar1.h"
+#include "import/DuplicateQuestion.h"
+#include "import/dupWin.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/DisclosureTriangle.h"
@@ -12,6 +14,7 @@
 #include <QTcpSocket>
 #include <climits>
 
+#include <QAbstractEventDispatcher>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -21,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace gv = Global_variables;
 
@@ -327,6 +331,78 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")),
                                  5000);
         QCOMPARE(asked.count(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")), 1);
+        qunsetenv("TRAILVAULT_CACHE_SITE");
+    }
+
+    // The duplicate question of a document named at the start waits for the
+    // user without the program spinning, and once it is answered the cache
+    // is looked up on the site.
+    void startUpQuestionWaitsQuietly()
+    {
+        QTcpServer site;
+        QVERIFY(site.listen(QHostAddress::LocalHost, 0));
+        QStringList asked;
+        connect(&site, &QTcpServer::newConnection, &site, [&] {
+            while (QTcpSocket* s = site.nextPendingConnection()) {
+                connect(s, &QTcpSocket::readyRead, s, [s, &asked] {
+                    const QByteArray request = s->peek(4096);
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    s->readAll();
+                    asked << QString::fromLatin1(request.left(request.indexOf("\r\n")));
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html></html>");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        qputenv("TRAILVAULT_CACHE_SITE", QStringLiteral("127.0.0.1:%1").arg(site.serverPort()).toUtf8());
+        const QString loc = f.pathInHome(QStringLiteral("again.loc"));
+        {
+            QFile file(loc);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" src=\"Groundspeak\">\n"
+                       "<waypoint><name id=\"GC5TART\"><![CDATA[Start Line by Early Bird]]></name>"
+                       "<coord lat=\"47.25\" lon=\"8.5\"/><type>Geocache</type></waypoint>\n</loc>\n");
+        }
+        f.launch();
+        auto stored = std::make_shared<Geocache>(QStringLiteral("Start Line"), QStringLiteral("GC5TART"), 0, 0, 0);
+        QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), stored->write()));
+        gv::theDatabase->commit();
+        ShellFixture::quitAndForget();
+        asked.clear();
+
+        // The user reads the question for a while, then presses Return.
+        struct SlowReader : DuplicateQuestion {
+            int wakes = -1;
+            int ask() override
+            {
+                dupWin* w = dupWin::instance();
+                int count = 0;
+                const QMetaObject::Connection counting = connect(
+                    QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, w, [&count] { ++count; });
+                auto* reading = new QTimer(w);
+                reading->setSingleShot(true);
+                connect(reading, &QTimer::timeout, w, [this, w, &count] {
+                    wakes = count;
+                    QTest::keyClick(w, Qt::Key_Return);
+                });
+                reading->start(1000);
+                w->ShowModal();
+                QObject::disconnect(counting);
+                const int answer = w->returnedValue;
+                w->Close();
+                return answer;
+            }
+        } reader;
+        DuplicateQuestion::install(&reader);
+        f.launch({loc});
+        QTRY_VERIFY_WITH_TIMEOUT(reader.wakes >= 0, 10000);
+        DuplicateQuestion::install(nullptr);
+        // A second of waiting wakes the loop for the window's own events, not
+        // thousands of times.
+        QVERIFY2(reader.wakes < 200, qPrintable(QString::number(reader.wakes)));
+        QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")),
+                                 5000);
         qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
