@@ -139,17 +139,7 @@ int CacheListModel::appendCache(const GeocacheRef& cache, int index, const QPixm
 
 int CacheListModel::appendListed(int index, const QPixmap& picture, bool found)
 {
-    const int row = rows();
-    if (!m_filling)
-        beginInsertRows(QModelIndex(), row, row);
-    Row r;
-    r.index = index;
-    r.picture = pictureId(picture);
-    r.checked = found;
-    m_rows.push_back(std::move(r));
-    if (!m_filling)
-        endInsertRows();
-    return row;
+    return appendCache(nullptr, index, picture, found);
 }
 
 GeocacheRef CacheListModel::cacheOf(int row) const

@@ -443,6 +443,8 @@ bool Geocache::loadDetails() { return CacheRowCodec::loadDetails(*this); }
 
 namespace CacheRows {
 
+qint32 roundedInt32(double d) { return toInt32(d); }
+
 const QString listColumns = QStringLiteral(
     "rowid, gccode, name, type, owner, owner_id, placed_by, cachelist, id, available, archived, "
     "found, latitude, longitude, size, difficulty, terrain, elevation, state, country, "

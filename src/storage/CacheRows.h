@@ -78,6 +78,9 @@ struct ListedFields {
 // The cache of such a row, as read() makes it from a select of those
 // columns (queued for the web lookup when it has no ratings).
 GeocacheRef makeListed(const ListedFields& fields, const std::weak_ptr<Database>& source);
+// A stored number as the row codec reads it into a 32-bit field: rounded,
+// clamped to the range, 0 when it is not a number.
+qint32 roundedInt32(double d);
 
 }  // namespace CacheRows
 

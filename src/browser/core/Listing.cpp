@@ -186,15 +186,7 @@ int Listing::containerSize(int i) const
 {
     if (const GeocacheRef& c = m_made[size_t(i)])
         return c->size;
-    // As the row codec reads it: the stored number rounded into 32 bits.
-    const double d = m_rows[size_t(i)].size;
-    if (!std::isfinite(d))
-        return 0;
-    if (d >= double(std::numeric_limits<qint32>::max()))
-        return std::numeric_limits<qint32>::max();
-    if (d <= double(std::numeric_limits<qint32>::min()))
-        return std::numeric_limits<qint32>::min();
-    return qint32(std::lround(d));
+    return CacheRows::roundedInt32(m_rows[size_t(i)].size);
 }
 
 double Listing::difficulty(int i) const
