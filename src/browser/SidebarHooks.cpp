@@ -1,6 +1,7 @@
 #include "browser/SidebarHooks.h"
 
 #include "browser/core/CacheDrag.h"
+#include "browser/core/DroppedFiles.h"
 #include "browser/ListCommands.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/KeyNames.h"
@@ -132,9 +133,7 @@ bool SidebarHooks::viewportEvent(QEvent* e)
         if (de->source() == m_box)
             return false;  // a row being reordered: the list shows where it goes
         const bool caches = data->hasFormat(CacheDrag::mimeType());
-        bool files = false;
-        for (const QString& f : ListCommands::droppedFiles(data))
-            files = files || CacheDrag::importKind(f) != 0;
+        const bool files = DroppedFiles::hasImportable(data);
         if (caches || files) {
             de->setDropAction(Qt::CopyAction);
             de->accept();

@@ -1,5 +1,6 @@
 #include "mainwindow/CacheListModel.h"
 
+#include "browser/core/DroppedFiles.h"
 #include "browser/core/ListText.h"
 #include "browser/core/Listing.h"
 
@@ -395,6 +396,21 @@ QVariant CacheListModel::headerData(int section, Qt::Orientation orientation, in
 }
 
 QStringList CacheListModel::mimeTypes() const { return acceptedMimeTypes; }
+
+// A file drag is taken only when it carries a file that can be imported;
+// a lone text file would be accepted and then do nothing.
+bool CacheListModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int,
+                                     const QModelIndex&) const
+{
+    if (!data || !(supportedDropActions() & action))
+        return false;
+    for (const QString& type : acceptedMimeTypes) {
+        const bool files = type == QLatin1String("text/uri-list");
+        if (files ? DroppedFiles::hasImportable(data) : data->hasFormat(type))
+            return true;
+    }
+    return false;
+}
 
 QMimeData* CacheListModel::mimeData(const QModelIndexList& indexes) const
 {

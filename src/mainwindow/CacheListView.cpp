@@ -4,6 +4,7 @@
 #include "platform/KeyNames.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
@@ -69,6 +70,17 @@ void CacheListView::mousePressEvent(QMouseEvent* e)
     if (onMouseDown && onMouseDown(pt.x(), pt.y()))
         return;
     QTreeView::mousePressEvent(e);
+}
+
+void CacheListView::dragEnterEvent(QDragEnterEvent* e)
+{
+    // The view takes any drag of a type the model names as it enters; the
+    // model decides on the content (a lone text file is no import).
+    if (!m_model->canDropMimeData(e->mimeData(), e->dropAction(), -1, -1, QModelIndex())) {
+        e->ignore();
+        return;
+    }
+    QTreeView::dragEnterEvent(e);
 }
 
 void CacheListView::paintEvent(QPaintEvent* e)

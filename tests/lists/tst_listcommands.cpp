@@ -6,6 +6,7 @@
 #include "mainwindow/MainToolbar.h"
 
 #include <QMenu>
+#include <memory>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -110,6 +111,52 @@ private slots:
         QCOMPARE(f.sidebarRow(), sidebarRow);
         QCOMPARE(f.listed(), shown);
         QCOMPARE(f.notifier.messages, QStringList());
+    }
+
+    // The main list takes a file drag only when it carries a GPX or LOC
+    // file, like the sidebar: entering and moving over the list.
+    void listAcceptsOnlyImportableFileDrags_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("text file") << QStringList({"readme.txt"}) << false;
+        QTest::newRow("no ending") << QStringList({"gpx"}) << false;
+        QTest::newRow("gpx") << QStringList({"hikes.gpx"}) << true;
+        QTest::newRow("LOC") << QStringList({"more.LOC"}) << true;
+        QTest::newRow("text and GPX") << QStringList({"readme.txt", "Hikes.GPX"}) << true;
+    }
+    void listAcceptsOnlyImportableFileDrags()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, accepted);
+        f.add("GCA", {});
+        f.showAll();
+        QStringList paths;
+        for (const QString& name : names)
+            paths << f.dropFile(name);
+        std::unique_ptr<QMimeData> data(WindowFixture::fileDrag(paths));
+        QWidget* viewport = f.w->Listbox1->viewport();
+        const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        for (const QPoint& pos : {f.w->Listbox1->visualRect(f.w->listModel()->index(0, CacheListModel::NameColumn)).center(),
+                                  QPoint(10, viewport->height() - 2)}) {
+            QDragEnterEvent enter(pos, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &enter);
+            QCOMPARE(enter.isAccepted(), accepted);
+            if (accepted) {  // Qt moves only a drag that the widget took as it entered
+                QDragMoveEvent move(pos, offered, data.get(), Qt::LeftButton, Qt::NoModifier);
+                QCoreApplication::sendEvent(viewport, &move);
+                QVERIFY(move.isAccepted());
+            }
+            QDragLeaveEvent leave;
+            QCoreApplication::sendEvent(viewport, &leave);
+        }
+        // Rows dragged inside the list are still taken.
+        std::unique_ptr<QMimeData> rows(WindowFixture::cacheDrag());
+        QDragEnterEvent enter(QPoint(10, 5), offered, rows.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &enter);
+        QVERIFY(enter.isAccepted());
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(viewport, &leave);
     }
 
     void forwardDeleteKeyDeletesNothing()

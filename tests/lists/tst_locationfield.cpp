@@ -3,6 +3,7 @@
 #include "common/TestRegistry.h"
 #include "mainwindow/MainToolbar.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -125,6 +126,46 @@ private slots:
         QCOMPARE(w->listModel()->cell(rowOf("GCH"), CacheListModel::DistanceColumn), QStringLiteral("0 ft"));
         QCOMPARE(w->listModel()->cell(rowOf("GCN"), CacheListModel::DistanceColumn), QStringLiteral("69.1 mi"));
         QCOMPARE(w->listModel()->cell(rowOf("GCE"), CacheListModel::DistanceColumn), QStringLiteral("93.8 mi"));
+    }
+
+    // The distance filter reaches across the 180th meridian: caches a tenth
+    // of a degree apart on either side of it are both within 10 miles.
+    void distanceFilterReachesAcrossTheMeridian_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::newRow("east of the meridian") << "n 0.5 e 179.95";
+        QTest::newRow("west of the meridian") << "n 0.5 w 179.95";
+        QTest::newRow("south, west of the meridian") << "s 0.5 w 179.95";
+    }
+    void distanceFilterReachesAcrossTheMeridian()
+    {
+        QFETCH(QString, location);
+        MainWindow* w = f.w;
+        const double lat = location.startsWith(QLatin1Char('s')) ? -0.5 : 0.5;
+        f.add("GCE", {}, lat, 179.95);
+        f.add("GCW", {}, lat, -179.95);
+        f.add("GCFAR", {}, lat, 178.0);  // some 130 miles west of GCE
+        w->updateList();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        QLineEdit* field = w->currentLocationField;
+        field->setFocus();
+        QTest::keyClicks(field, location);
+        QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(f.listed().size(), 3);
+
+        // "10 miles", chosen in the opened pop-up.
+        QComboBox* popup = w->distancePopup;
+        QCOMPARE(popup->currentIndex(), 0);
+        QTest::mouseClick(popup, Qt::LeftButton);
+        QTRY_VERIFY(popup->view()->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(popup->view(), Qt::Key_Down);
+        QTest::keyClick(popup->view(), Qt::Key_Return);
+        QTRY_VERIFY(!popup->view()->isVisible());
+        QCOMPARE(popup->currentText(), QStringLiteral("10 miles"));
+
+        QCOMPARE(f.listed(), QStringList({"GCE Cache GCE", "GCW Cache GCW"}));
     }
 
     void returnIsConsumed()

@@ -101,15 +101,16 @@ Statement build(const Input& in, const QString& selected)
     }
 
     // Distance: a box of half-width D around the current location; the
-    // list filling drops the corners.
+    // list filling drops the corners. Longitudes are compared on the circle
+    // (the shorter way round), so the box reaches across the 180th meridian.
     if (in.distanceIndex > 0) {
         const QString f = in.measurementSystem == 1 ? QStringLiteral("69.047")
                                                     : QStringLiteral("111.12");
         const double d = distanceOfItem(in.distanceItem);
         sql += QStringLiteral(" AND ABS(latitude - ?)*") + f + QStringLiteral(" <= ?")
-            + QStringLiteral(" AND ABS(longitude - ?) *") + f
+            + QStringLiteral(" AND MIN(ABS(longitude - ?), 360 - ABS(longitude - ?)) *") + f
             + QStringLiteral("*(SELECT value FROM cosine WHERE degrees=ROUND(abs(latitude))) <=?");
-        st.params << lat << d << lon << d;
+        st.params << lat << d << lon << lon << d;
     }
 
     // Direction, including the current location's own latitude and longitude.
