@@ -3,7 +3,7 @@
 #include "browser/core/CacheDrag.h"
 #include "browser/core/DroppedFiles.h"
 #include "browser/ListCommands.h"
-#include "mainwindow/MainWindow.h"
+#include "browser/ListSidebar.h"
 #include "platform/KeyNames.h"
 
 #include <QDropEvent>
@@ -21,13 +21,13 @@ const QString kItemData = QStringLiteral("application/x-qabstractitemmodeldatali
 constexpr int kRowHeight = 18;
 }
 
-void SidebarHooks::install(MainWindow* window)
+void SidebarHooks::install(ListSidebar* sidebar)
 {
-    QTreeWidget* box = window->CacheListbox;
+    QTreeWidget* box = sidebar->sidebar();
     if (box->property(kInstalled).toBool())
         return;
     box->setProperty(kInstalled, true);
-    auto* hooks = new SidebarHooks(window);
+    auto* hooks = new SidebarHooks(sidebar);
     box->setItemDelegate(hooks);
     box->setAcceptDrops(true);
     box->viewport()->setAcceptDrops(true);
@@ -36,9 +36,9 @@ void SidebarHooks::install(MainWindow* window)
     box->installEventFilter(hooks);
 }
 
-SidebarHooks::SidebarHooks(MainWindow* window)
-    : QStyledItemDelegate(window->CacheListbox), m_window(window), m_box(window->CacheListbox),
-      m_viewport(window->CacheListbox->viewport())
+SidebarHooks::SidebarHooks(ListSidebar* sidebar)
+    : QStyledItemDelegate(sidebar->sidebar()), m_sidebar(sidebar), m_box(sidebar->sidebar()),
+      m_viewport(sidebar->sidebar()->viewport())
 {
 }
 
@@ -78,11 +78,11 @@ void SidebarHooks::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     painter->save();
     painter->setClipRect(cell);
     painter->translate(cell.topLeft());
-    if (!m_window->CacheListbox_CellBackgroundPaint(*painter, index.row(), index.column()))
+    if (!m_sidebar || !m_sidebar->CacheListbox_CellBackgroundPaint(*painter, index.row(), index.column()))
         painter->fillRect(QRect(QPoint(0, 0), cell.size()), option.palette.base());
     painter->setPen(option.palette.color(QPalette::Text));
     painter->setFont(option.font);
-    if (!m_window->CacheListbox_CellTextPaint(*painter, index.row(), index.column(), 4, 0)) {
+    if (!m_sidebar || !m_sidebar->CacheListbox_CellTextPaint(*painter, index.row(), index.column(), 4, 0)) {
         const QString text = index.data(Qt::DisplayRole).toString();
         const QRect area(4, 0, cell.width() - 6, cell.height());
         painter->drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
@@ -97,18 +97,21 @@ QWidget* SidebarHooks::createEditor(QWidget* parent, const QStyleOptionViewItem&
     m_editor = editor;
     m_editRow = index.row();
     m_editColumn = index.column();
-    m_window->CacheListbox_CellGotFocus(index.row(), index.column());
+    if (m_sidebar)
+        m_sidebar->CacheListbox_CellGotFocus(index.row(), index.column());
     return editor;
 }
 
 bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
 {
+    if (!m_sidebar)
+        return false;
     if (watched == m_editor && m_editor && e->type() == QEvent::KeyPress) {
-        if (m_window->CacheListbox_CellKeyDown(m_editRow, m_editColumn, KeyNames::keyText(static_cast<QKeyEvent*>(e))))
+        if (m_sidebar->CacheListbox_CellKeyDown(m_editRow, m_editColumn, KeyNames::keyText(static_cast<QKeyEvent*>(e))))
             return true;
     }
     if (watched == m_box && e->type() == QEvent::FocusIn) {
-        m_window->CacheListbox_GotFocus();
+        m_sidebar->CacheListbox_GotFocus();
         return false;
     }
     if (watched == m_viewport)
@@ -123,7 +126,7 @@ bool SidebarHooks::viewportEvent(QEvent* e)
     switch (e->type()) {
     case QEvent::MouseMove: {
         const QPoint p = static_cast<QMouseEvent*>(e)->position().toPoint();
-        m_window->CacheListbox_MouseMove(p.x(), p.y());
+        m_sidebar->CacheListbox_MouseMove(p.x(), p.y());
         return false;
     }
     case QEvent::DragEnter:
@@ -171,7 +174,7 @@ void SidebarHooks::paintBelowRows(const QRect& area)
         painter.save();
         painter.setClipRect(cell);
         painter.translate(cell.topLeft());
-        if (!m_window->CacheListbox_CellBackgroundPaint(painter, row, 0))
+        if (!m_sidebar->CacheListbox_CellBackgroundPaint(painter, row, 0))
             painter.fillRect(QRect(QPoint(0, 0), cell.size()), m_box->palette().base());
         painter.restore();
     }
@@ -179,6 +182,8 @@ void SidebarHooks::paintBelowRows(const QRect& area)
 
 bool SidebarHooks::handleDrop(QDropEvent* de)
 {
+    if (!m_sidebar)
+        return false;
     const QMimeData* data = de->mimeData();
     const QPoint pos = de->position().toPoint();
     if (de->source() == m_box || (!de->source() && data->hasFormat(kItemData))) {
@@ -191,7 +196,7 @@ bool SidebarHooks::handleDrop(QDropEvent* de)
         return true;
     }
     m_box->setProperty(kDropPos, pos);
-    m_window->CacheListbox_DropObject(data, int(de->dropAction()));
+    m_sidebar->CacheListbox_DropObject(data, int(de->dropAction()));
     m_box->setProperty(kDropPos, QVariant());
     de->setDropAction(Qt::CopyAction);
     de->accept();
@@ -210,7 +215,7 @@ void SidebarHooks::reorder(const QPoint& pos)
         insertBefore = m_box->indexOfTopLevelItem(over) + (pos.y() >= r.center().y() ? 1 : 0);
     }
     const int newPosition = insertBefore > from ? insertBefore - 1 : insertBefore;
-    if (newPosition == from || m_window->CacheListbox_DragReorderRows(newPosition, -1))
+    if (newPosition == from || m_sidebar->CacheListbox_DragReorderRows(newPosition, -1))
         return;
     const QSignalBlocker block(m_box);
     m_box->takeTopLevelItem(from);

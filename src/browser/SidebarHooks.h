@@ -1,22 +1,23 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <QStyledItemDelegate>
 #include <optional>
 
-class MainWindow;
+class ListSidebar;
 class QDropEvent;
 class QTreeWidget;
 
 // Connects what the sidebar (CacheListbox) does beyond selection to the
-// window's handlers: in-place editing of a list's name, cell painting,
+// ListSidebar's handlers: in-place editing of a list's name, cell painting,
 // drops of caches and files, reordering by dragging, the mouse cursor and
 // the focus, which the sidebar passes on to the main list.
 class SidebarHooks : public QStyledItemDelegate {
     Q_OBJECT
 public:
-    // Installs the hooks on the window's sidebar (once).
-    static void install(MainWindow* window);
+    // Installs the hooks on the list sidebar's control (once).
+    static void install(ListSidebar* sidebar);
 
     // The hooks installed on a sidebar, or nullptr.
     static SidebarHooks* of(const QTreeWidget* sidebar);
@@ -41,12 +42,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    explicit SidebarHooks(MainWindow* window);
+    explicit SidebarHooks(ListSidebar* sidebar);
     bool viewportEvent(QEvent* e);
     void reorder(const QPoint& pos);
     void paintBelowRows(const QRect& area);
 
-    MainWindow* m_window;
+    // Gone while the window's controls are destroyed after its subsystems:
+    // the hooks then hand nothing on.
+    QPointer<ListSidebar> m_sidebar;
     QTreeWidget* m_box;
     // Kept so that events arriving while the sidebar is being destroyed are
     // told apart without calling into the half-destroyed sidebar.

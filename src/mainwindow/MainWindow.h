@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/ListSidebar.h"
 #include "browser/core/Listing.h"
 #include "details/core/LookupLedger.h"
 #include "import/Importer.h"
@@ -46,11 +47,12 @@ class WindowTimer;
 // instance follows) stops its timers and unhooks it from the core and from
 // the other windows (MainWindowInterface).
 //
-// The imports live in their subsystem (import/Importer), whose state the
-// window's properties of the same names are bound to; the window's import
-// handlers hand over to it. The browser's and the details panel's members
-// are still implemented in their folders (browser/, details/). Other windows
-// ask through MainWindowInterface only.
+// The imports and the sidebar of cache lists live in their subsystems
+// (import/Importer, browser/ListSidebar), whose state the window's
+// properties of the same names are bound to; the window's handlers hand over
+// to them. The main list's and the details panel's members are still
+// implemented in their folders (browser/, details/). Other windows ask
+// through MainWindowInterface only.
 class MainWindow : public QMainWindow, public CacheHost, public MainWindowInterface {
     Q_OBJECT
 public:
@@ -78,6 +80,7 @@ public:
 private:
     // The subsystems, before the properties bound to their fields.
     Importer m_importer{*this};
+    ListSidebar m_sidebar{*this};
 
 public:
     // --- properties ---
@@ -91,7 +94,7 @@ public:
     QString htmlstr;                     // a sample hint section; nothing reads it
     QVector<bool> lastSelection;
     bool listboxHasFocus = false;
-    QString oldCacheListName;
+    QString& oldCacheListName = m_sidebar.oldCacheListName;
     bool loaded = false;
     int& duplicatesOption = m_importer.duplicatesOption;  // -1 ask, 0 Ignore, 1 Replace, 2 Update
     int& importOption = m_importer.importOption;

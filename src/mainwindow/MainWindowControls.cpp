@@ -3,6 +3,7 @@
 // events to the window's handlers.
 #include "app/Pictures.h"
 #include "app/SettingsNotice.h"
+#include "browser/ListCommands.h"
 #include "browser/ListSorting.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
@@ -303,8 +304,9 @@ void MainWindow::_CreateControls0()
 // above ran no handler.
 void MainWindow::connectControls()
 {
-    connect(BevelButton1, &QPushButton::clicked, this, [this] { BevelButton1_Action(); });
-    connect(BevelButton2, &QPushButton::clicked, this, [this] { BevelButton2_Action(); });
+    m_sidebar.attach(CacheListbox, BevelButton2, updateOrderTimer);
+    connect(BevelButton1, &QPushButton::clicked, &m_sidebar, [this] { BevelButton1_Action(); });
+    connect(BevelButton2, &QPushButton::clicked, &m_sidebar, [this] { BevelButton2_Action(); });
     SearchField->installEventFilter(this);
     connect(SearchField, &QLineEdit::textChanged, this, [this] { SearchField_TextChange(); });
 
@@ -360,18 +362,14 @@ void MainWindow::connectControls()
     connect(currentLocationField, &QLineEdit::textChanged, this, [this] { currentLocationField_TextChange(); });
     connect(foundPopup, &QComboBox::currentIndexChanged, this, [this] { foundPopup_Change(); });
     connect(myMainToolbar, &QToolBar::actionTriggered, this, [this](QAction* item) { myMainToolbar_Action(item); });
-    connect(CacheListbox, &QTreeWidget::itemSelectionChanged, this, [this] {
-        // Once a row is selected, a row stays selected.
-        if (CacheListbox->selectedItems().isEmpty() && CacheListbox->currentItem()) {
-            CacheListbox->currentItem()->setSelected(true);
-            return;
-        }
-        CacheListbox_Change();
+    connect(CacheListbox, &QTreeWidget::itemSelectionChanged, &m_sidebar, [this] {
+        if (!m_sidebar.keepRowSelected())
+            CacheListbox_Change();
     });
-    connect(CacheListbox, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
+    connect(CacheListbox, &QTreeWidget::itemChanged, &m_sidebar, [this](QTreeWidgetItem* item, int column) {
         CacheListbox_CellLostFocus(CacheListbox->indexOfTopLevelItem(item), column);
     });
-    connect(updateOrderTimer, &QTimer::timeout, this, [this] {
+    connect(updateOrderTimer, &QTimer::timeout, &m_sidebar, [this] {
         if (!m_closing)
             updateOrderTimer_Action();
     });
@@ -389,6 +387,25 @@ void MainWindow::connectControls()
     // the list afresh.
     connect(&m_importer, &Importer::cacheTaken, this, [this](const GeocacheRef& cache) { geocaches.append(cache); });
     connect(&m_importer, &Importer::importEnded, this, [this] { updateList(); });
+    // The sidebar's list is shown from the main list's first row; the
+    // sidebar passes the keyboard focus on to the main list, has dropped
+    // files imported, and stores the main list's selected caches when they
+    // are dropped on a list.
+    connect(&m_sidebar, &ListSidebar::listSelected, this, [this] {
+        Listbox1->scrollToTop();
+        updateList();
+    });
+    connect(&m_sidebar, &ListSidebar::focusPassedOn, this, [this] { Listbox1->setFocus(Qt::OtherFocusReason); });
+    connect(&m_sidebar, &ListSidebar::filesDropped, this, [this](const QStringList& files, const QString& listId) {
+        ListCommands::importFiles(this, files, listId);
+    });
+    m_sidebar.setSelectedCaches([this] {
+        QList<GeocacheRef> caches;
+        for (int row : selectedRows())
+            if (GeocacheRef cache = cacheAtRow(row))
+                caches << cache;
+        return caches;
+    });
     // New units or a new limit: the distances and the list follow.
     connect(&SettingsNotice::instance(), &SettingsNotice::unitsChanged, this, [this] {
         if (m_closing)

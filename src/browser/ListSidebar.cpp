@@ -1,13 +1,11 @@
-// The sidebar of cache lists: "Library", "Last Import" and the user's lists
-// of table cachelist, with their hidden ids in column 1.
+#include "browser/ListSidebar.h"
+
 #include "browser/ListCommands.h"
 #include "browser/SidebarHooks.h"
 #include "browser/core/CacheDrag.h"
 #include "browser/core/CacheListMembership.h"
 #include "browser/core/CacheListTable.h"
-#include "mainwindow/CacheListModel.h"
-#include "mainwindow/CacheListView.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
@@ -17,9 +15,10 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 namespace gv = Global_variables;
 
@@ -42,28 +41,42 @@ int selectedRow(const QTreeWidget* box)
 
 }  // namespace
 
-void MainWindow::CacheListbox_Open()
+ListSidebar::ListSidebar(MainWindowInterface& window) : m_window(window) {}
+
+void ListSidebar::attach(QTreeWidget* sidebar, QPushButton* removeButton, WindowTimer* orderTimer)
+{
+    m_box = sidebar;
+    m_removeButton = removeButton;
+    m_orderTimer = orderTimer;
+}
+
+void ListSidebar::setSelectedCaches(std::function<QList<GeocacheRef>()> selectedCaches)
+{
+    m_selectedCaches = std::move(selectedCaches);
+}
+
+void ListSidebar::CacheListbox_Open()
 {
     SidebarHooks::install(this);
-    const QSignalBlocker block(CacheListbox);
-    for (int row = 0; row < CacheListbox->topLevelItemCount() && row < 2; ++row) {
-        QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
+    const QSignalBlocker block(m_box);
+    for (int row = 0; row < m_box->topLevelItemCount() && row < 2; ++row) {
+        QTreeWidgetItem* item = m_box->topLevelItem(row);
         item->setFlags(item->flags() & ~(Qt::ItemIsEditable | Qt::ItemIsDropEnabled));
     }
-    if (QTreeWidgetItem* lastImport = CacheListbox->topLevelItem(1))
+    if (QTreeWidgetItem* lastImport = m_box->topLevelItem(1))
         lastImport->setText(1, QStringLiteral("0"));
     if (!gv::theDatabase)
         return;
     // A library without table cachelist shows only the two fixed rows.
     if (const auto lists = CacheListTable::readLists(*gv::theDatabase))
         for (const CacheListRow& list : *lists)
-            addListRow(CacheListbox, list);
+            addListRow(m_box, list);
 }
 
-bool MainWindow::CacheListbox_CellBackgroundPaint(QPainter& g, int row, int)
+bool ListSidebar::CacheListbox_CellBackgroundPaint(QPainter& g, int row, int)
 {
     const QRect cell = g.clipBoundingRect().toAlignedRect();
-    QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
+    QTreeWidgetItem* item = m_box->topLevelItem(row);
     if (item && item->isSelected())
         g.fillRect(QRect(cell.left(), cell.top(), cell.width(), cell.height() - 2), QColor(62, 128, 225));
     else
@@ -71,23 +84,30 @@ bool MainWindow::CacheListbox_CellBackgroundPaint(QPainter& g, int row, int)
     return true;
 }
 
-bool MainWindow::CacheListbox_CellTextPaint(QPainter& g, int row, int, int, int)
+bool ListSidebar::CacheListbox_CellTextPaint(QPainter& g, int row, int, int, int)
 {
-    QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
+    QTreeWidgetItem* item = m_box->topLevelItem(row);
     if (item && item->isSelected())
         g.setPen(QColor(255, 255, 255));
     return false;
 }
 
-void MainWindow::CacheListbox_Change()
+bool ListSidebar::keepRowSelected()
 {
-    Listbox1->scrollToTop();
-    BevelButton2->setEnabled(selectedRow(CacheListbox) >= 2);
-    CacheListbox->viewport()->update();
-    updateList();
+    if (!m_box->selectedItems().isEmpty() || !m_box->currentItem())
+        return false;
+    m_box->currentItem()->setSelected(true);
+    return true;
 }
 
-void MainWindow::newCachList()
+void ListSidebar::CacheListbox_Change()
+{
+    m_removeButton->setEnabled(selectedRow(m_box) >= 2);
+    m_box->viewport()->update();
+    emit listSelected();
+}
+
+void ListSidebar::newCachList()
 {
     if (!gv::theDatabase)
         return;
@@ -98,147 +118,130 @@ void MainWindow::newCachList()
                                                  : QStringLiteral("Unable to create a cache list."));
         return;
     }
-    const QSignalBlocker block(CacheListbox);
-    addListRow(CacheListbox, *list);
+    const QSignalBlocker block(m_box);
+    addListRow(m_box, *list);
 }
 
-void MainWindow::BevelButton1_Action() { newCachList(); }
+void ListSidebar::BevelButton1_Action() { newCachList(); }
 
-void MainWindow::BevelButton2_Action()
+void ListSidebar::BevelButton2_Action()
 {
-    const int k = selectedRow(CacheListbox);
+    const int k = selectedRow(m_box);
     if (k < 2 || !gv::theDatabase)
         return;
-    const QString listId = CacheListbox->topLevelItem(k)->text(1);
+    const QString listId = m_box->topLevelItem(k)->text(1);
     if (!CacheListTable::deleteList(*gv::theDatabase, listId))
         return;
     {
-        const QSignalBlocker block(CacheListbox);
-        delete CacheListbox->takeTopLevelItem(k);
-        const int next = std::min(k, CacheListbox->topLevelItemCount() - 1);
-        CacheListbox->setCurrentItem(CacheListbox->topLevelItem(next));
-        CacheListbox->topLevelItem(next)->setSelected(true);
+        const QSignalBlocker block(m_box);
+        delete m_box->takeTopLevelItem(k);
+        const int next = std::min(k, m_box->topLevelItemCount() - 1);
+        m_box->setCurrentItem(m_box->topLevelItem(next));
+        m_box->topLevelItem(next)->setSelected(true);
     }
     // The row that takes the deleted one's place is a new selection.
     CacheListbox_Change();
 }
 
-void MainWindow::CacheListbox_CellGotFocus(int row, int column)
+void ListSidebar::CacheListbox_CellGotFocus(int row, int column)
 {
-    if (QTreeWidgetItem* item = CacheListbox->topLevelItem(row))
+    if (QTreeWidgetItem* item = m_box->topLevelItem(row))
         oldCacheListName = item->text(column);
 }
 
-bool MainWindow::CacheListbox_CellKeyDown(int, int, const QString& key)
+bool ListSidebar::CacheListbox_CellKeyDown(int, int, const QString& key)
 {
     if (key != QLatin1String("\r"))
         return false;
     // Taking the focus ends the edit, and the new name is stored.
-    CacheListbox->setFocus(Qt::OtherFocusReason);
+    m_box->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-void MainWindow::CacheListbox_CellLostFocus(int row, int column)
+void ListSidebar::CacheListbox_CellLostFocus(int row, int column)
 {
-    QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
+    QTreeWidgetItem* item = m_box->topLevelItem(row);
     if (!item || row < 2 || column != 0)
         return;
     if (item->text(0).isEmpty()) {
-        const QSignalBlocker block(CacheListbox);
+        const QSignalBlocker block(m_box);
         item->setText(0, oldCacheListName);
         return;
     }
     {
-        const QSignalBlocker block(CacheListbox);
+        const QSignalBlocker block(m_box);
         item->setToolTip(0, item->text(0));
     }
     if (gv::theDatabase)
         CacheListTable::renameList(*gv::theDatabase, item->text(1), item->text(0));
 }
 
-bool MainWindow::CacheListbox_DragReorderRows(int newPosition, int)
+bool ListSidebar::CacheListbox_DragReorderRows(int newPosition, int)
 {
-    const int dragged = selectedRow(CacheListbox);
+    const int dragged = selectedRow(m_box);
     if (dragged <= 1 || newPosition <= 1)
         return true;
-    updateOrderTimer->setMode(WindowTimer::ModeOff);
-    updateOrderTimer->setMode(WindowTimer::ModeSingle);
+    m_orderTimer->setMode(WindowTimer::ModeOff);
+    m_orderTimer->setMode(WindowTimer::ModeSingle);
     return false;
 }
 
-void MainWindow::updateOrderTimer_Action()
+void ListSidebar::updateOrderTimer_Action()
 {
     if (!gv::theDatabase)
         return;
     // The sidebar's user rows in their order; the table refuses an order
     // that is not of the lists it holds.
     QList<CacheListRow> order;
-    for (int row = 2; row < CacheListbox->topLevelItemCount(); ++row) {
-        const QTreeWidgetItem* item = CacheListbox->topLevelItem(row);
+    for (int row = 2; row < m_box->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* item = m_box->topLevelItem(row);
         order.append({item->text(1), item->text(0)});
     }
     CacheListTable::storeOrder(*gv::theDatabase, order);
 }
 
-bool MainWindow::CacheListbox_DropObject(const QMimeData* data, int)
+bool ListSidebar::CacheListbox_DropObject(const QMimeData* data, int)
 {
     QPoint pos;
-    if (const std::optional<QPoint> p = SidebarHooks::dropPosition(CacheListbox))
+    if (const std::optional<QPoint> p = SidebarHooks::dropPosition(m_box))
         pos = *p;
     else
-        pos = CacheListbox->viewport()->mapFromGlobal(QCursor::pos());
-    const int row = SidebarHooks::rowAt(CacheListbox, pos);
+        pos = m_box->viewport()->mapFromGlobal(QCursor::pos());
+    const int row = SidebarHooks::rowAt(m_box, pos);
     // "Last Import", below the last row or above the first: nothing at all.
     if (row != 0 && row < 2)
         return false;
-    QTreeWidgetItem* target = CacheListbox->topLevelItem(row);
+    QTreeWidgetItem* target = m_box->topLevelItem(row);
     const QString listId = row == 0 ? QString() : target->text(1);
 
     if (row >= 2 && data && data->hasFormat(CacheDrag::mimeType()) && gv::theDatabase) {
         // The main list's selection says which caches are meant; one commit.
         if (!gv::theDatabase->inTransaction())
             gv::theDatabase->begin();
-        for (int r = 0; r < listModel()->rows(); ++r) {
-            if (!isRowSelected(r))
-                continue;
-            if (const GeocacheRef cache = cacheAtRow(r))
+        if (m_selectedCaches)
+            for (const GeocacheRef& cache : m_selectedCaches())
                 CacheListMembership::storeInList(*gv::theDatabase, *cache, listId);
-        }
         gv::theDatabase->commit();
     }
-    ListCommands::importFiles(this, ListCommands::droppedFiles(data), listId);
-    if (MainWindow::existing() != this)
+    const QStringList files = ListCommands::droppedFiles(data);
+    if (!files.isEmpty())
+        emit filesDropped(files, listId);
+    // The window closed during an import (Open Library): its sidebar is done
+    // with.
+    if (MainWindowInterface::current() != &m_window)
         return true;
 
     if (!target->isSelected()) {
-        CacheListbox->setCurrentItem(target);
+        m_box->setCurrentItem(target);
         target->setSelected(true);
     }
     return true;
 }
 
-void MainWindow::CacheListbox_MouseMove(int, int) { CacheListbox->viewport()->setCursor(Qt::ArrowCursor); }
+void ListSidebar::CacheListbox_MouseMove(int, int) { m_box->viewport()->setCursor(Qt::ArrowCursor); }
 
-void MainWindow::CacheListbox_GotFocus()
+void ListSidebar::CacheListbox_GotFocus()
 {
     // Keys go to the main list; only an in-place edit keeps them here.
-    Listbox1->setFocus(Qt::OtherFocusReason);
-}
-
-void MainWindow::addtoCacheList(const GeocacheRef& cache, const QString& listId)
-{
-    if (cache)
-        CacheListMembership::addtoCacheList(*cache, listId);
-}
-
-void MainWindow::removeFromCacheList(const GeocacheRef& cache, const QString& listId)
-{
-    if (cache)
-        CacheListMembership::removeFromCacheList(*cache, listId);
-}
-
-void MainWindow::removeAllFromCachlist(const QString& listId)
-{
-    if (gv::theDatabase)
-        CacheListMembership::removeAllFromCachlist(*gv::theDatabase, listId);
+    emit focusPassedOn();
 }
