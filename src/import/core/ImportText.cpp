@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <cstring>
 
 namespace ImportText {
@@ -171,6 +172,17 @@ inline const char* blankRun(const char* p, const char* end, qsizetype& count)
     return p;
 }
 
+// The bytes the text pass looks at; every other byte is copied unchanged.
+constexpr std::array<bool, 256> specialBytes()
+{
+    std::array<bool, 256> t{};
+    t[uchar('&')] = true;
+    t[uchar(' ')] = true;
+    t[uchar('<')] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kSpecial = specialBytes();
+
 bool isUtf16(const char* data, qsizetype size)
 {
     if (size < 2)
@@ -202,7 +214,34 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
-        const char c = *in;
+        // Ordinary bytes, the bulk of the text, are copied as they come.
+        char c = *in;
+        while (!kSpecial[uchar(c)]) {
+            *out++ = c;
+            if (++in == end) {
+                last = c;
+                goto done;
+            }
+            c = *in;
+        }
+        if (out != data)
+            last = out[-1];
+        // A single blank between ordinary characters stays as it is.
+        if (c == ' ' && last != '<' && last != '=' && in + 1 < end) {
+            const char next = in[1];
+            if (next != ' ' && next != '&' && next != '>' && next != '=') {
+                *out++ = ' ';
+                last = ' ';
+                ++in;
+                continue;
+            }
+        }
+        if (c == '<' && !(in + 1 < end && in[1] == '!')) {
+            *out++ = c;
+            last = c;
+            ++in;
+            continue;
+        }
         if (c == '<' && in + 1 < end && in[1] == '!') {
             if (const char* sectionEnd = cdataEnd(in, end, noSectionEnd)) {
                 const qsizetype n = sectionEnd - in;
@@ -260,6 +299,7 @@ qsizetype prepareInPlace(char* data, qsizetype size)
             last = ' ';
         in = runEnd;
     }
+done:
     return out - data;
 }
 
