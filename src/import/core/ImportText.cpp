@@ -329,10 +329,12 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
     const uchar* const end = p + size;
     while (p < end) {
         // Runs of ASCII are the common case.
+        // Runs of printable ASCII are the common case: no byte with the high
+        // bit set and none below 0x20.
         while (p + 8 <= end) {
             quint64 chunk;
             memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ULL)
+            if ((chunk | ((chunk - 0x2020202020202020ULL) & ~chunk)) & 0x8080808080808080ULL)
                 break;
             p += 8;
         }
@@ -340,6 +342,8 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
             break;
         const uchar c = *p;
         if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                ++result.controls;
             ++p;
             continue;
         }
@@ -367,6 +371,8 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
             good = false;
         if (good) {
             ++result.sequences;
+            if (cp == 0x201A || cp == 0x221A)
+                ++result.repairMarks;
             p += extra + 1;
         } else {
             ++result.badBytes;
@@ -390,14 +396,12 @@ QString decode(const char* data, qsizetype size)
     // quotes and dashes are no control codes); UTF-8 text with a stray bad
     // byte stays UTF-8 (the bad byte becomes U+FFFD).
     const Utf8Scan scan = scanUtf8(data, size);
-    QString s = (scan.badBytes > 0 && scan.sequences == 0) ? Windows1252::toUnicode(QByteArrayView(data, size))
-                                                           : QString::fromUtf8(data, size);
+    const bool latin1 = scan.badBytes > 0 && scan.sequences == 0;
+    QString s = latin1 ? Windows1252::toUnicode(QByteArrayView(data, size)) : QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any
     // XML file (a binary file renamed to .gpx is full of them): drop them.
-    qsizetype bad = 0;
-    for (const QChar c : std::as_const(s))
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            ++bad;
+    // They are single bytes in both readings, so the scan has counted them.
+    const qsizetype bad = scan.controls;
     if (bad) {
         QString clean;
         clean.reserve(s.size() - bad);
@@ -406,6 +410,9 @@ QString decode(const char* data, qsizetype size)
                 clean.append(c);
         s = clean;
     }
+    // windows-1252 reads the byte 0x82 as U+201A.
+    if (!latin1 && scan.repairMarks == 0)
+        return s;
     return XML_Methods::fixSpecialCharacters(s);
 }
 
