@@ -141,7 +141,7 @@ bool isTrue(const QString& s)
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
-void readLogs(Geocache& cache, Bytes logs)
+void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
 {
     qsizetype pos = 1;
     for (;;) {
@@ -152,7 +152,7 @@ void readLogs(Geocache& cache, Bytes logs)
         entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
         const QString date = textOf(log, "groundspeak:date");
         if (!plainDate(date, entry.theDate)) {
-            entry.theDate = WallClock::now();
+            entry.theDate = now ? *now : WallClock::now();
             // A log without a date keeps the moment it was read rather than
             // the nonsense date the number fallback would make of an empty text.
             if (!date.isEmpty())
@@ -262,7 +262,7 @@ QString cacheType(const QString& typeText, const QString& extensionType)
     return second.isEmpty() ? extensionType : second;
 }
 
-void fill(Geocache& cache, const Waypoint& wp, int answer)
+void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
 {
     const Fields f(wp.content, kTags);
     const bool fresh = answer != Update;  // a new cache, or a replaced one
@@ -313,7 +313,7 @@ void fill(Geocache& cache, const Waypoint& wp, int answer)
         cache.hint = textOf(f, GsEncodedHints);
     }
     if (!(answer == Update && !cache.logs.isEmpty()))
-        readLogs(cache, f.textBytes(GsLogs));
+        readLogs(cache, f.textBytes(GsLogs), now);
     readTravelBug(cache, f.textBytes(GsTravelbugs));
 
     if (cache.difficulty != 0 || cache.terrain != 0)
