@@ -172,6 +172,15 @@ inline const char* blankRun(const char* p, const char* end, qsizetype& count)
     return p;
 }
 
+// The high bit of each byte of word that equals c, exact up to the first
+// such byte (a borrow can mark bytes after it).
+inline quint64 hasByte(quint64 word, char c)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 x = word ^ (ones * uchar(c));
+    return (x - ones) & ~x & (ones * 0x80);
+}
+
 // The bytes the text pass looks at; every other byte is copied unchanged.
 constexpr std::array<bool, 256> specialBytes()
 {
@@ -214,7 +223,27 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
-        // Ordinary bytes, the bulk of the text, are copied as they come.
+        // Ordinary bytes, the bulk of the text, are copied as they come:
+        // eight at a time while the output trails the input by eight or
+        // more (the entities decoded so far), so that storing a whole word
+        // never overwrites bytes not yet read.
+        while (end - in >= 8 && in - out >= 8) {
+            quint64 word;
+            memcpy(&word, in, 8);
+            memcpy(out, &word, 8);
+            const quint64 special = hasByte(word, ' ') | hasByte(word, '&') | hasByte(word, '<');
+            if (!special) {
+                in += 8;
+                out += 8;
+                continue;
+            }
+            const int ordinary = __builtin_ctzll(special) / 8;
+            in += ordinary;
+            out += ordinary;
+            break;
+        }
+        if (in == end)
+            break;
         char c = *in;
         while (!kSpecial[uchar(c)]) {
             *out++ = c;
