@@ -123,6 +123,24 @@ private slots:
         }
     }
 
+    // Long texts: ordinary words of every length between entities and
+    // blanks, so that the output trails the input by many bytes.
+    void prepareMatchesDefinitionOnLongNoise()
+    {
+        const char* pieces[] = {" ", "  ", "     ", "&amp;", "&lt;", "&gt;", "&quot;", "&amp;lt;", "<", ">", "=",
+                                "\"", "= \"", " =\"", "x", "word", "ordinary", "sixteen-letters!",
+                                "a-longer-word-of-thirty-letters", "Zürich", "東京", "\n", "&#32;", "&#252;",
+                                "<![CDATA[", "]]>"};
+        QRandomGenerator rng(815);
+        for (int round = 0; round < 2000; ++round) {
+            QString s;
+            const int n = int(rng.bounded(400));
+            for (int i = 0; i < n; ++i)
+                s += QString::fromUtf8(pieces[rng.bounded(int(std::size(pieces)))]);
+            QCOMPARE(prepared(s), stepByStep(s));
+        }
+    }
+
     // The buffer a file is read into is prepared the same way.
     void bufferPreparation()
     {

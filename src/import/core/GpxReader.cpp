@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace GpxReader {
@@ -79,15 +80,45 @@ QString firstCommaToPoint(QString s)
     return s;
 }
 
+// Whether the decoded bytes can hold "<![CDATA[": only where a "!" follows
+// a "<", with nothing between them but control bytes, which decoding drops.
+bool mayHoldCData(Bytes b)
+{
+    const char* const begin = b.data;
+    const char* const end = begin + b.size;
+    for (const char* p = begin; p < end; ++p) {
+        p = static_cast<const char*>(memchr(p, '!', size_t(end - p)));
+        if (!p)
+            return false;
+        const char* q = p - 1;
+        while (q >= begin && uchar(*q) < 0x20 && *q != '\t' && *q != '\n' && *q != '\r')
+            --q;
+        if (q >= begin && *q == '<')
+            return true;
+    }
+    return false;
+}
+
+// Bytes of the text as the file means them: CDATA sections unwrapped, and
+// outside, when given, applied to the text around them.
+QString unwrapped(Bytes b, QString (*outside)(const QString&) = nullptr)
+{
+    const QString s = b.toString();
+    if (!mayHoldCData(b))
+        return outside ? outside(s) : s;
+    return XML_Methods::unwrapCData(s, outside);
+}
+
 // An element's text as the file means it: CDATA sections unwrapped.
 QString textOf(Bytes source, const char* tag)
 {
-    return XML_Methods::unwrapCData(TagScan::text(source, tag));
+    qsizetype pos = 1;
+    return unwrapped(TagScan::getTag(pos, source, tag));
 }
 
 QString textOf(const Fields& f, Tag tag)
 {
-    return XML_Methods::unwrapCData(f.text(tag));
+    return unwrapped(f.textBytes(tag));
 }
 
 // An id: a whole number of up to 64 bits (the sites' ids have passed 2^31).
@@ -110,7 +141,7 @@ bool isTrue(const QString& s)
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
-void readLogs(Geocache& cache, Bytes logs)
+void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
 {
     qsizetype pos = 1;
     for (;;) {
@@ -121,7 +152,7 @@ void readLogs(Geocache& cache, Bytes logs)
         entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
         const QString date = textOf(log, "groundspeak:date");
         if (!plainDate(date, entry.theDate)) {
-            entry.theDate = WallClock::now();
+            entry.theDate = now ? *now : WallClock::now();
             // A log without a date keeps the moment it was read rather than
             // the nonsense date the number fallback would make of an empty text.
             if (!date.isEmpty())
@@ -145,7 +176,7 @@ void readTravelBug(Geocache& cache, Bytes bugs)
     TravelBug bug;
     bug.id = idNumber(TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "id").toString());
     bug.reference = TagScan::getTag(pos, bugs, "groundspeak:travelbugs", "ref").toString();
-    bug.name = XML_Methods::unwrapCData(TagScan::getTag(pos, bugs, "groundspeak:name").toString());
+    bug.name = unwrapped(TagScan::getTag(pos, bugs, "groundspeak:name"));
     if (bug.name.isEmpty())
         cache.theTravelBug.reset();
     else
@@ -192,6 +223,14 @@ bool Scanner::next(Waypoint& wp)
         return false;
     wp.lat = firstCommaToPoint(TagScan::attribute(element, "wpt", "lat"));
     wp.lon = firstCommaToPoint(TagScan::attribute(element, "wpt", "lon"));
+    // The content ends where the element does: the element runs to the
+    // first "</wpt>" after its start, so no other stands inside it.
+    const qsizetype g = TagScan::find(element, 5, ">", 1);
+    const qsizetype closeAt = element.size - 5;  // "</wpt>", 1-based
+    if (g != 0 && g < closeAt && element.data[g - 2] != '/') {
+        wp.content = element.span(g + 1, closeAt - 1);
+        return true;
+    }
     qsizetype pos = 1;
     wp.content = TagScan::getTag(pos, element, "wpt");
     return true;
@@ -223,7 +262,7 @@ QString cacheType(const QString& typeText, const QString& extensionType)
     return second.isEmpty() ? extensionType : second;
 }
 
-void fill(Geocache& cache, const Waypoint& wp, int answer)
+void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
 {
     const Fields f(wp.content, kTags);
     const bool fresh = answer != Update;  // a new cache, or a replaced one
@@ -270,11 +309,11 @@ void fill(Geocache& cache, const Waypoint& wp, int answer)
             shortDescription.clear();
         cache.shortdescription = shortDescription;
         // Decoded once more, apart from its CDATA sections.
-        cache.longdescription = XML_Methods::unwrapCData(f.text(GsLongDescription), XML_Methods::cleanText);
+        cache.longdescription = unwrapped(f.textBytes(GsLongDescription), XML_Methods::cleanText);
         cache.hint = textOf(f, GsEncodedHints);
     }
     if (!(answer == Update && !cache.logs.isEmpty()))
-        readLogs(cache, f.textBytes(GsLogs));
+        readLogs(cache, f.textBytes(GsLogs), now);
     readTravelBug(cache, f.textBytes(GsTravelbugs));
 
     if (cache.difficulty != 0 || cache.terrain != 0)

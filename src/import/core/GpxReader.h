@@ -61,7 +61,9 @@ QString cacheType(const QString& typeText, const QString& extensionType);
 
 // Fills cache from the waypoint: the fields each answer takes, then the logs
 // (unless an updated cache already holds some), then the first travel bug.
-// Marks the cache infoLoaded when it has a difficulty or a terrain.
-void fill(Geocache& cache, const Waypoint& wp, int answer);
+// Marks the cache infoLoaded when it has a difficulty or a terrain. A log
+// whose date is not the plain form starts from now (asked of the clock when
+// not given: an import asks once for all its logs).
+void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now = nullptr);
 
 }  // namespace GpxReader

@@ -13,6 +13,7 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
 #include <QFile>
@@ -192,6 +193,9 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     qsizetype lastEnd = 1;
     if (format == Format::Gpx) {
         GpxReader::Scanner scanner(all);
+        // The moment given to logs without a plain date: one clock reading
+        // per import (a local-time reading costs microseconds).
+        const QDateTime now = WallClock::now();
         lastEnd = runLoop(scanner, view, result, [&](const GpxReader::Waypoint& wp) {
             keepTransaction(*db);
             const GeocacheRef cache = intake.addCache(QString(), GpxReader::code(wp), 0, 0.0, 0.0);
@@ -201,7 +205,7 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
                 return;
             }
             const int answer = intake.outcome();
-            GpxReader::fill(*cache, wp, answer);
+            GpxReader::fill(*cache, wp, answer, &now);
             if (!cache->infoLoaded)
                 queueForDetails(cache);
             store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result);

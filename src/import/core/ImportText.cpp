@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <array>
 #include <cstring>
 
 namespace ImportText {
@@ -171,6 +172,26 @@ inline const char* blankRun(const char* p, const char* end, qsizetype& count)
     return p;
 }
 
+// The high bit of each byte of word that equals c, exact up to the first
+// such byte (a borrow can mark bytes after it).
+inline quint64 hasByte(quint64 word, char c)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    const quint64 x = word ^ (ones * uchar(c));
+    return (x - ones) & ~x & (ones * 0x80);
+}
+
+// The bytes the text pass looks at; every other byte is copied unchanged.
+constexpr std::array<bool, 256> specialBytes()
+{
+    std::array<bool, 256> t{};
+    t[uchar('&')] = true;
+    t[uchar(' ')] = true;
+    t[uchar('<')] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kSpecial = specialBytes();
+
 bool isUtf16(const char* data, qsizetype size)
 {
     if (size < 2)
@@ -202,7 +223,54 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
-        const char c = *in;
+        // Ordinary bytes, the bulk of the text, are copied as they come:
+        // eight at a time while the output trails the input by eight or
+        // more (the entities decoded so far), so that storing a whole word
+        // never overwrites bytes not yet read.
+        while (end - in >= 8 && in - out >= 8) {
+            quint64 word;
+            memcpy(&word, in, 8);
+            memcpy(out, &word, 8);
+            const quint64 special = hasByte(word, ' ') | hasByte(word, '&') | hasByte(word, '<');
+            if (!special) {
+                in += 8;
+                out += 8;
+                continue;
+            }
+            const int ordinary = __builtin_ctzll(special) / 8;
+            in += ordinary;
+            out += ordinary;
+            break;
+        }
+        if (in == end)
+            break;
+        char c = *in;
+        while (!kSpecial[uchar(c)]) {
+            *out++ = c;
+            if (++in == end) {
+                last = c;
+                goto done;
+            }
+            c = *in;
+        }
+        if (out != data)
+            last = out[-1];
+        // A single blank between ordinary characters stays as it is.
+        if (c == ' ' && last != '<' && last != '=' && in + 1 < end) {
+            const char next = in[1];
+            if (next != ' ' && next != '&' && next != '>' && next != '=') {
+                *out++ = ' ';
+                last = ' ';
+                ++in;
+                continue;
+            }
+        }
+        if (c == '<' && !(in + 1 < end && in[1] == '!')) {
+            *out++ = c;
+            last = c;
+            ++in;
+            continue;
+        }
         if (c == '<' && in + 1 < end && in[1] == '!') {
             if (const char* sectionEnd = cdataEnd(in, end, noSectionEnd)) {
                 const qsizetype n = sectionEnd - in;
@@ -260,6 +328,7 @@ qsizetype prepareInPlace(char* data, qsizetype size)
             last = ' ';
         in = runEnd;
     }
+done:
     return out - data;
 }
 
@@ -289,10 +358,12 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
     const uchar* const end = p + size;
     while (p < end) {
         // Runs of ASCII are the common case.
+        // Runs of printable ASCII are the common case: no byte with the high
+        // bit set and none below 0x20.
         while (p + 8 <= end) {
             quint64 chunk;
             memcpy(&chunk, p, 8);
-            if (chunk & 0x8080808080808080ULL)
+            if ((chunk | ((chunk - 0x2020202020202020ULL) & ~chunk)) & 0x8080808080808080ULL)
                 break;
             p += 8;
         }
@@ -300,6 +371,8 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
             break;
         const uchar c = *p;
         if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                ++result.controls;
             ++p;
             continue;
         }
@@ -327,6 +400,8 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
             good = false;
         if (good) {
             ++result.sequences;
+            if (cp == 0x201A || cp == 0x221A)
+                ++result.repairMarks;
             p += extra + 1;
         } else {
             ++result.badBytes;
@@ -350,14 +425,12 @@ QString decode(const char* data, qsizetype size)
     // quotes and dashes are no control codes); UTF-8 text with a stray bad
     // byte stays UTF-8 (the bad byte becomes U+FFFD).
     const Utf8Scan scan = scanUtf8(data, size);
-    QString s = (scan.badBytes > 0 && scan.sequences == 0) ? Windows1252::toUnicode(QByteArrayView(data, size))
-                                                           : QString::fromUtf8(data, size);
+    const bool latin1 = scan.badBytes > 0 && scan.sequences == 0;
+    QString s = latin1 ? Windows1252::toUnicode(QByteArrayView(data, size)) : QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any
     // XML file (a binary file renamed to .gpx is full of them): drop them.
-    qsizetype bad = 0;
-    for (const QChar c : std::as_const(s))
-        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            ++bad;
+    // They are single bytes in both readings, so the scan has counted them.
+    const qsizetype bad = scan.controls;
     if (bad) {
         QString clean;
         clean.reserve(s.size() - bad);
@@ -366,6 +439,9 @@ QString decode(const char* data, qsizetype size)
                 clean.append(c);
         s = clean;
     }
+    // windows-1252 reads the byte 0x82 as U+201A.
+    if (!latin1 && scan.repairMarks == 0)
+        return s;
     return XML_Methods::fixSpecialCharacters(s);
 }
 

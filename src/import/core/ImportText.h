@@ -35,9 +35,14 @@ qsizetype prepareInPlace(char* data, qsizetype size);
 
 // How much of [data, data + size) is well-formed UTF-8: the multi-byte
 // sequences that are, and the bytes that are not.
+// Also counts, for decode, the control bytes that are no text (all below
+// 0x20 but tab and line ends) and the sequences of U+201A and U+221A, with
+// which every mis-decoded sequence that fixSpecialCharacters repairs begins.
 struct Utf8Scan {
     qsizetype sequences = 0;
     qsizetype badBytes = 0;
+    qsizetype controls = 0;
+    qsizetype repairMarks = 0;
 };
 Utf8Scan scanUtf8(const char* data, qsizetype size);
 bool isValidUtf8(const char* data, qsizetype size);

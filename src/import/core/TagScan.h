@@ -68,13 +68,16 @@ public:
     // attribute of element tags[i], as attribute(content, tags[i], attr).
     QString attribute(std::size_t i, const char* attr) const;
     // Whether a start tag "<tags[i] " (name and a blank) stands in the content.
-    bool hasStartTag(std::size_t i) const { return m_openBlank[i] != 0; }
+    bool hasStartTag(std::size_t i) const { return openBlank(i) != 0; }
 
 private:
+    // The first "<tag " (1-based), 0 none: searched from the first "<tag",
+    // for the few elements whose attributes are read.
+    qsizetype openBlank(std::size_t i) const;
+
     Bytes m_content;
     std::array<const char*, N> m_tags;
-    std::array<qsizetype, N> m_open{};        // first "<tag" (1-based), 0 none
-    std::array<qsizetype, N> m_openBlank{};   // first "<tag " (1-based), 0 none
+    std::array<qsizetype, N> m_open{};  // first "<tag" (1-based), 0 none
 };
 
 // The text of an element whose start tag is at a (1-based), as getTag gives
@@ -98,7 +101,7 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
         if (first >= 'a' && first <= 'z')
             byFirst[first - ('a' - 'A')] |= quint64(1) << i;
     }
-    quint64 done = 0;  // tags whose "<tag " has been found
+    quint64 done = 0;  // tags whose "<tag" has been found
     const quint64 all = N == 64 ? ~quint64(0) : (quint64(1) << N) - 1;
     const char* const begin = content.data;
     const char* const end = begin + content.size;
@@ -128,13 +131,8 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
             }
             if (!same)
                 continue;
-            const qsizetype at = (p - begin) + 1;
-            if (!m_open[i])
-                m_open[i] = at;
-            if (left > n && name[n] == ' ') {
-                m_openBlank[i] = at;
-                done |= quint64(1) << i;
-            }
+            m_open[i] = (p - begin) + 1;
+            done |= quint64(1) << i;
         }
         ++p;
     }
@@ -156,10 +154,28 @@ QString FirstTags<N>::text(std::size_t i) const
 }
 
 template <std::size_t N>
+qsizetype FirstTags<N>::openBlank(std::size_t i) const
+{
+    if (!m_open[i])
+        return 0;
+    const qsizetype n = qsizetype(std::char_traits<char>::length(m_tags[i]));
+    const qsizetype after = m_open[i] + n;  // 0-based index of the byte after the name
+    if (after < m_content.size && m_content.data[after] == ' ')
+        return m_open[i];
+    char open[130];
+    if (n + 2 >= qsizetype(sizeof open))
+        return 0;
+    open[0] = '<';
+    memcpy(open + 1, m_tags[i], size_t(n));
+    open[n + 1] = ' ';
+    return find(m_content, m_open[i] + 1, open, n + 2);
+}
+
+template <std::size_t N>
 QString FirstTags<N>::attribute(std::size_t i, const char* attr) const
 {
     qsizetype newPos = 0;
-    return attributeFrom(m_content, m_openBlank[i], 1, m_tags[i], attr, newPos).toString();
+    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos).toString();
 }
 
 }  // namespace TagScan
