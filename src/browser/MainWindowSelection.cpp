@@ -68,8 +68,7 @@ void MainWindow::Listbox1_Change()
             if (c->detailsPending())
                 c->loadDetails();  // the logs decide the Logs button
             myMainToolbar->logbtn->setEnabled(!c->logs.isEmpty());
-            cacheToShow = c;
-            Timer1->setMode(WindowTimer::ModeMultiple);
+            m_details.showWhenLoaded(c, WindowTimer::ModeMultiple);
         }
     }
 
@@ -102,8 +101,7 @@ void MainWindow::Listbox1_CellAction(int row, int column)
                 continue;
             storeFound(c, b);
             refreshFoundPicture(model, i, *c);
-            cacheToShow = c;
-            Timer1->setMode(WindowTimer::ModeMultiple);
+            m_details.showWhenLoaded(c, WindowTimer::ModeMultiple);
         }
     }
     if (db)

@@ -2,7 +2,7 @@
 
 #include "browser/ListSidebar.h"
 #include "browser/core/Listing.h"
-#include "details/core/LookupLedger.h"
+#include "details/DetailsPanel.h"
 #include "import/Importer.h"
 #include "mainwindow/LockLayout.h"
 #include "mainwindow/MainWindowInterface.h"
@@ -47,11 +47,11 @@ class WindowTimer;
 // instance follows) stops its timers and unhooks it from the core and from
 // the other windows (MainWindowInterface).
 //
-// The imports and the sidebar of cache lists live in their subsystems
-// (import/Importer, browser/ListSidebar), whose state the window's
-// properties of the same names are bound to; the window's handlers hand over
-// to them. The main list's and the details panel's members are still
-// implemented in their folders (browser/, details/). Other windows ask
+// The imports, the sidebar of cache lists and the details panel live in
+// their subsystems (import/Importer, browser/ListSidebar,
+// details/DetailsPanel), whose state the window's properties of the same
+// names are bound to; the window's handlers hand over to them. The main
+// list's members are still implemented in browser/. Other windows ask
 // through MainWindowInterface only.
 class MainWindow : public QMainWindow, public CacheHost, public MainWindowInterface {
     Q_OBJECT
@@ -81,16 +81,16 @@ private:
     // The subsystems, before the properties bound to their fields.
     Importer m_importer{*this};
     ListSidebar m_sidebar{*this};
+    DetailsPanel m_details;
 
 public:
     // --- properties ---
     CacheListing::Listing geocaches;     // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
-    GeocacheRef cacheToShow;             // waiting for the details panel
-    std::weak_ptr<Geocache> shownWhileLoading;  // cacheToShow, shown as stored while its page is awaited
-    QList<GeocacheRef> loadInfoQueue;    // caches whose details are still to be fetched
-    QList<GeocacheRef> loadingInfoList;  // web lookups in flight
-    LookupLedger lookupLedger;           // the codes already asked for in this run
+    GeocacheRef& cacheToShow = m_details.cacheToShow;  // waiting for the details panel
+    QList<GeocacheRef>& loadInfoQueue = m_details.loadInfoQueue;
+    QList<GeocacheRef>& loadingInfoList = m_details.loadingInfoList;
+    LookupLedger& lookupLedger = m_details.lookupLedger;
     QString htmlstr;                     // a sample hint section; nothing reads it
     QVector<bool> lastSelection;
     bool listboxHasFocus = false;
@@ -98,7 +98,7 @@ public:
     bool loaded = false;
     int& duplicatesOption = m_importer.duplicatesOption;  // -1 ask, 0 Ignore, 1 Replace, 2 Update
     int& importOption = m_importer.importOption;
-    bool autochanged = false;
+    bool& autochanged = m_details.autochanged;
 
     // --- controls, in creation order ---
     QFrame* Placard1 = nullptr;

@@ -305,6 +305,18 @@ void MainWindow::_CreateControls0()
 void MainWindow::connectControls()
 {
     m_sidebar.attach(CacheListbox, BevelButton2, updateOrderTimer);
+    m_details.attach({DescriptionInfo, HintView, StaticText9, CacheType, StaticText12, StaticText13, StaticText14,
+                      StaticText15, StaticText16, DisclosureTriangle2, StaticText3, travelBugView, Timer1});
+    m_details.setHooks({[this] { return selectedCache(); },
+                        [this](const QString& code) {
+                            QList<GeocacheRef> listed;
+                            for (int i : geocaches.rowsOfCode(code))
+                                listed << geocaches.at(i);
+                            return listed;
+                        },
+                        [this](double latitude, double longitude) {
+                            return convertToMinutesDisplay(latitude, longitude);
+                        }});
     connect(BevelButton1, &QPushButton::clicked, &m_sidebar, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &QPushButton::clicked, &m_sidebar, [this] { BevelButton2_Action(); });
     SearchField->installEventFilter(this);
@@ -349,12 +361,12 @@ void MainWindow::connectControls()
         return Listbox1_DropObject(data, int(action));
     };
 
-    connect(Timer2, &QTimer::timeout, this, [this] {
+    connect(Timer2, &QTimer::timeout, &m_details, [this] {
         if (!m_closing)
             Timer2_Action();
     });
     connect(DisclosureTriangle1, &DisclosureTriangle::action, this, [this] { DisclosureTriangle1_Action(); });
-    connect(Timer1, &QTimer::timeout, this, [this] {
+    connect(Timer1, &QTimer::timeout, &m_details, [this] {
         if (!m_closing)
             Timer1_Action();
     });
@@ -373,10 +385,10 @@ void MainWindow::connectControls()
         if (!m_closing)
             updateOrderTimer_Action();
     });
-    connect(DisclosureTriangle2, &DisclosureTriangle::action, this, [this] { DisclosureTriangle2_Action(); });
+    connect(DisclosureTriangle2, &DisclosureTriangle::action, &m_details, [this] { DisclosureTriangle2_Action(); });
     connect(distancePopup, &QComboBox::currentIndexChanged, this, [this] { distancePopup_Change(); });
-    connect(travelBugView, &PictureCanvas::mouseDown, this, [this](int x, int y) { travelBugView_MouseDown(x, y); });
-    connect(travelBugView, &PictureCanvas::mouseUp, this, [this](int x, int y) { travelBugView_MouseUp(x, y); });
+    connect(travelBugView, &PictureCanvas::mouseDown, &m_details, [this](int x, int y) { travelBugView_MouseDown(x, y); });
+    connect(travelBugView, &PictureCanvas::mouseUp, &m_details, [this](int x, int y) { travelBugView_MouseUp(x, y); });
     connect(SearchTimer, &QTimer::timeout, this, [this] {
         if (!m_closing)
             SearchTimer_Action();

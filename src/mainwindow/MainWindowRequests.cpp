@@ -66,8 +66,7 @@ void MainWindow::selectCacheFromMap(const GeocacheRef& cache, bool toggle)
             const int top = std::clamp(first, 0, listModel()->rows() - 1);
             Listbox1->scrollTo(listModel()->index(top, 0), QAbstractItemView::PositionAtTop);
         }
-        cacheToShow = cache;
-        Timer1->setMode(WindowTimer::ModeSingle);
+        m_details.showWhenLoaded(cache, WindowTimer::ModeSingle);
     }
 }
 

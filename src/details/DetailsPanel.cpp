@@ -1,5 +1,5 @@
-// The main window's details panel, its background web lookups, the
-// travel-bug button and the log and notes commands.
+#include "details/DetailsPanel.h"
+
 #include "app/Pictures.h"
 #include "details/FittedLabel.h"
 #include "details/HTMLfield.h"
@@ -7,12 +7,13 @@
 #include "details/NotesWin.h"
 #include "details/core/DetailsText.h"
 #include "details/core/WebInfo.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/ServiceHosts.h"
 #include "platform/UrlOpener.h"
 #include "records/Geocache.h"
+#include "records/Global_variables.h"
 #include "text/XML_Methods.h"
 
 #include <QLabel>
@@ -33,30 +34,6 @@ void takePageFields(Geocache& copy, const Geocache& page)
     copy.longdescription = page.longdescription;
     copy.hint = page.hint;
 }
-
-void fillPanel(MainWindow& w, const GeocacheRef& cache)
-{
-    cache->loadDetails();  // the list reads no descriptions, hint or logs
-
-    w.DescriptionInfo->setTextFont(QStringLiteral("Geneva"));
-    w.DescriptionInfo->RenderHTML(DetailsText::descriptionHtml(cache->shortdescription, cache->longdescription));
-    w.DescriptionInfo->setTextFont(QStringLiteral("System"));
-
-    w.HintView->setPlainText(XML_Methods::fixSpecialCharacters(cache->hint));
-
-    // The labels keep their sizes: a long text is cut with "…" and shown
-    // whole in the label's tooltip; the position keeps to its two lines.
-    FittedLabel::setText(w.StaticText9,
-                         DetailsText::positionLabel(w.convertToMinutesDisplay(cache->latitude, cache->longitude),
-                                                    cache->state, cache->country),
-                         2);
-    w.CacheType->setBackdrop(Pictures::forCacheType(cache->type));
-    FittedLabel::setText(w.StaticText12, DetailsText::lastFoundText(cache->logs));
-    FittedLabel::setText(w.StaticText13, QStringLiteral("Placed by: ") + cache->placedby);
-    FittedLabel::setText(w.StaticText14, QStringLiteral("Owner: ") + cache->owner);
-    FittedLabel::setText(w.StaticText15, DetailsText::elevationText(cache->elevation));
-    FittedLabel::setText(w.StaticText16, DetailsText::foundText(cache->foundDate));
-}
 }  // namespace
 
 // --- web lookups -------------------------------------------------------------
@@ -66,9 +43,9 @@ void fillPanel(MainWindow& w, const GeocacheRef& cache)
 // take another of the loader's places. A code whose lookup failed or whose
 // page gave no ratings is not asked for again in this run; its caches show
 // what the library holds.
-void MainWindow::queueForDetails(const GeocacheRef& cache)
+void DetailsPanel::queueForDetails(const GeocacheRef& cache)
 {
-    if (!cache || m_closing)
+    if (!cache)
         return;
     if (lookupLedger.isSettled(cache->gccode)) {
         cache->infoLoaded = true;  // in memory only
@@ -80,9 +57,9 @@ void MainWindow::queueForDetails(const GeocacheRef& cache)
     loadInfoQueue.append(cache);
 }
 
-void MainWindow::startLookup(const GeocacheRef& cache)
+void DetailsPanel::startLookup(const GeocacheRef& cache)
 {
-    if (!cache || m_closing)
+    if (!cache)
         return;
     // A code is asked for once at a time: selecting its cache again, or a
     // copy of it, waits for the request that runs, whose page fills every
@@ -111,8 +88,7 @@ void MainWindow::startLookup(const GeocacheRef& cache)
             return true;
         };
         // (Only rows of the code are made into caches for it.)
-        for (int i : geocaches.rowsOfCode(code)) {
-            const GeocacheRef listed = geocaches.at(i);
+        for (const GeocacheRef& listed : m_hooks.listedOfCode(code)) {
             if (takeOver(listed) && paged)
                 listed->updateDisplay();
         }
@@ -120,7 +96,7 @@ void MainWindow::startLookup(const GeocacheRef& cache)
     });
 }
 
-void MainWindow::Timer2_Action()
+void DetailsPanel::Timer2_Action()
 {
     if (loadInfoQueue.isEmpty())
         return;
@@ -150,7 +126,37 @@ void MainWindow::Timer2_Action()
 
 // --- the details panel -------------------------------------------------------
 
-void MainWindow::Timer1_Action()
+void DetailsPanel::fillPanel(const GeocacheRef& cache)
+{
+    cache->loadDetails();  // the list reads no descriptions, hint or logs
+
+    m_c.description->setTextFont(QStringLiteral("Geneva"));
+    m_c.description->RenderHTML(DetailsText::descriptionHtml(cache->shortdescription, cache->longdescription));
+    m_c.description->setTextFont(QStringLiteral("System"));
+
+    m_c.hint->setPlainText(XML_Methods::fixSpecialCharacters(cache->hint));
+
+    // The labels keep their sizes: a long text is cut with "…" and shown
+    // whole in the label's tooltip; the position keeps to its two lines.
+    FittedLabel::setText(m_c.position,
+                         DetailsText::positionLabel(m_hooks.positionText(cache->latitude, cache->longitude),
+                                                    cache->state, cache->country),
+                         2);
+    m_c.cacheType->setBackdrop(Pictures::forCacheType(cache->type));
+    FittedLabel::setText(m_c.lastFound, DetailsText::lastFoundText(cache->logs));
+    FittedLabel::setText(m_c.placedBy, QStringLiteral("Placed by: ") + cache->placedby);
+    FittedLabel::setText(m_c.owner, QStringLiteral("Owner: ") + cache->owner);
+    FittedLabel::setText(m_c.elevation, DetailsText::elevationText(cache->elevation));
+    FittedLabel::setText(m_c.found, DetailsText::foundText(cache->foundDate));
+}
+
+void DetailsPanel::showWhenLoaded(const GeocacheRef& cache, int mode)
+{
+    cacheToShow = cache;
+    m_c.showTimer->setMode(mode);
+}
+
+void DetailsPanel::Timer1_Action()
 {
     const GeocacheRef cache = cacheToShow;
     if (!cache)
@@ -159,30 +165,30 @@ void MainWindow::Timer1_Action()
         // While its page is awaited the panel shows what the library holds,
         // once; the page's fields replace it when it comes.
         if (shownWhileLoading.lock() != cache) {
-            fillPanel(*this, cache);
+            fillPanel(cache);
             shownWhileLoading = cache;
         }
         return;
     }
-    fillPanel(*this, cache);
+    fillPanel(cache);
     shownWhileLoading.reset();
     cacheToShow.reset();
-    Timer1->setMode(WindowTimer::ModeOff);
+    m_c.showTimer->setMode(WindowTimer::ModeOff);
 }
 
 // --- the travel-bug button ---------------------------------------------------
 
-void MainWindow::travelBugView_Open()
+void DetailsPanel::travelBugView_Open()
 {
-    travelBugView->setCursor(Qt::PointingHandCursor);
-    travelBugView->setBackdrop(Pictures::travelbug());
+    m_c.travelBug->setCursor(Qt::PointingHandCursor);
+    m_c.travelBug->setBackdrop(Pictures::travelbug());
 }
 
-bool MainWindow::travelBugView_MouseDown(int, int) { return true; }
+bool DetailsPanel::travelBugView_MouseDown(int, int) { return true; }
 
-void MainWindow::travelBugView_MouseUp(int, int)
+void DetailsPanel::travelBugView_MouseUp(int, int)
 {
-    const GeocacheRef cache = selectedCache();
+    const GeocacheRef cache = m_hooks.selectedCache();
     if (!cache || !cache->theTravelBug)
         return;
     openUrlInBrowser(ServiceHosts::travelBugAddress(cache->theTravelBug->reference));
@@ -190,9 +196,9 @@ void MainWindow::travelBugView_MouseUp(int, int)
 
 // --- logs and notes ----------------------------------------------------------
 
-void MainWindow::showLogs()
+void DetailsPanel::showLogs()
 {
-    const GeocacheRef cache = selectedCache();
+    const GeocacheRef cache = m_hooks.selectedCache();
     if (!cache)
         return;
     cache->loadDetails();
@@ -200,8 +206,40 @@ void MainWindow::showLogs()
     window->load(cache->logs, cache->name);
 }
 
-void MainWindow::showNotesWindow(const GeocacheRef& cache)
+void DetailsPanel::showNotesWindow(const GeocacheRef& cache)
 {
     if (cache)
         NotesWin::instance()->load(cache);
+}
+
+// --- the hint triangle -------------------------------------------------------
+
+void DetailsPanel::DisclosureTriangle2_Open()
+{
+    autochanged = true;
+    m_c.hintTriangle->setValue(true);
+    autochanged = false;
+}
+
+// The hint area shows or hides: the description gives up or takes back the
+// hint's 77 pixels.
+void DetailsPanel::DisclosureTriangle2_Action()
+{
+    if (autochanged)
+        return;
+    constexpr int hintHeight = 77;
+    auto shift = [](QWidget* w, int dy) { w->move(w->x(), w->y() + dy); };
+    if (m_c.hintTriangle->value()) {
+        shift(m_c.hintTriangle, -hintHeight);
+        shift(m_c.hintTitle, -hintHeight);
+        m_c.description->resize(m_c.description->width(), m_c.description->height() - hintHeight);
+        m_c.hint->setVisible(true);
+        Global_variables::hintVisible = true;
+    } else {
+        m_c.hint->setVisible(false);
+        shift(m_c.hintTriangle, hintHeight);
+        shift(m_c.hintTitle, hintHeight);
+        m_c.description->resize(m_c.description->width(), m_c.description->height() + hintHeight);
+        Global_variables::hintVisible = false;
+    }
 }
