@@ -68,6 +68,39 @@ class StartupTest : public QObject {
         return out;
     }
 
+    // A cache site on 127.0.0.1 that notes each request line in asked and
+    // answers with an empty page; TRAILVAULT_CACHE_SITE points at it.
+    static bool serveAsCacheSite(QTcpServer& site, QStringList& asked)
+    {
+        if (!site.listen(QHostAddress::LocalHost, 0))
+            return false;
+        QObject::connect(&site, &QTcpServer::newConnection, &site, [&site, &asked] {
+            while (QTcpSocket* s = site.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [s, &asked] {
+                    const QByteArray request = s->peek(4096);
+                    if (!request.contains("\r\n\r\n"))
+                        return;
+                    s->readAll();
+                    asked << QString::fromLatin1(request.left(request.indexOf("\r\n")));
+                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html></html>");
+                    s->disconnectFromHost();
+                });
+            }
+        });
+        qputenv("TRAILVAULT_CACHE_SITE", QStringLiteral("127.0.0.1:%1").arg(site.serverPort()).toUtf8());
+        return true;
+    }
+    // A LOC file with the one cache GC5TART, which has no details.
+    static bool writeStartLoc(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly)
+            && file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" src=\"Groundspeak\">\n"
+                          "<waypoint><name id=\"GC5TART\"><![CDATA[Start Line by Early Bird]]></name>"
+                          "<coord lat=\"47.25\" lon=\"8.5\"/><type>Geocache</type></waypoint>\n</loc>\n")
+                   > 0;
+    }
+
 private slots:
     void init() { f.setUp(); }
     void cleanup() { f.tearDown(); }
@@ -294,30 +327,10 @@ private slots:
     {
         QFETCH(bool, storedBefore);
         QTcpServer site;
-        QVERIFY(site.listen(QHostAddress::LocalHost, 0));
         QStringList asked;
-        connect(&site, &QTcpServer::newConnection, &site, [&] {
-            while (QTcpSocket* s = site.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s, &asked] {
-                    const QByteArray request = s->peek(4096);
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    s->readAll();
-                    asked << QString::fromLatin1(request.left(request.indexOf("\r\n")));
-                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html></html>");
-                    s->disconnectFromHost();
-                });
-            }
-        });
-        qputenv("TRAILVAULT_CACHE_SITE", QStringLiteral("127.0.0.1:%1").arg(site.serverPort()).toUtf8());
+        QVERIFY(serveAsCacheSite(site, asked));
         const QString loc = f.pathInHome(QStringLiteral("found.loc"));
-        {
-            QFile file(loc);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" src=\"Groundspeak\">\n"
-                       "<waypoint><name id=\"GC5TART\"><![CDATA[Start Line by Early Bird]]></name>"
-                       "<coord lat=\"47.25\" lon=\"8.5\"/><type>Geocache</type></waypoint>\n</loc>\n");
-        }
+        QVERIFY(writeStartLoc(loc));
         if (storedBefore) {
             f.launch();
             auto other = std::make_shared<Geocache>(QStringLiteral("Waiting"), QStringLiteral("GC0THER"), 0, 0, 0);
@@ -340,30 +353,10 @@ private slots:
     void startUpQuestionWaitsQuietly()
     {
         QTcpServer site;
-        QVERIFY(site.listen(QHostAddress::LocalHost, 0));
         QStringList asked;
-        connect(&site, &QTcpServer::newConnection, &site, [&] {
-            while (QTcpSocket* s = site.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [s, &asked] {
-                    const QByteArray request = s->peek(4096);
-                    if (!request.contains("\r\n\r\n"))
-                        return;
-                    s->readAll();
-                    asked << QString::fromLatin1(request.left(request.indexOf("\r\n")));
-                    s->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n<html></html>");
-                    s->disconnectFromHost();
-                });
-            }
-        });
-        qputenv("TRAILVAULT_CACHE_SITE", QStringLiteral("127.0.0.1:%1").arg(site.serverPort()).toUtf8());
+        QVERIFY(serveAsCacheSite(site, asked));
         const QString loc = f.pathInHome(QStringLiteral("again.loc"));
-        {
-            QFile file(loc);
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\" src=\"Groundspeak\">\n"
-                       "<waypoint><name id=\"GC5TART\"><![CDATA[Start Line by Early Bird]]></name>"
-                       "<coord lat=\"47.25\" lon=\"8.5\"/><type>Geocache</type></waypoint>\n</loc>\n");
-        }
+        QVERIFY(writeStartLoc(loc));
         f.launch();
         auto stored = std::make_shared<Geocache>(QStringLiteral("Start Line"), QStringLiteral("GC5TART"), 0, 0, 0);
         QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), stored->write()));
