@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/WindowProbe.h"
 #include "export/core/CacheGathering.h"
 #include "import/DuplicateQuestion.h"
 #include "import/ImportTestSupport.h"
@@ -62,15 +63,6 @@ class ImporterSeamTest : public QObject {
     std::unique_ptr<Library> lib;
     std::unique_ptr<FakeMainWindow> window;
     FixedAnswer question;
-
-    static bool mainWindowOpen()
-    {
-        const QList<QWidget*> windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows)
-            if (w->objectName() == QStringLiteral("MainWindow"))
-                return true;
-        return false;
-    }
 
 private slots:
     void init()

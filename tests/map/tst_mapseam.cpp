@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/WindowProbe.h"
 #include "export/core/CacheGathering.h"
 #include "map/MapTestServer.h"
 #include "import/Importer.h"
@@ -63,15 +64,6 @@ class MapSeamTest : public QObject {
     ManualClock clock;
     std::unique_ptr<FakeMainWindow> fake;
     QByteArray oldService;
-
-    static bool mainWindowOpen()
-    {
-        const QList<QWidget*> windows = QApplication::topLevelWidgets();
-        for (QWidget* w : windows)
-            if (w->objectName() == QStringLiteral("MainWindow"))
-                return true;
-        return false;
-    }
 
     mapWin* openMap()
     {
