@@ -1,4 +1,5 @@
 #include "app/ShellFixture.h"
+#include "common/LocalServices.h"
 #include "app/MenuBar1.h"
 #include "import/DuplicateQuestion.h"
 #include "import/dupWin.h"
@@ -326,6 +327,7 @@ private slots:
     void locDocumentAtStartUpIsLookedUp()
     {
         QFETCH(bool, storedBefore);
+        const ServiceScope keepSite(LocalServices::kCacheSite);
         QTcpServer site;
         QStringList asked;
         QVERIFY(serveAsCacheSite(site, asked));
@@ -344,7 +346,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")),
                                  5000);
         QCOMPARE(asked.count(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")), 1);
-        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
     // The duplicate question of a document named at the start waits for the
@@ -352,6 +353,7 @@ private slots:
     // is looked up on the site.
     void startUpQuestionWaitsQuietly()
     {
+        const ServiceScope keepSite(LocalServices::kCacheSite);
         QTcpServer site;
         QStringList asked;
         QVERIFY(serveAsCacheSite(site, asked));
@@ -396,7 +398,6 @@ private slots:
         QVERIFY2(reader.wakes < 200, qPrintable(QString::number(reader.wakes)));
         QTRY_VERIFY_WITH_TIMEOUT(asked.contains(QStringLiteral("GET /seek/cache_details.aspx?wp=GC5TART HTTP/1.0")),
                                  5000);
-        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
     // Documents named on the command line are imported from the event loop

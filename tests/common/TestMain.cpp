@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/LocalServices.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (home.isValid())
         qputenv("HOME", QFile::encodeName(home.path()));
+    LocalServices::pointAllAtNowhere();
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true);
 

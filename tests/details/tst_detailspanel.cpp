@@ -4,6 +4,7 @@
 #include "app/Pictures.h"
 #include "app/ShellFixture.h"
 #include "browser/core/PositionText.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/HTMLfield.h"
 #include "details/core/DetailsText.h"
@@ -325,8 +326,7 @@ private slots:
         server.responder = [&server, rated](const QByteArray&) {
             return TestHttpServer::page(cachePageFixture(rated ? server.host() : QStringLiteral("images.invalid")));
         };
-        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
-        const auto restore = qScopeGuard([] { qunsetenv("TRAILVAULT_CACHE_SITE"); });
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
         QVERIFY(insertCache(undetailedCache(QStringLiteral("GC1F00D"))));
         const GeocacheRef other = undetailedCache(QStringLiteral("GC2F00D"));
         other->owner = QStringLiteral("Other Owner");
@@ -432,7 +432,7 @@ private slots:
 
     void travelBugButtonOpensTheBugsPage()
     {
-        qputenv("TRAILVAULT_CACHE_SITE", "site.test:8080");
+        const ServiceScope site(LocalServices::kCacheSite, "127.0.0.1:8080");
         const GeocacheRef withBug = detailedCache();
         withBug->theTravelBug = TravelBug{QStringLiteral("Bug"), 7, QStringLiteral("TB1234")};
         const GeocacheRef without = detailedCache();
@@ -448,14 +448,13 @@ private slots:
         QTest::mouseClick(w->travelBugView, Qt::LeftButton, {}, QPoint(30, 2));
         QCOMPARE(f.opener.opened.size(), 1);
         QCOMPARE(f.opener.opened.first().toString(),
-                 QStringLiteral("http://site.test:8080/track/details.aspx?tracker=TB1234"));
+                 QStringLiteral("http://127.0.0.1:8080/track/details.aspx?tracker=TB1234"));
         QVERIFY(w->travelBugView_MouseDown(0, 0));
 
         w->setRowSelected(bugRow, false);
         w->setRowSelected(plainRow, true);
         w->travelBugView_MouseUp(3, 3);
         QCOMPARE(f.opener.opened.size(), 1);
-        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
     // The travel-bug button shows its picture, and only for a cache that
@@ -495,13 +494,12 @@ private slots:
         const HttpClient::Limits saved = HttpClient::defaultLimits();
         const auto restore = qScopeGuard([saved] {
             HttpClient::setDefaultLimits(saved);
-            qunsetenv("TRAILVAULT_CACHE_SITE");
         });
         HttpClient::setDefaultLimits({300, 400, 1 << 20});
         TestHttpServer server;
         QVERIFY(server.listen());
         server.mode = how == 1 ? TestHttpServer::Mode::Refuse : TestHttpServer::Mode::Silent;
-        qputenv("TRAILVAULT_CACHE_SITE", (how == 0 ? refusingHost() : server.host()).toUtf8());
+        const ServiceScope siteScope(LocalServices::kCacheSite, (how == 0 ? refusingHost() : server.host()).toUtf8());
 
         w->Timer2->start();  // the loader runs as in the program
         f.chooser.answers = {QStringLiteral(TV_TEST_DATA "/unrated.loc")};
@@ -539,8 +537,7 @@ private slots:
         QVERIFY(server.listen());
         server.mode = TestHttpServer::Mode(mode);
         server.responder = [](const QByteArray&) { return TestHttpServer::page("<html>Not here</html>", 404); };
-        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
-        const auto restore = qScopeGuard([] { qunsetenv("TRAILVAULT_CACHE_SITE"); });
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
 
         // Three unrated codes, one of them in two rows, and a rated cache.
         for (const char* code : {"GC100", "GC100", "GC101", "GC102"})
@@ -567,7 +564,7 @@ private slots:
         QVERIFY(server.listen());
         server.mode = TestHttpServer::Mode::Hold;
         server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
-        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
 
         QList<GeocacheRef> caches;
         for (int i = 0; i < 30; ++i)
@@ -600,7 +597,6 @@ private slots:
         w->Timer2_Action();
         QCOMPARE(w->loadingInfoList, caches.mid(14, 11));
         QCOMPARE(w->loadInfoQueue, caches.mid(25));
-        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 
     void tickWithAnEmptyQueueChangesNothing()
@@ -617,7 +613,7 @@ private slots:
         TestHttpServer server;
         QVERIFY(server.listen());
         server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
-        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
         QVERIFY(insertCache(undetailedCache()));
         const GeocacheRef cache = listedCaches().value(0);
         const int row = addRow(cache);
@@ -632,7 +628,6 @@ private slots:
         show(cache);
         QCOMPARE(w->HintView->toPlainText(), QStringLiteral("under the [ebbg] of the old oak"));
         QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"));
-        qunsetenv("TRAILVAULT_CACHE_SITE");
     }
 };
 

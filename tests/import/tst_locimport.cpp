@@ -1,4 +1,5 @@
 #include "ImportTestSupport.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "import/core/LocReader.h"
 
@@ -100,11 +101,10 @@ private slots:
 
     void locFile()
     {
-        qputenv("TRAILVAULT_CACHE_SITE", "127.0.0.1:8080");
+        const ServiceScope site(LocalServices::kCacheSite, "127.0.0.1:8080");
         Library lib;
         ScriptedView view;
         const auto result = lib.importFile(Format::Loc, dataFile("caches.loc"), 1, QString(), &view);
-        qunsetenv("TRAILVAULT_CACHE_SITE");
         QCOMPARE(result.status, ImportFrame::Result::Imported);
         QCOMPARE(result.inserted, 4);
         QCOMPARE(view.shownText, QStringLiteral("Importing .loc File"));

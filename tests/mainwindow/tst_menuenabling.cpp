@@ -1,5 +1,6 @@
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
@@ -170,7 +171,8 @@ private slots:
         QTest::addColumn<bool>("browser");
         QTest::addColumn<QString>("opened");
         QTest::addColumn<QString>("message");
-        const QString page = QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B");
+        // The cache site's page (the tests' site is a local address).
+        const QString page = QStringLiteral("http://%1/seek/cache_details.aspx?wp=GC1A2B").arg(LocalServices::kNowhere);
         QTest::newRow("own address") << "http://example.org/cache" << true << "http://example.org/cache" << "";
         QTest::newRow("none: detail page") << "" << true << page << "";
         QTest::newRow("not a web address")
@@ -190,7 +192,6 @@ private slots:
         QFETCH(bool, browser);
         QFETCH(QString, opened);
         QFETCH(QString, message);
-        qunsetenv("TRAILVAULT_CACHE_SITE");
         f.opener.succeeds = browser;
         addRow(QStringLiteral("A"), QStringLiteral("GC1A2B"), false, url);
         w->setRowSelected(0, true);

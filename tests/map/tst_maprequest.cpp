@@ -1,3 +1,4 @@
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "map/core/MapView.h"
 #include "map/core/StaticMapRequest.h"
@@ -55,10 +56,14 @@ private slots:
 
     void serviceSettingsComeFromTheEnvironment()
     {
+        const ServiceScope keepSite(LocalServices::kCacheSite);
         const QByteArray oldHost = qgetenv("TRAILVAULT_MAP_SERVICE");
         const QByteArray oldKey = qgetenv("TRAILVAULT_MAP_KEY");
+        qunsetenv("TRAILVAULT_CACHE_SITE");
         qunsetenv("TRAILVAULT_MAP_SERVICE");
         qunsetenv("TRAILVAULT_MAP_KEY");
+        QCOMPARE(ServiceHosts::cacheDetailsAddress(QStringLiteral("GC1A2B")),
+                 QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B"));
         QVERIFY(!ServiceHosts::mapServiceHost().isEmpty());
         // The built-in key: 86 characters of URL-safe Base64.
         QVERIFY(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]{86}$"))

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// Tests never reach outside the machine: every test program starts with the
+// cache site and the map service pointed at a local port where nothing
+// listens, so that a lookup a test did not ask for is refused at once instead
+// of asking the name service for the real hosts. A test that points a service
+// elsewhere puts back what was there with a ServiceScope.
+namespace LocalServices {
+
+inline constexpr char kCacheSite[] = "TRAILVAULT_CACHE_SITE";
+inline constexpr char kMapService[] = "TRAILVAULT_MAP_SERVICE";
+inline constexpr char kNowhere[] = "127.0.0.1:9";
+
+inline void pointAllAtNowhere()
+{
+    qputenv(kCacheSite, kNowhere);
+    qputenv(kMapService, kNowhere);
+}
+
+}  // namespace LocalServices
+
+// Points one service's variable at a host for the scope's life, or only
+// keeps what is there to put it back.
+class ServiceScope {
+public:
+    explicit ServiceScope(const char* variable) : m_variable(variable), m_saved(qgetenv(variable)) {}
+    ServiceScope(const char* variable, const QByteArray& host) : m_variable(variable), m_saved(qgetenv(variable))
+    {
+        qputenv(variable, host);
+    }
+    ~ServiceScope() { qputenv(m_variable, m_saved); }
+    ServiceScope(const ServiceScope&) = delete;
+    ServiceScope& operator=(const ServiceScope&) = delete;
+
+private:
+    const char* m_variable;
+    QByteArray m_saved;
+};
