@@ -1,22 +1,20 @@
+// The main list's commands: deleting its caches, its contextual click, and
+// the drags and drops on it; the imports of dropped files.
 #include "browser/ListCommands.h"
 
+#include "browser/MainList.h"
 #include "browser/core/CacheDeletion.h"
 #include "browser/core/CacheDrag.h"
+#include "import/Importer.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "browser/MainList.h"
-#include "import/Importer.h"
 #include "mainwindow/MainWindowInterface.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace gv = Global_variables;

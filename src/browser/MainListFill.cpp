@@ -1,20 +1,21 @@
 // Filling the main list from geocaches: distances, the distance cut, one row
 // per cache, the status line and the sort.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
-#include "browser/core/Listing.h"
 #include "browser/core/ListQuery.h"
 #include "browser/core/ListText.h"
+#include "browser/core/Listing.h"
 #include "browser/core/PositionText.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "browser/MainList.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
 #include <QComboBox>
-#include <vector>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 namespace gv = Global_variables;
 

@@ -1,9 +1,10 @@
 // The current-location field and its pop-up menu.
+#include "browser/MainList.h"
+
 #include "browser/core/CurrentLocation.h"
 #include "browser/core/ListText.h"
 #include "browser/core/PositionText.h"
 #include "mainwindow/CacheListModel.h"
-#include "browser/MainList.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 

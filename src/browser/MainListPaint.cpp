@@ -1,11 +1,12 @@
 // The main list's sort orders and cell painting.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
 #include "browser/ListSorting.h"
 #include "browser/core/ListPaint.h"
 #include "browser/core/ListSort.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "browser/MainList.h"
 #include "records/Geocache.h"
 
 #include <QPalette>

@@ -1,9 +1,10 @@
 // The list query and the handlers that run it: the search field with its
 // timer and the three filter pop-ups.
+#include "browser/MainList.h"
+
+#include "browser/core/ListQuery.h"
 #include "browser/core/Listing.h"
 #include "mainwindow/CacheListModel.h"
-#include "browser/core/ListQuery.h"
-#include "browser/MainList.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"

@@ -1,11 +1,12 @@
 // Following the user's work in the main list: the selection, the found
 // check box, the double click, the focus and the saved selection.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
 #include "browser/core/ListText.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"
-#include "browser/MainList.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
