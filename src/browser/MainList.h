@@ -81,6 +81,8 @@ public:
     // The caches of the selected rows, top row first.
     QList<GeocacheRef> selectedCaches() const;
     QString selectedListId() const;
+    // The list has the keyboard focus, or had it when a menu took it.
+    bool holdsFocus() const;
     // The listed caches made for a code (the list's rows of it).
     QList<GeocacheRef> listedOfCode(const QString& code) const;
     // Rewrites the row of a cache whose name, size or ratings changed.

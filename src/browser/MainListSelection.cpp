@@ -129,6 +129,11 @@ void MainList::Listbox1_LostFocus()
     listboxHasFocus = false;
 }
 
+bool MainList::holdsFocus() const
+{
+    return listboxHasFocus || m_c.list->hasFocus() || m_c.list->focusLentToMenus();
+}
+
 void MainList::saveSelection()
 {
     const int rows = listModel()->rows();

@@ -103,7 +103,7 @@ void MainWindow::Event_EnableMenuItems()
 
 bool MainWindow::listHoldsFocus() const
 {
-    return listboxHasFocus || Listbox1->hasFocus() || Listbox1->focusLentToMenus();
+    return m_list.holdsFocus();
 }
 
 bool MainWindow::_FileExport_Action()
