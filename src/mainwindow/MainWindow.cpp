@@ -3,8 +3,6 @@
 #include "app/AppHost.h"
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
-#include "mainwindow/CacheListModel.h"
-#include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
@@ -25,7 +23,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace gv = Global_variables;
 
