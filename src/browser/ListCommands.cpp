@@ -1,20 +1,20 @@
+// The main list's commands: deleting its caches, its contextual click, and
+// the drags and drops on it; the imports of dropped files.
 #include "browser/ListCommands.h"
 
+#include "browser/MainList.h"
 #include "browser/core/CacheDeletion.h"
 #include "browser/core/CacheDrag.h"
+#include "import/Importer.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "mainwindow/MainWindow.h"
+#include "mainwindow/MainWindowInterface.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
 
-#include <QAction>
-#include <QCursor>
 #include <QHeaderView>
-#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QTreeWidget>
 #include <QUrl>
 
 namespace gv = Global_variables;
@@ -32,15 +32,15 @@ QStringList droppedFiles(const QMimeData* data)
     return files;
 }
 
-void importFiles(MainWindow* w, const QStringList& files, const QString& listId)
+void importFiles(MainWindowInterface& window, const QStringList& files, const QString& listId)
 {
     for (const QString& file : files) {
         switch (CacheDrag::importKind(file)) {
-        case 2: w->import_LOC(file, listId, -1); break;
-        case 1: w->import_GPX(file, listId, QStringLiteral("Importing GPX File"), -1); break;
+        case 2: window.importer().import_LOC(file, listId, -1); break;
+        case 1: window.importer().import_GPX(file, listId, QStringLiteral("Importing GPX File"), -1); break;
         default: break;
         }
-        if (w != MainWindow::existing())
+        if (MainWindowInterface::current() != &window)
             return;  // the window closed during the import
     }
 }
@@ -110,7 +110,7 @@ void moveRows(CacheListModel* model, const QList<int>& rows, int dest)
 
 }  // namespace
 
-void MainWindow::deleteCaches(const QString& listId)
+void MainList::deleteCaches(const QString& listId)
 {
     QList<GeocacheRef> chosen;
     QList<int> indexes;
@@ -131,50 +131,44 @@ void MainWindow::deleteCaches(const QString& listId)
     updateList();
 }
 
-bool MainWindow::Listbox1_KeyDown(const QString& key)
+bool MainList::Listbox1_KeyDown(const QString& key)
 {
     if (key == QLatin1String("\x08"))
         deleteCaches(selectedListId());
     return false;
 }
 
-bool MainWindow::Listbox1_MouseDown(int, int)
+bool MainList::Listbox1_MouseDown(int, int)
 {
-    const bool contextual = Listbox1->property(kContextClick).toBool();
-    Listbox1->setProperty(kContextClick, false);
+    const bool contextual = m_c.list->property(kContextClick).toBool();
+    m_c.list->setProperty(kContextClick, false);
     if (!contextual)
         return false;
     // The menu acts on the rows selected before the click.
-    Event_EnableMenuItems();
-    const QList<QAction*> gpsItems = {CacheUploadtoGPS(), CacheDownloadfromGPS(), UntitledSeparator2()};
-    for (QAction* a : gpsItems)
-        a->setVisible(false);
-    CacheMenu()->exec(QCursor::pos());
-    for (QAction* a : gpsItems)
-        a->setVisible(true);
+    emit contextMenuRequested();
     return true;
 }
 
-QMimeData* MainWindow::Listbox1_DragRow(const QList<int>&)
+QMimeData* MainList::Listbox1_DragRow(const QList<int>&)
 {
     auto* data = new QMimeData;
     data->setData(CacheDrag::mimeType(), CacheDrag::content());
     return data;
 }
 
-bool MainWindow::Listbox1_DragReorderRows(int, int)
+bool MainList::Listbox1_DragReorderRows(int, int)
 {
     // No column is the sort column any more: the next filling keeps the
     // order of geocaches.
-    Listbox1->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_c.list->header()->setSortIndicator(-1, Qt::AscendingOrder);
     listModel()->sort(-1);
     return false;
 }
 
-void MainWindow::Listbox1_Open()
+void MainList::Listbox1_Open()
 {
     listModel()->acceptedMimeTypes = {QStringLiteral("text/uri-list"), CacheDrag::mimeType()};
-    Listbox1->viewport()->installEventFilter(new ContextClickWatcher(Listbox1));
+    m_c.list->viewport()->installEventFilter(new ContextClickWatcher(m_c.list));
     listModel()->dropHandler = [this](const QMimeData* data, Qt::DropAction action, int row) {
         if (data && data->hasFormat(CacheDrag::mimeType())) {
             // Rows dragged inside the list: they move, the caches stay put.
@@ -184,7 +178,7 @@ void MainWindow::Listbox1_Open()
             moveRows(listModel(), rows, row < 0 ? listModel()->rows() : row);
             const int first = row < 0 ? listModel()->rows() - int(rows.size())
                                       : row - int(std::count_if(rows.begin(), rows.end(), [row](int r) { return r < row; }));
-            Listbox1->clearSelection();
+            m_c.list->clearSelection();
             for (int i = 0; i < rows.size(); ++i)
                 setRowSelected(first + i, true);
             return true;
@@ -193,22 +187,12 @@ void MainWindow::Listbox1_Open()
     };
 }
 
-bool MainWindow::Listbox1_DropObject(const QMimeData* data, int)
+bool MainList::Listbox1_DropObject(const QMimeData* data, int)
 {
     const QStringList files = ListCommands::droppedFiles(data);
     if (files.isEmpty())
         return false;
     // Only a user list is a target; "Library" and "Last Import" import into none.
-    QString listId;
-    if (QTreeWidgetItem* item = CacheListbox->currentItem(); item && item->isSelected()
-        && CacheListbox->indexOfTopLevelItem(item) > 1)
-        listId = item->text(1);
-    ListCommands::importFiles(this, files, listId);
+    emit filesDropped(files, m_hooks.dropListId ? m_hooks.dropListId() : QString());
     return true;
-}
-
-void MainWindow::showMap()
-{
-    if (ListCommands::openMapPlanner)
-        ListCommands::openMapPlanner();
 }

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-class MainWindow;
+class MainWindowInterface;
 class QMimeData;
 
 // The main list's commands that open other windows, and the imports of
@@ -20,6 +20,7 @@ QStringList droppedFiles(const QMimeData* data);
 
 // Imports each ".gpx" and ".loc" file (any case) into the list, one after
 // the other, asking at the first duplicate; other files are skipped.
-void importFiles(MainWindow* w, const QStringList& files, const QString& listId);
+// Stops when the window closes during an import.
+void importFiles(MainWindowInterface& window, const QStringList& files, const QString& listId);
 
 }  // namespace ListCommands

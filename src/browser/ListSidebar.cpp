@@ -33,7 +33,7 @@ QTreeWidgetItem* addListRow(QTreeWidget* box, const CacheListRow& list)
     return item;
 }
 
-int selectedRow(const QTreeWidget* box)
+int selectedRowOf(const QTreeWidget* box)
 {
     const QList<QTreeWidgetItem*> items = box->selectedItems();
     return items.isEmpty() ? -1 : box->indexOfTopLevelItem(items.first());
@@ -48,6 +48,36 @@ void ListSidebar::attach(QTreeWidget* sidebar, QPushButton* removeButton, Window
     m_box = sidebar;
     m_removeButton = removeButton;
     m_orderTimer = orderTimer;
+}
+
+int ListSidebar::selectedRow() const { return m_box ? selectedRowOf(m_box) : -1; }
+
+QString ListSidebar::selectedListId() const
+{
+    const int row = selectedRow();
+    return row < 0 ? QString() : m_box->topLevelItem(row)->text(1);
+}
+
+QString ListSidebar::selectedUserListId() const { return selectedRow() > 1 ? selectedListId() : QString(); }
+
+QString ListSidebar::currentUserListId() const
+{
+    QTreeWidgetItem* item = m_box ? m_box->currentItem() : nullptr;
+    if (item && item->isSelected() && m_box->indexOfTopLevelItem(item) > 1)
+        return item->text(1);
+    return QString();
+}
+
+QList<MainWindowInterface::UserList> ListSidebar::userLists() const
+{
+    QList<MainWindowInterface::UserList> lists;
+    const int rows = m_box ? m_box->topLevelItemCount() : 0;
+    // Below "Library" and "Last Import".
+    for (int row = 2; row < rows; ++row) {
+        const QTreeWidgetItem* item = m_box->topLevelItem(row);
+        lists.append({item->text(0), item->text(1)});
+    }
+    return lists;
 }
 
 void ListSidebar::setSelectedCaches(std::function<QList<GeocacheRef>()> selectedCaches)
@@ -102,7 +132,7 @@ bool ListSidebar::keepRowSelected()
 
 void ListSidebar::CacheListbox_Change()
 {
-    m_removeButton->setEnabled(selectedRow(m_box) >= 2);
+    m_removeButton->setEnabled(selectedRowOf(m_box) >= 2);
     m_box->viewport()->update();
     emit listSelected();
 }
@@ -126,7 +156,7 @@ void ListSidebar::BevelButton1_Action() { newCachList(); }
 
 void ListSidebar::BevelButton2_Action()
 {
-    const int k = selectedRow(m_box);
+    const int k = selectedRowOf(m_box);
     if (k < 2 || !gv::theDatabase)
         return;
     const QString listId = m_box->topLevelItem(k)->text(1);
@@ -178,7 +208,7 @@ void ListSidebar::CacheListbox_CellLostFocus(int row, int column)
 
 bool ListSidebar::CacheListbox_DragReorderRows(int newPosition, int)
 {
-    const int dragged = selectedRow(m_box);
+    const int dragged = selectedRowOf(m_box);
     if (dragged <= 1 || newPosition <= 1)
         return true;
     m_orderTimer->setMode(WindowTimer::ModeOff);

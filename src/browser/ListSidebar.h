@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mainwindow/MainWindowInterface.h"
 #include "records/Geocache.h"
 
 #include <QList>
@@ -8,7 +9,6 @@
 #include <QStringList>
 #include <functional>
 
-class MainWindowInterface;
 class QMimeData;
 class QPainter;
 class QPushButton;
@@ -35,6 +35,21 @@ public:
     // orderTimer: the window's one-shot updateOrderTimer.
     void attach(QTreeWidget* sidebar, QPushButton* removeButton, WindowTimer* orderTimer);
     QTreeWidget* sidebar() const { return m_box; }
+
+    // --- what the window and the main list ask ---
+    // The selected row, -1 when none.
+    int selectedRow() const;
+    // Column 1 of the selected row: "" Library, "0" Last Import, else a user
+    // list's id ("" when no row is selected).
+    QString selectedListId() const;
+    // The selected user list's id; "" when "Library", "Last Import" or
+    // nothing is selected.
+    QString selectedUserListId() const;
+    // The current row's id when it is a selected user list, else "": where
+    // files dropped on the main list go.
+    QString currentUserListId() const;
+    // The user's lists, in sidebar order.
+    QList<MainWindowInterface::UserList> userLists() const;
 
     // The caches of the main list's selected rows, top row first.
     void setSelectedCaches(std::function<QList<GeocacheRef>()> selectedCaches);

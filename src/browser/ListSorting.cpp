@@ -3,7 +3,7 @@
 #include "browser/core/CacheListing.h"
 #include "browser/core/Listing.h"
 #include "mainwindow/CacheListModel.h"
-#include "mainwindow/MainWindow.h"
+#include "browser/MainList.h"
 #include "platform/Database.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -21,10 +21,10 @@ QDateTime dateOf(qint64 ms)
 
 }  // namespace
 
-std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows)
+std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vector<int>& rows)
 {
-    const CacheListModel* model = window.listModel();
-    const CacheListing::Listing& listing = window.geocaches;
+    const CacheListModel* model = list.listModel();
+    const CacheListing::Listing& listing = list.geocaches;
     // Only the Found and Size orders look at the caches themselves. Rows read
     // from the library answer from the listing, which read their dates with
     // them; other rows from their caches.
@@ -37,7 +37,7 @@ std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std:
             if (index >= 0 && index < listing.size() && listing.isRead(index))
                 listed[i] = index;
             else
-                caches[i] = window.cacheAtRow(rows[i]);
+                caches[i] = list.cacheAtRow(rows[i]);
         }
     }
 
@@ -83,12 +83,12 @@ std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std:
     return result;
 }
 
-std::vector<int> order(const MainWindow& window, int column, Qt::SortOrder direction)
+std::vector<int> order(const MainList& list, int column, Qt::SortOrder direction)
 {
-    std::vector<int> rows(window.listModel()->rows());
+    std::vector<int> rows(list.listModel()->rows());
     for (int i = 0; i < int(rows.size()); ++i)
         rows[i] = i;
-    return ListSort::sortedOrder(keys(window, column, rows), direction == Qt::AscendingOrder);
+    return ListSort::sortedOrder(keys(list, column, rows), direction == Qt::AscendingOrder);
 }
 
 }  // namespace ListSorting

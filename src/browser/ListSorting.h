@@ -5,15 +5,15 @@
 #include <Qt>
 #include <vector>
 
-class MainWindow;
+class MainList;
 
 // The main list's sort, computed for all rows at once: one key per row (the
 // cache found through the row's index cell), then a stable sort.
 namespace ListSorting {
 
-std::vector<ListSort::Key> keys(const MainWindow& window, int column, const std::vector<int>& rows);
+std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vector<int>& rows);
 
 // The rows of the list in their new order.
-std::vector<int> order(const MainWindow& window, int column, Qt::SortOrder direction);
+std::vector<int> order(const MainList& list, int column, Qt::SortOrder direction);
 
 }  // namespace ListSorting

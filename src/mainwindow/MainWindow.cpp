@@ -3,8 +3,6 @@
 #include "app/AppHost.h"
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
-#include "mainwindow/CacheListModel.h"
-#include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
@@ -25,7 +23,6 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
-#include <QTreeWidget>
 
 namespace gv = Global_variables;
 
@@ -129,63 +126,7 @@ void MainWindow::closeByProgram()
     close();
 }
 
-// --- controls' helpers -------------------------------------------------------
-
-CacheListModel* MainWindow::listModel() const { return Listbox1->cacheModel(); }
-
-int MainWindow::listIndex() const
-{
-    const QList<int> rows = selectedRows();
-    return rows.isEmpty() ? -1 : rows.first();
-}
-
-QList<int> MainWindow::selectedRows() const
-{
-    QList<int> rows;
-    const QModelIndexList selected = Listbox1->selectionModel()->selectedRows(CacheListModel::FoundColumn);
-    rows.reserve(selected.size());
-    for (const QModelIndex& idx : selected)
-        rows << idx.row();
-    std::sort(rows.begin(), rows.end());
-    return rows;
-}
-
-bool MainWindow::isRowSelected(int row) const
-{
-    return Listbox1->selectionModel()->isRowSelected(row, QModelIndex());
-}
-
-void MainWindow::setRowSelected(int row, bool selected)
-{
-    if (row < 0 || row >= listModel()->rows())
-        return;
-    const QItemSelection range(listModel()->index(row, 0), listModel()->index(row, CacheListModel::ColumnCount - 1));
-    Listbox1->selectionModel()->select(range, selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
-}
-
-GeocacheRef MainWindow::cacheAtRow(int row) const
-{
-    if (row < 0 || row >= listModel()->rows())
-        return nullptr;
-    bool ok = false;
-    const int index = listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt(&ok);
-    if (!ok || index < 0 || index >= geocaches.size() || !geocaches[index])
-        return nullptr;
-    const GeocacheRef& cache = geocaches[index];
-    // A row left over from before geocaches changed names another cache.
-    const QString rowCode = listModel()->cell(row, CacheListModel::CodeColumn);
-    if (!rowCode.isEmpty() && rowCode.compare(cache->gccode, Qt::CaseInsensitive) != 0)
-        return nullptr;
-    return cache;
-}
-
-GeocacheRef MainWindow::selectedCache() const { return cacheAtRow(listIndex()); }
-
-QString MainWindow::selectedListId() const
-{
-    const QList<QTreeWidgetItem*> items = CacheListbox->selectedItems();
-    return items.isEmpty() ? QString() : items.first()->text(1);
-}
+// --- geometry ----------------------------------------------------------------
 
 int MainWindow::MinWidth() const { return m_form->minimumWidth(); }
 // The window's own minimum follows at once, so that a resize made right
@@ -202,28 +143,6 @@ void MainWindow::setMinHeight(int h)
     m_form->setMinimumHeight(h);
     if (layout())
         layout()->activate();
-}
-
-// --- CacheHost ---------------------------------------------------------------
-
-void MainWindow::updateRowOf(const Geocache* cache)
-{
-    if (!cache || m_closing)
-        return;
-    CacheListModel* model = listModel();
-    for (int row = 0; row < model->rows(); ++row) {
-        bool ok = false;
-        const int index = model->cell(row, CacheListModel::IndexColumn).toInt(&ok);
-        if (!ok || index < 0 || index >= geocaches.size() || geocaches.made(index).get() != cache)
-            continue;
-        static const char* const sizes[] = {"?", "Micro", "Small", "Regular", "Large", "Other"};
-        const int size = cache->size >= 1 && cache->size <= 5 ? cache->size : 0;
-        model->setCell(row, CacheListModel::NameColumn, cache->name);
-        model->setCell(row, CacheListModel::SizeColumn, QString::fromLatin1(sizes[size]));
-        model->setCell(row, CacheListModel::DifficultyColumn, QString::number(cache->difficulty));
-        model->setCell(row, CacheListModel::TerrainColumn, QString::number(cache->terrain));
-        return;
-    }
 }
 
 // --- window events -----------------------------------------------------------

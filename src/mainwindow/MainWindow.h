@@ -1,7 +1,7 @@
 #pragma once
 
 #include "browser/ListSidebar.h"
-#include "browser/core/Listing.h"
+#include "browser/MainList.h"
 #include "details/DetailsPanel.h"
 #include "import/Importer.h"
 #include "mainwindow/LockLayout.h"
@@ -47,12 +47,12 @@ class WindowTimer;
 // instance follows) stops its timers and unhooks it from the core and from
 // the other windows (MainWindowInterface).
 //
-// The imports, the sidebar of cache lists and the details panel live in
-// their subsystems (import/Importer, browser/ListSidebar,
-// details/DetailsPanel), whose state the window's properties of the same
-// names are bound to; the window's handlers hand over to them. The main
-// list's members are still implemented in browser/. Other windows ask
-// through MainWindowInterface only.
+// The imports, the main list, the sidebar of cache lists and the details
+// panel live in their subsystems (import/Importer, browser/MainList,
+// browser/ListSidebar, details/DetailsPanel), whose state the window's
+// properties of the same names are bound to; the window's handlers hand
+// over to them, and the subsystems talk through the signals the window
+// connects. Other windows ask through MainWindowInterface only.
 class MainWindow : public QMainWindow, public CacheHost, public MainWindowInterface {
     Q_OBJECT
 public:
@@ -82,20 +82,21 @@ private:
     Importer m_importer{*this};
     ListSidebar m_sidebar{*this};
     DetailsPanel m_details;
+    MainList m_list;
 
 public:
     // --- properties ---
-    CacheListing::Listing geocaches;     // the listed caches; column 7 of each row indexes it
+    CacheListing::Listing& geocaches = m_list.geocaches;  // the listed caches; column 7 of each row indexes it
     QVector<bool> isRight;               // right locks while the details pane changes
     GeocacheRef& cacheToShow = m_details.cacheToShow;  // waiting for the details panel
     QList<GeocacheRef>& loadInfoQueue = m_details.loadInfoQueue;
     QList<GeocacheRef>& loadingInfoList = m_details.loadingInfoList;
     LookupLedger& lookupLedger = m_details.lookupLedger;
     QString htmlstr;                     // a sample hint section; nothing reads it
-    QVector<bool> lastSelection;
-    bool listboxHasFocus = false;
+    QVector<bool>& lastSelection = m_list.lastSelection;
+    bool& listboxHasFocus = m_list.listboxHasFocus;
     QString& oldCacheListName = m_sidebar.oldCacheListName;
-    bool loaded = false;
+    bool& loaded = m_list.loaded;
     int& duplicatesOption = m_importer.duplicatesOption;  // -1 ask, 0 Ignore, 1 Replace, 2 Update
     int& importOption = m_importer.importOption;
     bool& autochanged = m_details.autochanged;
@@ -368,6 +369,8 @@ private:
     void refreshMenus();
     void windowClosed();
     void setCurrentLocationFromSelection();
+    // The Cache menu at the mouse, for a contextual click on the list.
+    void showCacheMenu();
     void showSelectedOnWebsite();
     double convertToDecimal(double degrees, double minutes);
     QString convertToMinutes(double value);

@@ -307,38 +307,37 @@ void MainWindow::connectControls()
     m_sidebar.attach(CacheListbox, BevelButton2, updateOrderTimer);
     m_details.attach({DescriptionInfo, HintView, StaticText9, CacheType, StaticText12, StaticText13, StaticText14,
                       StaticText15, StaticText16, DisclosureTriangle2, StaticText3, travelBugView, Timer1});
-    m_details.setHooks({[this] { return selectedCache(); },
-                        [this](const QString& code) {
-                            QList<GeocacheRef> listed;
-                            for (int i : geocaches.rowsOfCode(code))
-                                listed << geocaches.at(i);
-                            return listed;
-                        },
+    m_list.attach({Listbox1, SearchField, currentLocationField, foundPopup, distancePopup, directionPopup,
+                   locationPopup, StaticText10, myMainToolbar, travelBugView, SearchTimer});
+    m_details.setHooks({[this] { return m_list.selectedCache(); },
+                        [this](const QString& code) { return m_list.listedOfCode(code); },
                         [this](double latitude, double longitude) {
                             return convertToMinutesDisplay(latitude, longitude);
                         }});
+    m_list.setHooks({[this] { return m_sidebar.selectedRow(); }, [this] { return m_sidebar.selectedListId(); },
+                     [this] { return m_sidebar.currentUserListId(); }});
     connect(BevelButton1, &QPushButton::clicked, &m_sidebar, [this] { BevelButton1_Action(); });
     connect(BevelButton2, &QPushButton::clicked, &m_sidebar, [this] { BevelButton2_Action(); });
     SearchField->installEventFilter(this);
-    connect(SearchField, &QLineEdit::textChanged, this, [this] { SearchField_TextChange(); });
+    connect(SearchField, &QLineEdit::textChanged, &m_list, [this] { SearchField_TextChange(); });
 
     CacheListModel* model = listModel();
-    connect(Listbox1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    connect(Listbox1->selectionModel(), &QItemSelectionModel::selectionChanged, &m_list, [this] {
         Listbox1_Change();
         refreshMenus();
     });
     // A refill drops the selection without a selection signal.
-    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+    connect(model, &QAbstractItemModel::modelReset, &m_list, [this] {
         Listbox1_Change();
         refreshMenus();
     });
-    connect(model, &CacheListModel::cellAction, this, [this](int row, int column) { Listbox1_CellAction(row, column); });
-    connect(Listbox1, &QAbstractItemView::doubleClicked, this, [this] { Listbox1_DoubleClick(); });
+    connect(model, &CacheListModel::cellAction, &m_list, [this](int row, int column) { Listbox1_CellAction(row, column); });
+    connect(Listbox1, &QAbstractItemView::doubleClicked, &m_list, [this] { Listbox1_DoubleClick(); });
     model->setComparator([this](int a, int b, int column, int& result) {
         return Listbox1_CompareRows(a, b, column, result);
     });
     model->setOrderProvider([this](int column, Qt::SortOrder order) {
-        return ListSorting::order(*this, column, order);
+        return ListSorting::order(m_list, column, order);
     });
     Listbox1->onKeyDown = [this](const QString& key) { return Listbox1_KeyDown(key); };
     Listbox1->onMouseDown = [this](int x, int y) { return Listbox1_MouseDown(x, y); };
@@ -371,8 +370,8 @@ void MainWindow::connectControls()
             Timer1_Action();
     });
     currentLocationField->installEventFilter(this);
-    connect(currentLocationField, &QLineEdit::textChanged, this, [this] { currentLocationField_TextChange(); });
-    connect(foundPopup, &QComboBox::currentIndexChanged, this, [this] { foundPopup_Change(); });
+    connect(currentLocationField, &QLineEdit::textChanged, &m_list, [this] { currentLocationField_TextChange(); });
+    connect(foundPopup, &QComboBox::currentIndexChanged, &m_list, [this] { foundPopup_Change(); });
     connect(myMainToolbar, &QToolBar::actionTriggered, this, [this](QAction* item) { myMainToolbar_Action(item); });
     connect(CacheListbox, &QTreeWidget::itemSelectionChanged, &m_sidebar, [this] {
         if (!m_sidebar.keepRowSelected())
@@ -386,43 +385,44 @@ void MainWindow::connectControls()
             updateOrderTimer_Action();
     });
     connect(DisclosureTriangle2, &DisclosureTriangle::action, &m_details, [this] { DisclosureTriangle2_Action(); });
-    connect(distancePopup, &QComboBox::currentIndexChanged, this, [this] { distancePopup_Change(); });
+    connect(distancePopup, &QComboBox::currentIndexChanged, &m_list, [this] { distancePopup_Change(); });
     connect(travelBugView, &PictureCanvas::mouseDown, &m_details, [this](int x, int y) { travelBugView_MouseDown(x, y); });
     connect(travelBugView, &PictureCanvas::mouseUp, &m_details, [this](int x, int y) { travelBugView_MouseUp(x, y); });
-    connect(SearchTimer, &QTimer::timeout, this, [this] {
+    connect(SearchTimer, &QTimer::timeout, &m_list, [this] {
         if (!m_closing)
             SearchTimer_Action();
     });
-    connect(directionPopup, &QComboBox::currentIndexChanged, this, [this] { directionPopup_Change(); });
-    connect(locationPopup, &QComboBox::activated, this, [this] { locationPopup_Change(); });
+    connect(directionPopup, &QComboBox::currentIndexChanged, &m_list, [this] { directionPopup_Change(); });
+    connect(locationPopup, &QComboBox::activated, &m_list, [this] { locationPopup_Change(); });
     // A cache added by hand joins the listed caches; an import's end reads
     // the list afresh.
-    connect(&m_importer, &Importer::cacheTaken, this, [this](const GeocacheRef& cache) { geocaches.append(cache); });
-    connect(&m_importer, &Importer::importEnded, this, [this] { updateList(); });
+    connect(&m_importer, &Importer::cacheTaken, &m_list, [this](const GeocacheRef& cache) { m_list.geocaches.append(cache); });
+    connect(&m_importer, &Importer::importEnded, &m_list, &MainList::updateList);
+    // The main list has the details panel show a cache, the Cache menu shown
+    // at a contextual click and dropped files imported.
+    connect(&m_list, &MainList::showCache, &m_details, &DetailsPanel::showWhenLoaded);
+    connect(&m_list, &MainList::contextMenuRequested, this, &MainWindow::showCacheMenu);
+    connect(&m_list, &MainList::filesDropped, this, [this](const QStringList& files, const QString& listId) {
+        ListCommands::importFiles(*this, files, listId);
+    });
     // The sidebar's list is shown from the main list's first row; the
     // sidebar passes the keyboard focus on to the main list, has dropped
     // files imported, and stores the main list's selected caches when they
     // are dropped on a list.
-    connect(&m_sidebar, &ListSidebar::listSelected, this, [this] {
+    connect(&m_sidebar, &ListSidebar::listSelected, &m_list, [this] {
         Listbox1->scrollToTop();
-        updateList();
+        m_list.updateList();
     });
-    connect(&m_sidebar, &ListSidebar::focusPassedOn, this, [this] { Listbox1->setFocus(Qt::OtherFocusReason); });
+    connect(&m_sidebar, &ListSidebar::focusPassedOn, &m_list, [this] { Listbox1->setFocus(Qt::OtherFocusReason); });
     connect(&m_sidebar, &ListSidebar::filesDropped, this, [this](const QStringList& files, const QString& listId) {
-        ListCommands::importFiles(this, files, listId);
+        ListCommands::importFiles(*this, files, listId);
     });
-    m_sidebar.setSelectedCaches([this] {
-        QList<GeocacheRef> caches;
-        for (int row : selectedRows())
-            if (GeocacheRef cache = cacheAtRow(row))
-                caches << cache;
-        return caches;
-    });
+    m_sidebar.setSelectedCaches([this] { return m_list.selectedCaches(); });
     // New units or a new limit: the distances and the list follow.
-    connect(&SettingsNotice::instance(), &SettingsNotice::unitsChanged, this, [this] {
+    connect(&SettingsNotice::instance(), &SettingsNotice::unitsChanged, &m_list, [this] {
         if (m_closing)
             return;
-        updateDistancePopup();
-        updateListBox();
+        m_list.updateDistancePopup();
+        m_list.updateListBox();
     });
 }

@@ -6,12 +6,12 @@
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainWindow.h"
-#include "platform/ServiceHosts.h"
 #include "platform/UrlOpener.h"
 #include "records/Geocache.h"
 #include "storage/CacheRows.h"
 
 #include <QAction>
+#include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -103,7 +103,7 @@ void MainWindow::Event_EnableMenuItems()
 
 bool MainWindow::listHoldsFocus() const
 {
-    return listboxHasFocus || Listbox1->hasFocus() || Listbox1->focusLentToMenus();
+    return m_list.holdsFocus();
 }
 
 bool MainWindow::_FileExport_Action()
@@ -213,11 +213,16 @@ void MainWindow::setCurrentLocationFromSelection()
     updateCacheDistance();
 }
 
-QString MainWindow::websiteAddressOf(const Geocache& cache)
+void MainWindow::showCacheMenu()
 {
-    if (!cache.URL.trimmed().isEmpty())
-        return cache.URL.trimmed();
-    return ServiceHosts::cacheDetailsAddress(cache.gccode);
+    // The menu acts on the rows selected before the click.
+    Event_EnableMenuItems();
+    const QList<QAction*> gpsItems = {CacheUploadtoGPS(), CacheDownloadfromGPS(), UntitledSeparator2()};
+    for (QAction* a : gpsItems)
+        a->setVisible(false);
+    CacheMenu()->exec(QCursor::pos());
+    for (QAction* a : gpsItems)
+        a->setVisible(true);
 }
 
 void MainWindow::showSelectedOnWebsite()

@@ -1,33 +1,34 @@
 // Filling the main list from geocaches: distances, the distance cut, one row
 // per cache, the status line and the sort.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
-#include "browser/core/Listing.h"
 #include "browser/core/ListQuery.h"
 #include "browser/core/ListText.h"
+#include "browser/core/Listing.h"
 #include "browser/core/PositionText.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "mainwindow/MainWindow.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 
 #include <QComboBox>
-#include <vector>
 #include <QLabel>
 #include <QLineEdit>
+#include <vector>
 
 namespace gv = Global_variables;
 
-void MainWindow::updateListBox()
+void MainList::updateListBox()
 {
     CacheListModel* model = listModel();
-    const QString location = currentLocationField->text();
+    const QString location = m_c.location->text();
     const double lat = PositionText::convertMinutesDisplaytoDecimal(location, 1);
     const double lon = PositionText::convertMinutesDisplaytoDecimal(location, 2);
-    const bool distanceChosen = distancePopup->currentIndex() > 0;
+    const bool distanceChosen = m_c.distance->currentIndex() > 0;
     // The model's rows index the listing: they go before it changes.
     model->beginFill(geocaches.size());
-    geocaches.applyDistances(lat, lon, distanceChosen, ListQuery::distanceOfItem(distancePopup->currentText()));
+    geocaches.applyDistances(lat, lon, distanceChosen, ListQuery::distanceOfItem(m_c.distance->currentText()));
 
     // One reset for the whole list rather than a signal per row. The rows
     // keep their index and work out their texts when shown; pictures repeat
@@ -55,6 +56,6 @@ void MainWindow::updateListBox()
     }
     model->endFill();
 
-    StaticText10->setText(ListText::statusText(model->rows()));
+    m_c.status->setText(ListText::statusText(model->rows()));
     model->resort();
 }

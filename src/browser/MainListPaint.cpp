@@ -1,11 +1,12 @@
 // The main list's sort orders and cell painting.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
 #include "browser/ListSorting.h"
 #include "browser/core/ListPaint.h"
 #include "browser/core/ListSort.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
-#include "mainwindow/MainWindow.h"
 #include "records/Geocache.h"
 
 #include <QPalette>
@@ -18,14 +19,14 @@ namespace {
 constexpr int kTextPadding = 3;
 }  // namespace
 
-bool MainWindow::Listbox1_CompareRows(int row1, int row2, int column, int& result)
+bool MainList::Listbox1_CompareRows(int row1, int row2, int column, int& result)
 {
     const std::vector<ListSort::Key> keys = ListSorting::keys(*this, column, {row1, row2});
     result = ListSort::compareKeys(keys[0], keys[1]);
     return result != 0;
 }
 
-bool MainWindow::Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
+bool MainList::Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, const QRect& cell)
 {
     const CacheListModel* model = listModel();
     const bool exists = row >= 0 && row < model->rows();
@@ -40,7 +41,7 @@ bool MainWindow::Listbox1_CellBackgroundPaint(QPainter& g, int row, int column, 
     return true;
 }
 
-bool MainWindow::Listbox1_CellTextPaint(QPainter& g, int row, int column, const QRect& text)
+bool MainList::Listbox1_CellTextPaint(QPainter& g, int row, int column, const QRect& text)
 {
     if (ListPaint::hidesText(column))
         return true;
@@ -52,7 +53,7 @@ bool MainWindow::Listbox1_CellTextPaint(QPainter& g, int row, int column, const 
     const Qt::Alignment alignment = model->cellAlignment(row, column);
     const int padding = alignment & Qt::AlignHCenter ? 0 : kTextPadding;
     const QRect area = text.adjusted(padding, 0, -padding, 0);
-    const QPalette& palette = Listbox1->palette();
+    const QPalette& palette = m_c.list->palette();
     g.setPen(palette.color(isRowSelected(row) ? QPalette::HighlightedText : QPalette::Text));
     g.drawText(area, int(alignment) | Qt::TextSingleLine,
                g.fontMetrics().elidedText(cell, Qt::ElideRight, area.width()));

@@ -1,20 +1,22 @@
 // The current-location field and its pop-up menu.
+#include "browser/MainList.h"
+
 #include "browser/core/CurrentLocation.h"
 #include "browser/core/ListText.h"
+#include "browser/core/PositionText.h"
 #include "mainwindow/CacheListModel.h"
-#include "mainwindow/MainWindow.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 
-void MainWindow::currentLocationField_TextChange()
+void MainList::currentLocationField_TextChange()
 {
-    CurrentLocation::textChanged(currentLocationField->text(), loaded);
+    CurrentLocation::textChanged(m_c.location->text(), loaded);
 }
 
-bool MainWindow::currentLocationField_KeyDown(const QString& key)
+bool MainList::currentLocationField_KeyDown(const QString& key)
 {
     // The keypad's Enter ("\x03") goes with Return, as in the search field.
     if (key != QLatin1String("\r") && key != QLatin1String("\x03"))
@@ -23,40 +25,40 @@ bool MainWindow::currentLocationField_KeyDown(const QString& key)
     return true;
 }
 
-void MainWindow::currentLocationField_LostFocus()
+void MainList::currentLocationField_LostFocus()
 {
     saveSelection();
     updateList();
     restoreSelection();
 }
 
-void MainWindow::locationPopup_Open()
+void MainList::locationPopup_Open()
 {
-    locationPopup->addItem(QStringLiteral("Save..."));
-    locationPopup->setCurrentIndex(-1);
+    m_c.locations->addItem(QStringLiteral("Save..."));
+    m_c.locations->setCurrentIndex(-1);
 }
 
-void MainWindow::locationPopup_Change()
+void MainList::locationPopup_Change()
 {
-    if (locationPopup->currentIndex() == locationPopup->count() - 1) {
+    if (m_c.locations->currentIndex() == m_c.locations->count() - 1) {
         // No stored locations yet: the menu offers nothing to save into.
-        locationPopup->setCurrentIndex(-1);
+        m_c.locations->setCurrentIndex(-1);
         Notifier::instance().beep();
     }
 }
 
-void MainWindow::updateCacheDistance()
+void MainList::updateCacheDistance()
 {
     // A distance limit's box depends on the location: fetch the rows anew.
-    if (distancePopup->currentIndex() > 0) {
+    if (m_c.distance->currentIndex() > 0) {
         updateList();
         return;
     }
     // Otherwise no query: new distances in memory, the distance column
     // rewritten, and the rows sorted again.
-    const QString text = currentLocationField->text();
-    CurrentLocation::updateDistances(geocaches, convertMinutesDisplaytoDecimal(text, 1),
-                                     convertMinutesDisplaytoDecimal(text, 2));
+    const QString text = m_c.location->text();
+    CurrentLocation::updateDistances(geocaches, PositionText::convertMinutesDisplaytoDecimal(text, 1),
+                                     PositionText::convertMinutesDisplaytoDecimal(text, 2));
     CacheListModel* model = listModel();
     model->setMeasurementSystem(Global_variables::measurementSystem);
     model->refreshDistances();

@@ -1,11 +1,12 @@
 // Following the user's work in the main list: the selection, the found
 // check box, the double click, the focus and the saved selection.
+#include "browser/MainList.h"
+
 #include "app/Pictures.h"
 #include "browser/core/ListText.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainToolbar.h"
-#include "mainwindow/MainWindow.h"
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
@@ -52,31 +53,31 @@ void refreshFoundPicture(CacheListModel* model, int row, const Geocache& c)
 
 }  // namespace
 
-void MainWindow::Listbox1_Change()
+void MainList::Listbox1_Change()
 {
     const int current = listIndex();
     const bool any = current != -1;
-    for (QAction* button : {myMainToolbar->deletebtn, myMainToolbar->LocationBtn, myMainToolbar->webbtn,
-                            myMainToolbar->logbtn, myMainToolbar->notesbtn})
+    for (QAction* button : {m_c.toolbar->deletebtn, m_c.toolbar->LocationBtn, m_c.toolbar->webbtn,
+                            m_c.toolbar->logbtn, m_c.toolbar->notesbtn})
         button->setEnabled(any);
 
     if (any) {
         if (const GeocacheRef c = cacheAtRow(current)) {
             if (!c->infoLoaded)
                 c->LoadInfo();
-            travelBugView->setVisible(c->theTravelBug.has_value());
+            m_c.travelBug->setVisible(c->theTravelBug.has_value());
             if (c->detailsPending())
                 c->loadDetails();  // the logs decide the Logs button
-            myMainToolbar->logbtn->setEnabled(!c->logs.isEmpty());
-            m_details.showWhenLoaded(c, WindowTimer::ModeMultiple);
+            m_c.toolbar->logbtn->setEnabled(!c->logs.isEmpty());
+            emit showCache(c, WindowTimer::ModeMultiple);
         }
     }
 
-    const int selected = int(Listbox1->selectionModel()->selectedRows().size());
-    StaticText10->setText(ListText::statusText(listModel()->rows(), selected));
+    const int selected = int(m_c.list->selectionModel()->selectedRows().size());
+    m_c.status->setText(ListText::statusText(listModel()->rows(), selected));
 }
 
-void MainWindow::Listbox1_CellAction(int row, int column)
+void MainList::Listbox1_CellAction(int row, int column)
 {
     if (column != CacheListModel::FoundColumn)
         return;
@@ -101,14 +102,14 @@ void MainWindow::Listbox1_CellAction(int row, int column)
                 continue;
             storeFound(c, b);
             refreshFoundPicture(model, i, *c);
-            m_details.showWhenLoaded(c, WindowTimer::ModeMultiple);
+            emit showCache(c, WindowTimer::ModeMultiple);
         }
     }
     if (db)
         db->commit();
 }
 
-void MainWindow::Listbox1_DoubleClick()
+void MainList::Listbox1_DoubleClick()
 {
     const GeocacheRef c = cacheAtRow(listIndex());
     if (!c)
@@ -118,17 +119,22 @@ void MainWindow::Listbox1_DoubleClick()
     openUrlInBrowser(websiteAddressOf(*c));
 }
 
-void MainWindow::Listbox1_GotFocus()
+void MainList::Listbox1_GotFocus()
 {
     listboxHasFocus = true;
 }
 
-void MainWindow::Listbox1_LostFocus()
+void MainList::Listbox1_LostFocus()
 {
     listboxHasFocus = false;
 }
 
-void MainWindow::saveSelection()
+bool MainList::holdsFocus() const
+{
+    return listboxHasFocus || m_c.list->hasFocus() || m_c.list->focusLentToMenus();
+}
+
+void MainList::saveSelection()
 {
     const int rows = listModel()->rows();
     lastSelection.fill(false, rows);
@@ -137,7 +143,7 @@ void MainWindow::saveSelection()
             lastSelection[row] = true;
 }
 
-void MainWindow::restoreSelection()
+void MainList::restoreSelection()
 {
     // By position, not by cache; runs of rows as one range each.
     const int rows = listModel()->rows();
@@ -154,7 +160,7 @@ void MainWindow::restoreSelection()
         (on ? select : deselect).append(range);
         i = end + 1;
     }
-    QItemSelectionModel* selection = Listbox1->selectionModel();
+    QItemSelectionModel* selection = m_c.list->selectionModel();
     selection->select(deselect, QItemSelectionModel::Deselect);
     selection->select(select, QItemSelectionModel::Select);
     lastSelection.clear();
