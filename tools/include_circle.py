@@ -4,8 +4,10 @@
 Files under src/. An edge goes from a file to each file it includes with a
 quoted #include, and from a header to each file that defines members of a
 class the header declares (a definition "Class::name(" outside the header).
-The circle is the largest strongly connected component of that graph; the
-script prints its files and lines, and with --list the files themselves.
+The circle is the strongly connected component of that graph that holds
+mainwindow/MainWindow.h; the script prints its files and lines, and with
+--list the files themselves, then the largest other component (a class
+whose members are defined in several files makes a small circle of its own).
 
 Usage: tools/include_circle.py [--list] [repository root]
 """
@@ -16,6 +18,7 @@ import sys
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 CLASS_DECL = re.compile(r'^\s*(?:class|struct)\s+(?:[A-Z_]+\s+)?([A-Za-z_]\w*)\s*(?:final\s*)?[:{]', re.M)
 MEMBER_DEF = re.compile(r'\b([A-Za-z_]\w*)\s*::\s*(?:~?[A-Za-z_]\w*|operator\s*[^\s(]+)\s*\(')
+WINDOW = 'mainwindow/MainWindow.h'
 NAMESPACE_OPEN = re.compile(r'\bnamespace\b[\w\s:]*$')
 
 
@@ -114,13 +117,13 @@ def build_graph(files):
     return edges
 
 
-def largest_scc(edges):
+def strongly_connected(edges):
     # Tarjan's algorithm, iterative.
     index = {}
     low = {}
     on_stack = set()
     stack = []
-    best = []
+    components = []
     counter = 0
     for start in sorted(edges):
         if start in index:
@@ -158,9 +161,8 @@ def largest_scc(edges):
                     component.append(member)
                     if member == node:
                         break
-                if len(component) > len(best):
-                    best = component
-    return sorted(best)
+                components.append(sorted(component))
+    return components
 
 
 def main(argv):
@@ -168,12 +170,19 @@ def main(argv):
     rest = [a for a in argv if a != '--list']
     root = rest[0] if rest else os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
     files = load(root)
-    circle = largest_scc(build_graph(files))
+    components = strongly_connected(build_graph(files))
+    circle = next((c for c in components if WINDOW in c), [WINDOW])
     lines = sum(files[name].count('\n') for name in circle)
     if show:
         for name in circle:
             print(f'{files[name].count(chr(10)):6d}  src/{name}')
     print(f'include circle: {len(circle)} files, {lines} lines')
+    others = [c for c in components if WINDOW not in c]
+    if others:
+        largest = max(others, key=len)
+        other_lines = sum(files[name].count('\n') for name in largest)
+        print(f'largest other circle: {len(largest)} files, {other_lines} lines '
+              f'({", ".join("src/" + n for n in largest) if show else largest[0]})')
     return 0
 
 
