@@ -7,6 +7,29 @@
 
 class Database;
 struct sqlite3_stmt;
+struct sqlite3_value;
+
+// One value of a row being read (SqliteRows::column): a single call into the
+// engine fetches it, and the questions below are answered from the value
+// itself, which matters to readers of many rows. It lasts until the next
+// step; it belongs to the reading thread. A column that is not there reads
+// as null.
+class SqliteValue {
+public:
+    explicit SqliteValue(sqlite3_value* value = nullptr) : m_value(value) {}
+    bool isNull() const;
+    // As SqliteRows reads a column (see there).
+    QVariant value() const;
+    bool utf8(QByteArrayView* bytes) const;
+    QString text() const;
+    qint64 integer() const;
+    double number() const;
+    bool boolean() const;
+
+private:
+    int type() const;
+    sqlite3_value* m_value;
+};
 
 // One select run straight on the engine under a Database's connection,
 // read forward row by row with texts as the engine's own UTF-8 bytes: for
@@ -30,6 +53,9 @@ public:
     int columnCount() const;
     // The first column of that name (without regard to case), or -1.
     int columnIndex(const char* name) const;
+
+    // The value of a column of the current row, to read several ways.
+    SqliteValue column(int column) const;
 
     bool isNull(int column) const;
     // The value as QtSql reads it: qint64, double, QString, QByteArray or a

@@ -103,15 +103,16 @@ private slots:
             QCOMPARE(made->longitude, w->longitude);
             QCOMPARE(made->distance, w->distance);
             QCOMPARE(made->infoLoaded, w->infoLoaded);
+            QVERIFY(made->detailsPending());
+            QVERIFY(!made->theTravelBug);  // read with the details, past the long columns
+            QVERIFY(made->loadDetails());
+            QCOMPARE(made->longdescription, QStringLiteral("<p>long</p>"));
             QCOMPARE(made->theTravelBug.has_value(), w->theTravelBug.has_value());
             if (w->theTravelBug) {
                 QCOMPARE(made->theTravelBug->id, w->theTravelBug->id);
                 QCOMPARE(made->theTravelBug->name, w->theTravelBug->name);
                 QCOMPARE(made->theTravelBug->reference, w->theTravelBug->reference);
             }
-            QVERIFY(made->detailsPending());
-            QVERIFY(made->loadDetails());
-            QCOMPARE(made->longdescription, QStringLiteral("<p>long</p>"));
             // Once made, the cache stands for the row.
             QCOMPARE(listing[i], made);
             made->name = QStringLiteral("renamed");
