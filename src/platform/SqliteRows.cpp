@@ -247,3 +247,39 @@ bool SqliteRows::isWellFormedUtf8(QByteArrayView bytes)
     }
     return true;
 }
+
+namespace {
+
+bool pageCacheSize(sqlite3* handle, qint64* size)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(handle, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK && stmt
+              && sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok)
+        *size = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+void setPageCacheSize(sqlite3* handle, qint64 size)
+{
+    const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(size);
+    sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+ScanPageCache::ScanPageCache(Database& db, int pages)
+{
+    sqlite3* handle = db.engineHandle();
+    if (!handle || !pageCacheSize(handle, &m_before))
+        return;
+    m_handle = handle;
+    setPageCacheSize(handle, pages);
+}
+
+ScanPageCache::~ScanPageCache()
+{
+    if (m_handle)
+        setPageCacheSize(m_handle, m_before);
+}

@@ -90,3 +90,19 @@ private:
     int m_columns = 0;
     bool m_failed = false;
 };
+
+// While it lives, the connection's page cache holds at most `pages` pages;
+// then it gets back the size it had. For one pass over a table whose pages
+// are not read again: a small cache serves it as well, and stays in the
+// processor's cache. Leaves the database's error state as it finds it.
+class ScanPageCache {
+public:
+    ScanPageCache(Database& db, int pages);
+    ~ScanPageCache();
+    ScanPageCache(const ScanPageCache&) = delete;
+    ScanPageCache& operator=(const ScanPageCache&) = delete;
+
+private:
+    struct sqlite3* m_handle = nullptr;
+    qint64 m_before = 0;
+};

@@ -351,6 +351,9 @@ void Listing::remove(const QList<int>& indexes)
 bool Listing::read(Database& db, const ListQuery::Input& input)
 {
     const ListQuery::Statement st = ListQuery::build(input, QString::fromLatin1(kColumns));
+    // Each row is a page or two of its own (the long columns follow the
+    // listed ones), read once.
+    const ScanPageCache smallCache(db, 32);
     SqliteRows rows(db, st.sql, st.params);
     if (!rows.isValid())
         return false;
