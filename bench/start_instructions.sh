@@ -88,12 +88,12 @@ count() {
     awk -v name="$1" 'index($0, name) { gsub(",", "", $1); print $1; exit }' <<<"$counts"
 }
 total=$(awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1; exit }' <<<"$counts")
-fill=$(count "MainWindow::updateList()")
+fill=$(count "::updateList()")
 printf 'caches %d, list limit 0, start to a filled, idle window under callgrind\n' "$caches"
 printf '%-44s %15s\n' "step" "instructions"
 printf '%-44s %15s\n' "whole start" "$total"
 printf '%-44s %15s\n' "building the window (App::_Startup)" "$(count "App::_Startup()")"
-printf '%-44s %15s\n' "list fill (MainWindow::updateList)" "$fill"
+printf '%-44s %15s\n' "list fill (updateList)" "$fill"
 printf '%-44s %15s\n' "  reading the rows (Listing::read)" "$(count "CacheListing::Listing::read(")"
 printf '%-44s %15s\n' "  sorting them (CacheListModel::resort)" "$(count "CacheListModel::resort()")"
 printf '%-44s %15s\n' "outside the list fill" "$(( total - ${fill:-0} ))"
