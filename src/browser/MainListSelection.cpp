@@ -65,9 +65,9 @@ void MainList::Listbox1_Change()
         if (const GeocacheRef c = cacheAtRow(current)) {
             if (!c->infoLoaded)
                 c->LoadInfo();
-            m_c.travelBug->setVisible(c->theTravelBug.has_value());
             if (c->detailsPending())
-                c->loadDetails();  // the logs decide the Logs button
+                c->loadDetails();  // the logs decide the Logs button, the travel bug its picture
+            m_c.travelBug->setVisible(c->theTravelBug.has_value());
             m_c.toolbar->logbtn->setEnabled(!c->logs.isEmpty());
             emit showCache(c, WindowTimer::ModeMultiple);
         }

@@ -114,76 +114,91 @@ int SqliteRows::columnIndex(const char* name) const
     return -1;
 }
 
-bool SqliteRows::isNull(int column) const
-{
-    return column < 0 || column >= m_columns || sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
-}
-
-QVariant SqliteRows::value(int column) const
+SqliteValue SqliteRows::column(int column) const
 {
     if (column < 0 || column >= m_columns)
-        return QVariant(QMetaType::fromType<QString>());
-    switch (sqlite3_column_type(m_stmt, column)) {
+        return SqliteValue();
+    return SqliteValue(sqlite3_column_value(m_stmt, column));
+}
+
+bool SqliteRows::isNull(int column) const { return this->column(column).isNull(); }
+
+QVariant SqliteRows::value(int column) const { return this->column(column).value(); }
+
+bool SqliteRows::utf8(int column, QByteArrayView* bytes) const { return this->column(column).utf8(bytes); }
+
+QString SqliteRows::text(int column) const { return this->column(column).text(); }
+
+qint64 SqliteRows::integer(int column) const { return this->column(column).integer(); }
+
+double SqliteRows::number(int column) const { return this->column(column).number(); }
+
+bool SqliteRows::boolean(int column) const { return this->column(column).boolean(); }
+
+int SqliteValue::type() const { return m_value ? sqlite3_value_type(m_value) : SQLITE_NULL; }
+
+bool SqliteValue::isNull() const { return type() == SQLITE_NULL; }
+
+QVariant SqliteValue::value() const
+{
+    switch (type()) {
     case SQLITE_INTEGER:
-        return qint64(sqlite3_column_int64(m_stmt, column));
+        return qint64(sqlite3_value_int64(m_value));
     case SQLITE_FLOAT:
-        return sqlite3_column_double(m_stmt, column);
+        return sqlite3_value_double(m_value);
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_stmt, column)),
-                          sqlite3_column_bytes(m_stmt, column));
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(m_value)), sqlite3_value_bytes(m_value));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     default: {
         // As QtSql reads text: the engine's UTF-16 form.
-        const void* text = sqlite3_column_text16(m_stmt, column);
-        const int bytes = sqlite3_column_bytes16(m_stmt, column);
+        const void* text = sqlite3_value_text16(m_value);
+        const int bytes = sqlite3_value_bytes16(m_value);
         return QString(static_cast<const QChar*>(text), bytes / int(sizeof(QChar)));
     }
     }
 }
 
-bool SqliteRows::utf8(int column, QByteArrayView* bytes) const
+bool SqliteValue::utf8(QByteArrayView* bytes) const
 {
-    if (column < 0 || column >= m_columns || sqlite3_column_type(m_stmt, column) != SQLITE_TEXT)
+    if (type() != SQLITE_TEXT)
         return false;
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
-    const QByteArrayView view(text, sqlite3_column_bytes(m_stmt, column));
-    if (!isWellFormedUtf8(view))
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(m_value));
+    const QByteArrayView view(text, sqlite3_value_bytes(m_value));
+    if (!SqliteRows::isWellFormedUtf8(view))
         return false;
     *bytes = view;
     return true;
 }
 
-QString SqliteRows::text(int column) const
+QString SqliteValue::text() const
 {
     QByteArrayView bytes;
-    if (utf8(column, &bytes))
+    if (utf8(&bytes))
         return QString::fromUtf8(bytes);
-    return RecordSet::toText(value(column));
+    return RecordSet::toText(value());
 }
 
-qint64 SqliteRows::integer(int column) const
+qint64 SqliteValue::integer() const
 {
-    if (column >= 0 && column < m_columns && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
-        return sqlite3_column_int64(m_stmt, column);
-    return RecordSet::toInt(value(column));
+    if (type() == SQLITE_INTEGER)
+        return sqlite3_value_int64(m_value);
+    return RecordSet::toInt(value());
 }
 
-double SqliteRows::number(int column) const
+double SqliteValue::number() const
 {
-    if (column >= 0 && column < m_columns) {
-        const int type = sqlite3_column_type(m_stmt, column);
-        if (type == SQLITE_FLOAT || type == SQLITE_INTEGER)
-            return sqlite3_column_double(m_stmt, column);
-    }
-    return RecordSet::toDouble(value(column));
+    const int t = type();
+    if (t == SQLITE_FLOAT || t == SQLITE_INTEGER)
+        return sqlite3_value_double(m_value);
+    return RecordSet::toDouble(value());
 }
 
-bool SqliteRows::boolean(int column) const
+bool SqliteValue::boolean() const
 {
-    if (column >= 0 && column < m_columns && sqlite3_column_type(m_stmt, column) == SQLITE_INTEGER)
-        return sqlite3_column_int64(m_stmt, column) != 0;
-    return RecordSet::toBool(value(column));
+    if (type() == SQLITE_INTEGER)
+        return sqlite3_value_int64(m_value) != 0;
+    return RecordSet::toBool(value());
 }
 
 bool SqliteRows::isWellFormedUtf8(QByteArrayView bytes)
@@ -231,4 +246,40 @@ bool SqliteRows::isWellFormedUtf8(QByteArrayView bytes)
         p += more + 1;
     }
     return true;
+}
+
+namespace {
+
+bool pageCacheSize(sqlite3* handle, qint64* size)
+{
+    sqlite3_stmt* stmt = nullptr;
+    bool ok = sqlite3_prepare_v2(handle, "PRAGMA cache_size", -1, &stmt, nullptr) == SQLITE_OK && stmt
+              && sqlite3_step(stmt) == SQLITE_ROW;
+    if (ok)
+        *size = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
+void setPageCacheSize(sqlite3* handle, qint64 size)
+{
+    const QByteArray sql = "PRAGMA cache_size = " + QByteArray::number(size);
+    sqlite3_exec(handle, sql.constData(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+ScanPageCache::ScanPageCache(Database& db, int pages)
+{
+    sqlite3* handle = db.engineHandle();
+    if (!handle || !pageCacheSize(handle, &m_before))
+        return;
+    m_handle = handle;
+    setPageCacheSize(handle, pages);
+}
+
+ScanPageCache::~ScanPageCache()
+{
+    if (m_handle)
+        setPageCacheSize(m_handle, m_before);
 }

@@ -7,6 +7,29 @@
 
 class Database;
 struct sqlite3_stmt;
+struct sqlite3_value;
+
+// One value of a row being read (SqliteRows::column): a single call into the
+// engine fetches it, and the questions below are answered from the value
+// itself, which matters to readers of many rows. It lasts until the next
+// step; it belongs to the reading thread. A column that is not there reads
+// as null.
+class SqliteValue {
+public:
+    explicit SqliteValue(sqlite3_value* value = nullptr) : m_value(value) {}
+    bool isNull() const;
+    // As SqliteRows reads a column (see there).
+    QVariant value() const;
+    bool utf8(QByteArrayView* bytes) const;
+    QString text() const;
+    qint64 integer() const;
+    double number() const;
+    bool boolean() const;
+
+private:
+    int type() const;
+    sqlite3_value* m_value;
+};
 
 // One select run straight on the engine under a Database's connection,
 // read forward row by row with texts as the engine's own UTF-8 bytes: for
@@ -30,6 +53,9 @@ public:
     int columnCount() const;
     // The first column of that name (without regard to case), or -1.
     int columnIndex(const char* name) const;
+
+    // The value of a column of the current row, to read several ways.
+    SqliteValue column(int column) const;
 
     bool isNull(int column) const;
     // The value as QtSql reads it: qint64, double, QString, QByteArray or a
@@ -63,4 +89,20 @@ private:
     sqlite3_stmt* m_stmt = nullptr;
     int m_columns = 0;
     bool m_failed = false;
+};
+
+// While it lives, the connection's page cache holds at most `pages` pages;
+// then it gets back the size it had. For one pass over a table whose pages
+// are not read again: a small cache serves it as well, and stays in the
+// processor's cache. Leaves the database's error state as it finds it.
+class ScanPageCache {
+public:
+    ScanPageCache(Database& db, int pages);
+    ~ScanPageCache();
+    ScanPageCache(const ScanPageCache&) = delete;
+    ScanPageCache& operator=(const ScanPageCache&) = delete;
+
+private:
+    struct sqlite3* m_handle = nullptr;
+    qint64 m_before = 0;
 };

@@ -73,6 +73,11 @@ double Geocache::CalculateDistance(double lat, double lon) const
 
 double Geocache::distanceOf(double latitude, double longitude, double lat, double lon)
 {
+    return distanceOf(latitude, longitude, lat, lon, Global_variables::measurementSystem);
+}
+
+double Geocache::distanceOf(double latitude, double longitude, double lat, double lon, int measurementSystem)
+{
     const double delta = lon - longitude;
     double q = std::sin(deg2rad(lat)) * std::sin(deg2rad(latitude))
                + std::cos(deg2rad(lat)) * std::cos(deg2rad(latitude)) * std::cos(deg2rad(delta));
@@ -84,7 +89,7 @@ double Geocache::distanceOf(double latitude, double longitude, double lat, doubl
     q = std::clamp(q, -1.0, 1.0);
     const double a = rad2deg(std::acos(q));
     const double miles = a * 60 * 1.1515;
-    switch (Global_variables::measurementSystem) {
+    switch (measurementSystem) {
     case 1:
         return miles;
     case 2:

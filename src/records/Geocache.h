@@ -25,7 +25,8 @@ using GeocacheRef = std::shared_ptr<Geocache>;
 // descriptions, hint, address or logs) is "details pending": those fields
 // hold their initial values until loadDetails() reads them. Call
 // loadDetails() before using shortdescription, longdescription, hint, URL,
-// logs (or any field whose column the select left out).
+// logs, the travel bug (the main list reads none) or any field whose column
+// the select left out.
 class Geocache : public std::enable_shared_from_this<Geocache> {
 public:
     Geocache();
@@ -76,6 +77,9 @@ public:
     double CalculateDistance(double lat, double lon) const;
     // The same for a cache at (cacheLatitude, cacheLongitude).
     static double distanceOf(double cacheLatitude, double cacheLongitude, double lat, double lon);
+    // The same in the given measurement system (1 U.S., 2 metric).
+    static double distanceOf(double cacheLatitude, double cacheLongitude, double lat, double lon,
+                             int measurementSystem);
     // Rot13 outside square brackets, everything lower case.
     static QString decryptHint(const QString& s);
     // The form in which a GC code is stored: "GC" put in front unless its

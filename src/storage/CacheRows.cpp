@@ -148,7 +148,7 @@ public:
         g.size = toInt32(f.size);
         g.difficulty = f.difficulty;
         g.terrain = f.terrain;
-        const qint32 id = toInt32(f.travelBugId);
+        const qint32 id = f.travelBugRead ? toInt32(f.travelBugId) : 0;
         if (id != 0) {
             TravelBug bug;
             bug.id = id;
@@ -159,9 +159,10 @@ public:
         quint32 missing = 0;
         for (int c = 0; c < ColumnCount; ++c)
             missing |= bit(Column(c));
-        for (Column c : {Name, GcCode, Type, CacheList, Found, Latitude, Longitude, Size, Difficulty, Terrain,
-                         TravelBugColumns})
+        for (Column c : {Name, GcCode, Type, CacheList, Found, Latitude, Longitude, Size, Difficulty, Terrain})
             missing &= ~bit(c);
+        if (f.travelBugRead)
+            missing &= ~bit(TravelBugColumns);
         g.m_rowid = f.rowid;
         g.m_missingColumns = missing;
         g.m_source = source;

@@ -58,7 +58,10 @@ void loadDetails(const QList<GeocacheRef>& caches);
 QList<GeocacheRef> readAll(const RecordSet& rs);
 
 // The list columns of a row (ListQuery::columns) as read, for making its
-// cache later: the other columns wait for Geocache::loadDetails().
+// cache later: the other columns wait for Geocache::loadDetails(). A reader
+// that leaves the travel bug out (its columns lie past the descriptions and
+// logs, so reading them walks the whole row) clears travelBugRead: the bug
+// then waits for loadDetails() too.
 struct ListedFields {
     qint64 rowid = -1;
     QString gccode;
@@ -71,6 +74,7 @@ struct ListedFields {
     double size = 0;
     double difficulty = 0;
     double terrain = 0;
+    bool travelBugRead = true;
     qint64 travelBugId = 0;
     QString travelBugReference;
     QString travelBugName;

@@ -103,15 +103,16 @@ private slots:
             QCOMPARE(made->longitude, w->longitude);
             QCOMPARE(made->distance, w->distance);
             QCOMPARE(made->infoLoaded, w->infoLoaded);
+            QVERIFY(made->detailsPending());
+            QVERIFY(!made->theTravelBug);  // read with the details, past the long columns
+            QVERIFY(made->loadDetails());
+            QCOMPARE(made->longdescription, QStringLiteral("<p>long</p>"));
             QCOMPARE(made->theTravelBug.has_value(), w->theTravelBug.has_value());
             if (w->theTravelBug) {
                 QCOMPARE(made->theTravelBug->id, w->theTravelBug->id);
                 QCOMPARE(made->theTravelBug->name, w->theTravelBug->name);
                 QCOMPARE(made->theTravelBug->reference, w->theTravelBug->reference);
             }
-            QVERIFY(made->detailsPending());
-            QVERIFY(made->loadDetails());
-            QCOMPARE(made->longdescription, QStringLiteral("<p>long</p>"));
             // Once made, the cache stands for the row.
             QCOMPARE(listing[i], made);
             made->name = QStringLiteral("renamed");
@@ -141,6 +142,84 @@ private slots:
         }
         QVERIFY(sawJunk);
         QVERIFY(sawPadded);
+    }
+
+    // The stored dates as the "Found" order reads them, against the reading
+    // of whole rows: the day and time checked as QDate and QTime check them,
+    // and the found date taken only where the row is stored as found.
+    void readsTheDatesTheFoundOrderGoesBy_data()
+    {
+        QTest::addColumn<QString>("created");
+        QTest::addColumn<QString>("found");  // as SQL
+        QTest::addColumn<QString>("foundDate");
+        QTest::addColumn<bool>("foundDateRead");
+        QTest::newRow("leap day") << "2000-02-29 23:59:59" << "1" << "2004-02-29 00:00:01" << true;
+        QTest::newRow("no leap day in 1900") << "1900-02-29 00:00:00" << "1" << "2100-02-29 12:00:00" << true;
+        QTest::newRow("year 0") << "0000-01-01 00:00:00" << "1" << "0000-12-31 00:00:00" << true;
+        QTest::newRow("first day of year 1") << "0001-01-01 00:00:00" << "1" << "9999-12-31 23:59:59" << true;
+        QTest::newRow("before 1970") << "1969-12-31 23:59:59" << "1" << "1970-01-01 00:00:00" << true;
+        QTest::newRow("31 April, hour 24") << "2021-04-31 10:00:00" << "1" << "2021-04-30 24:00:00" << true;
+        QTest::newRow("second 60, minute 60") << "2021-04-30 10:00:60" << "1" << "2021-04-30 10:60:00" << true;
+        QTest::newRow("month 13, day 0") << "2021-13-01 10:00:00" << "1" << "2021-12-00 10:00:00" << true;
+        QTest::newRow("signs and blanks") << "+202-01-01 00:00:00" << "1" << " 2021-01-01 00:00:00\n" << true;
+        QTest::newRow("not found") << "2010-01-01 00:00:00" << "0" << "2011-01-01 00:00:00" << false;
+        QTest::newRow("found as 0.0") << "2010-01-01 00:00:00" << "0.0" << "2011-01-01 00:00:00" << false;
+        QTest::newRow("no found value") << "2010-01-01 00:00:00" << "NULL" << "2011-01-01 00:00:00" << false;
+        QTest::newRow("found as a word") << "2010-01-01 00:00:00" << "'yes'" << "2011-01-01 00:00:00" << true;
+        QTest::newRow("found as 2.5") << "2010-01-01 00:00:00" << "2.5" << "2011-01-01 00:00:00" << true;
+    }
+    void readsTheDatesTheFoundOrderGoesBy()
+    {
+        QFETCH(QString, created);
+        QFETCH(QString, found);
+        QFETCH(QString, foundDate);
+        QFETCH(bool, foundDateRead);
+        QVERIFY(lib->db().execute(QStringLiteral("UPDATE geocaches SET found = ") + found
+                                      + QStringLiteral(", created = ?, founddate = ? WHERE gccode = 'GCT1'"),
+                                  {created, foundDate}));
+        CacheListing::Listing listing;
+        QVERIFY(listing.read(lib->db(), ListQuery::Input()));
+        const QList<int> rows = listing.rowsOfCode(QStringLiteral("GCT1"));
+        QCOMPARE(rows.size(), 1);
+        const int i = rows.first();
+        QCOMPARE(listing.found(i), foundDateRead);
+        const CacheListing::StoredDates stored = CacheListing::storedDates(lib->db(), {listing.rowid(i)}).value(listing.rowid(i));
+        auto ms = [](const QDateTime& d) { return d.isValid() ? d.toMSecsSinceEpoch() : CacheListing::Listing::noDate; };
+        QCOMPARE(listing.createdMs(i), ms(stored.created));
+        QCOMPARE(listing.foundDateMs(i), foundDateRead ? ms(stored.found) : CacheListing::Listing::noDate);
+    }
+
+    // Distances are worked out when asked for, from the place and in the
+    // unit of the call that set them, whatever changed since; a cut keeps
+    // the rows that reading whole rows keeps.
+    void distancesKeepThePlaceAndUnitTheyWereSetIn()
+    {
+        const int unit = Global_variables::measurementSystem;
+        Global_variables::measurementSystem = 1;
+        CacheListing::Listing listing;
+        QVERIFY(listing.read(lib->db(), ListQuery::Input()));
+        listing.applyDistances(47.5, -122, false, 0);
+        Global_variables::measurementSystem = 2;
+        for (int i = 0; i < listing.size(); ++i)
+            QCOMPARE(listing.distance(i), Geocache::distanceOf(listing.latitude(i), listing.longitude(i), 47.5, -122, 1));
+        listing.updateDistances(-33.5, 151);
+        Global_variables::measurementSystem = 1;
+        QVERIFY(listing.size() > 2);
+        QCOMPARE(listing[1]->distance, Geocache::distanceOf(listing.latitude(1), listing.longitude(1), -33.5, 151, 2));
+        for (int i = 0; i < listing.size(); ++i)
+            QCOMPARE(listing.distance(i), Geocache::distanceOf(listing.latitude(i), listing.longitude(i), -33.5, 151, 2));
+
+        const CacheListing::QueryResult whole = CacheListing::runQuery(lib->db(), ListQuery::Input());
+        QList<GeocacheRef> kept = whole.caches;
+        CacheListing::applyDistances(kept, 47.5, -122, true, 10);
+        listing.applyDistances(47.5, -122, true, 10);
+        QCOMPARE(listing.size(), kept.size());
+        QVERIFY(listing.size() > 0 && listing.size() < whole.caches.size());
+        for (int i = 0; i < listing.size(); ++i) {
+            QCOMPARE(listing.gccode(i), kept[i]->gccode);
+            QCOMPARE(listing.distance(i), kept[i]->distance);
+        }
+        Global_variables::measurementSystem = unit;
     }
 
     void aFailedReadKeepsNoRows()

@@ -1,5 +1,6 @@
 #include "common/TestRegistry.h"
 #include "platform/Database.h"
+#include "platform/SqliteRows.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -267,6 +268,21 @@ private slots:
         QCOMPARE(got.isValid(), date.isValid());
         if (date.isValid())
             QCOMPARE(got, date);
+    }
+
+    // A one-pass reader shrinks the page cache while it reads and puts back
+    // the size it found, without touching the error state of its reading.
+    void aScanPutsBackThePageCache()
+    {
+        QVERIFY(m_db->execute("PRAGMA cache_size = -3000"));
+        {
+            const ScanPageCache scan(*m_db, 32);
+            QCOMPARE(m_db->select("PRAGMA cache_size").asInt(0, 0), 32);
+            QVERIFY(!m_db->select("SELECT * FROM missing").isValid());
+        }
+        QVERIFY(m_db->error());
+        QCOMPARE(m_db->errorText(), QStringLiteral("Error 1:no such table: missing"));
+        QCOMPARE(m_db->select("PRAGMA cache_size").asInt(0, 0), -3000);
     }
 };
 

@@ -3,23 +3,54 @@
 #include "browser/core/ListText.h"
 #include "platform/Database.h"
 #include "platform/SqliteRows.h"
+#include "records/Global_variables.h"
 #include "storage/CacheRows.h"
-
-#include <QDate>
-#include <QTime>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace CacheListing {
 
 namespace {
 
-enum TextField { CodeText, NameText, ListText_, BugReferenceText, BugNameText, TextFields };
+enum TextField { CodeText, NameText, ListText_, TextFields };
+
+// What the list reads of a row, in this order: the columns before the
+// descriptions and logs, which the engine reaches without walking the
+// rest of the row. Of the columns past them it reads only the found date,
+// and only where the row is stored as found (any value but no value or a
+// zero), which is where the "Found" order looks at it.
+const char* const kColumns = "rowid, gccode, name, type, cachelist, found, latitude, longitude, size, difficulty, "
+                             "terrain, created, "
+                             "CASE WHEN found IS NULL OR found IS 0 THEN NULL ELSE founddate END AS founddate";
+enum Column {
+    RowidColumn, CodeColumn, NameColumn, TypeColumn, ListColumn, FoundColumn, LatitudeColumn, LongitudeColumn,
+    SizeColumn, DifficultyColumn, TerrainColumn, CreatedColumn, FoundDateColumn
+};
+
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar.
+qint64 daysFromCivil(int year, int month, int day)
+{
+    year -= month <= 2 ? 1 : 0;
+    const int era = (year >= 0 ? year : year - 399) / 400;
+    const int yearOfEra = year - era * 400;
+    const int dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
+int daysInMonth(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
 
 // The stored form "yyyy-MM-dd HH:mm:ss" (blanks around it allowed), as
-// milliseconds from the epoch counted as UTC; anything else is no date.
+// milliseconds from the epoch counted as UTC; anything else (year 0, a day
+// or time that QDate and QTime take for invalid) is no date.
 qint64 storedDateMs(QByteArrayView s)
 {
     while (!s.isEmpty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\n' || s.front() == '\r'))
@@ -38,11 +69,16 @@ qint64 storedDateMs(QByteArrayView s)
         }
         return n;
     };
-    const QDate date(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (!ok || !date.isValid() || !time.isValid())
+    const int year = number(0, 4);
+    const int month = number(5, 2);
+    const int day = number(8, 2);
+    const int hour = number(11, 2);
+    const int minute = number(14, 2);
+    const int second = number(17, 2);
+    if (!ok || year == 0 || month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month) || hour > 23
+        || minute > 59 || second > 59)
         return Listing::noDate;
-    return (date.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * qint64(86400000) + time.msecsSinceStartOfDay();
+    return daysFromCivil(year, month, day) * qint64(86400000) + ((hour * 60 + minute) * 60 + second) * qint64(1000);
 }
 
 qint64 dateMs(const QDateTime& date)
@@ -50,13 +86,16 @@ qint64 dateMs(const QDateTime& date)
     return date.isValid() ? date.toMSecsSinceEpoch() : Listing::noDate;
 }
 
-void appendCount(QByteArray& text, quint64 n)
+// Writes n in 7-bit groups, low first, the high bit marking that more
+// follow; returns the end.
+char* putCount(char* out, quint64 n)
 {
     do {
         const char byte = char(n & 0x7F);
         n >>= 7;
-        text.append(n ? char(byte | 0x80) : byte);
+        *out++ = n ? char(byte | 0x80) : byte;
     } while (n);
+    return out;
 }
 
 }  // namespace
@@ -134,12 +173,29 @@ GeocacheRef Listing::make(int i) const
     f.size = row.size;
     f.difficulty = row.difficulty;
     f.terrain = row.terrain;
-    f.travelBugId = row.travelBugId;
-    f.travelBugReference = text(BugReferenceText);
-    f.travelBugName = text(BugNameText);
+    f.travelBugRead = false;
     GeocacheRef cache = CacheRows::makeListed(f, m_source);
-    cache->distance = row.distance;
+    cache->distance = rowDistance(row);
     return cache;
+}
+
+double Listing::rowDistance(const Row& row) const
+{
+    if (std::isnan(row.distance))
+        row.distance = Geocache::distanceOf(row.latitude, row.longitude, m_from.latitude, m_from.longitude,
+                                            m_from.measurementSystem);
+    return row.distance;
+}
+
+void Listing::setPlace(double latitude, double longitude)
+{
+    m_from = {latitude, longitude, Global_variables::measurementSystem};
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (const GeocacheRef& c = m_made[i])
+            c->distance = c->CalculateDistance(latitude, longitude);
+        else
+            m_rows[i].distance = std::numeric_limits<double>::quiet_NaN();
+    }
 }
 
 GeocacheRef Listing::at(int i) const
@@ -207,7 +263,7 @@ double Listing::distance(int i) const
 {
     if (const GeocacheRef& c = m_made[size_t(i)])
         return c->distance;
-    return m_rows[size_t(i)].distance;
+    return rowDistance(m_rows[size_t(i)]);
 }
 
 qint64 Listing::createdMs(int i) const
@@ -228,19 +284,17 @@ qint64 Listing::foundDateMs(int i) const
 
 void Listing::applyDistances(double latitude, double longitude, bool distanceChosen, double chosenDistance)
 {
+    setPlace(latitude, longitude);
+    if (!distanceChosen)
+        return;
     size_t kept = 0;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        Row& row = m_rows[i];
         const GeocacheRef& c = m_made[i];
-        if (c)
-            c->distance = c->CalculateDistance(latitude, longitude);
-        else
-            row.distance = Geocache::distanceOf(row.latitude, row.longitude, latitude, longitude);
-        const double d = c ? c->distance : row.distance;
-        if (distanceChosen && ListText::beyondDistance(chosenDistance, d))
+        const double d = c ? c->distance : rowDistance(m_rows[i]);
+        if (ListText::beyondDistance(chosenDistance, d))
             continue;
         if (kept != i) {
-            m_rows[kept] = row;
+            m_rows[kept] = m_rows[i];
             m_made[kept] = std::move(m_made[i]);
         }
         ++kept;
@@ -272,15 +326,7 @@ QList<int> Listing::rowsOfCode(const QString& code) const
     return rows;
 }
 
-void Listing::updateDistances(double latitude, double longitude)
-{
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (const GeocacheRef& c = m_made[i])
-            c->distance = c->CalculateDistance(latitude, longitude);
-        else if (m_rows[i].textAt >= 0)
-            m_rows[i].distance = Geocache::distanceOf(m_rows[i].latitude, m_rows[i].longitude, latitude, longitude);
-    }
-}
+void Listing::updateDistances(double latitude, double longitude) { setPlace(latitude, longitude); }
 
 void Listing::remove(const QList<int>& indexes)
 {
@@ -304,26 +350,14 @@ void Listing::remove(const QList<int>& indexes)
 
 bool Listing::read(Database& db, const ListQuery::Input& input)
 {
-    const ListQuery::Statement st =
-        ListQuery::build(input, ListQuery::columns + QStringLiteral(", created, founddate"));
+    const ListQuery::Statement st = ListQuery::build(input, QString::fromLatin1(kColumns));
+    // Each row is a page or two of its own (the long columns follow the
+    // listed ones), read once.
+    const ScanPageCache smallCache(db, 32);
     SqliteRows rows(db, st.sql, st.params);
     if (!rows.isValid())
         return false;
     m_source = db.weak_from_this();
-    const int rowidAt = rows.columnIndex("rowid");
-    const int textAt[TextFields] = {rows.columnIndex("gccode"), rows.columnIndex("name"),
-                                    rows.columnIndex("cachelist"), rows.columnIndex("travelbugref"),
-                                    rows.columnIndex("travelbugname")};
-    const int typeAt = rows.columnIndex("type");
-    const int foundAt = rows.columnIndex("found");
-    const int latitudeAt = rows.columnIndex("latitude");
-    const int longitudeAt = rows.columnIndex("longitude");
-    const int sizeAt = rows.columnIndex("size");
-    const int difficultyAt = rows.columnIndex("difficulty");
-    const int terrainAt = rows.columnIndex("terrain");
-    const int bugAt = rows.columnIndex("travelbugid");
-    const int createdAt = rows.columnIndex("created");
-    const int foundDateAt = rows.columnIndex("founddate");
 
     const size_t first = m_rows.size();
     const qsizetype firstText = m_text.size();
@@ -332,52 +366,74 @@ bool Listing::read(Database& db, const ListQuery::Input& input)
         m_made.reserve(m_lastRows);
         m_text.reserve(m_lastText);
     }
-    QByteArray converted;
+    QByteArray converted[TextFields];
     // A text as UTF-8: the engine's own bytes when it holds well-formed
     // text, else the text QtSql would read, in UTF-8.
-    auto utf8 = [&](int column) -> QByteArrayView {
+    auto utf8 = [](const SqliteValue& value, QByteArray& conversion) -> QByteArrayView {
         QByteArrayView bytes;
-        if (rows.utf8(column, &bytes))
+        if (value.utf8(&bytes))
             return bytes;
-        if (rows.isNull(column))
+        if (value.isNull())
             return {};
-        converted = rows.text(column).toUtf8();
-        return converted;
+        conversion = value.text().toUtf8();
+        return conversion;
     };
-    auto date = [&](int column) {
-        if (rows.isNull(column))
+    auto date = [](const SqliteValue& value) {
+        if (value.isNull())
             return noDate;
         QByteArrayView bytes;
-        if (rows.utf8(column, &bytes))
+        if (value.utf8(&bytes))
             return storedDateMs(bytes);
-        return storedDateMs(rows.text(column).toUtf8());
+        return storedDateMs(value.text().toUtf8());
     };
+    static const int textColumn[TextFields] = {CodeColumn, NameColumn, ListColumn};
+    QByteArray typeConversion;
+    QByteArray lastType;
+    quint32 lastTypeIndex = 0;
+    bool anyType = false;
     while (rows.next()) {
         Row row;
-        row.rowid = rows.integer(rowidAt);
+        row.rowid = rows.column(RowidColumn).integer();
         row.textAt = m_text.size();
+        QByteArrayView texts[TextFields];
+        qsizetype need = 0;
         for (int f = 0; f < TextFields; ++f) {
-            const QByteArrayView bytes = utf8(textAt[f]);
-            appendCount(m_text, quint64(bytes.size()));
-            m_text.append(bytes.data(), bytes.size());
+            texts[f] = utf8(rows.column(textColumn[f]), converted[f]);
+            need += texts[f].size() + 10;  // a count takes at most ten bytes
         }
-        const QByteArrayView typeBytes = utf8(typeAt);
-        const QByteArray typeKey = QByteArray::fromRawData(typeBytes.data(), typeBytes.size());
-        auto known = m_typeIndex.constFind(typeKey);
-        if (known == m_typeIndex.cend()) {
-            known = m_typeIndex.insert(QByteArray(typeBytes.data(), typeBytes.size()), quint32(m_types.size()));
-            m_types << (typeBytes.isEmpty() ? QString() : QString::fromUtf8(typeBytes));
+        m_text.resize(row.textAt + need);
+        char* const start = m_text.data() + row.textAt;
+        char* out = start;
+        for (const QByteArrayView& bytes : texts) {
+            out = putCount(out, quint64(bytes.size()));
+            if (!bytes.isEmpty())
+                std::memcpy(out, bytes.data(), size_t(bytes.size()));
+            out += bytes.size();
         }
-        row.type = known.value();
-        row.found = rows.boolean(foundAt);
-        row.latitude = rows.number(latitudeAt);
-        row.longitude = rows.number(longitudeAt);
-        row.size = rows.number(sizeAt);
-        row.difficulty = rows.number(difficultyAt);
-        row.terrain = rows.number(terrainAt);
-        row.travelBugId = rows.integer(bugAt);
-        row.created = date(createdAt);
-        row.foundDate = date(foundDateAt);
+        m_text.truncate(row.textAt + (out - start));
+
+        // Rows of one type tend to follow each other.
+        const QByteArrayView typeBytes = utf8(rows.column(TypeColumn), typeConversion);
+        if (!anyType || typeBytes != lastType) {
+            const QByteArray typeKey = QByteArray::fromRawData(typeBytes.data(), typeBytes.size());
+            auto known = m_typeIndex.constFind(typeKey);
+            if (known == m_typeIndex.cend()) {
+                known = m_typeIndex.insert(QByteArray(typeBytes.data(), typeBytes.size()), quint32(m_types.size()));
+                m_types << (typeBytes.isEmpty() ? QString() : QString::fromUtf8(typeBytes));
+            }
+            lastType = known.key();
+            lastTypeIndex = known.value();
+            anyType = true;
+        }
+        row.type = lastTypeIndex;
+        row.found = rows.column(FoundColumn).boolean();
+        row.latitude = rows.column(LatitudeColumn).number();
+        row.longitude = rows.column(LongitudeColumn).number();
+        row.size = rows.column(SizeColumn).number();
+        row.difficulty = rows.column(DifficultyColumn).number();
+        row.terrain = rows.column(TerrainColumn).number();
+        row.created = date(rows.column(CreatedColumn));
+        row.foundDate = date(rows.column(FoundDateColumn));
         m_rows.push_back(row);
         m_made.push_back(nullptr);
         // The web lookups wait for caches without ratings: those are made

@@ -18,8 +18,9 @@ namespace CacheListing {
 // The listed caches of the main list. A row read from the library keeps
 // only what the list shows and sorts by, its texts as UTF-8 bytes; its
 // Geocache is made the first time the cache itself is used (shown, edited,
-// dragged, exported), and then stands for the row. Caches that come in
-// memory (an import, the map) are listed as they are.
+// dragged, exported), and then stands for the row, reading the rest (the
+// travel bug among it) with its details. Caches that come in memory (an
+// import, the map) are listed as they are.
 //
 // Indexing and iterating give the cache of each row (making it); made()
 // tells the caches made so far without making any.
@@ -80,7 +81,8 @@ public:
     double distance(int i) const;
     // The dates the "Found" order goes by, in milliseconds from the epoch
     // of the stored wall-clock time, or noDate: those read with the row, or
-    // the cache's own once its details are read.
+    // the cache's own once its details are read. The found date is read
+    // only for rows stored as found (the order looks at no other's).
     static constexpr qint64 noDate = std::numeric_limits<qint64>::min();
     qint64 createdMs(int i) const;
     qint64 foundDateMs(int i) const;
@@ -93,13 +95,15 @@ public:
 
     // Sets every row's distance from (latitude, longitude) and, when a
     // distance is chosen, drops the rows farther than it, keeping the order
-    // of the rest.
+    // of the rest. Without a cut, the distance of a row not made yet is
+    // worked out when it is first asked for (most rows of a long list are
+    // never shown), from the same place and in the unit of this call.
     void applyDistances(double latitude, double longitude, bool distanceChosen, double chosenDistance);
     // The rows whose GC code is code (without regard to case), without
     // making their caches.
     QList<int> rowsOfCode(const QString& code) const;
 
-    // Sets every row's distance from (latitude, longitude).
+    // Sets every row's distance from (latitude, longitude), as above.
     void updateDistances(double latitude, double longitude);
     // Drops the rows at the given indexes.
     void remove(const QList<int>& indexes);
@@ -111,8 +115,8 @@ public:
     bool read(Database& db, const ListQuery::Input& input);
 
 private:
-    // Row as read: numbers inline, texts in m_text (gccode, name, cache
-    // list, travel-bug reference and name, each after its byte count).
+    // Row as read: numbers inline, texts in m_text (gccode, name and cache
+    // list, each after its byte count).
     struct Row {
         qint64 rowid = -1;
         qint64 textAt = -1;  // -1: a cache that came in memory
@@ -120,8 +124,7 @@ private:
         double longitude = 0;
         double difficulty = 0;
         double terrain = 0;
-        double distance = 0;
-        qint64 travelBugId = 0;
+        mutable double distance = 0;  // NaN: not worked out yet (m_from)
         qint64 created = noDate;
         qint64 foundDate = noDate;
         double size = 0;
@@ -130,6 +133,18 @@ private:
     };
     QByteArrayView textOf(const Row& row, int field) const;
     GeocacheRef make(int i) const;
+    double rowDistance(const Row& row) const;
+    // Marks the distances of the rows not made as to be worked out from
+    // here, and sets the made caches' own.
+    void setPlace(double latitude, double longitude);
+
+    // The place and unit the distances are from.
+    struct Place {
+        double latitude = 0;
+        double longitude = 0;
+        int measurementSystem = 0;
+    };
+    Place m_from;
 
     std::vector<Row> m_rows;
     mutable std::vector<GeocacheRef> m_made;
