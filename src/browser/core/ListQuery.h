@@ -28,13 +28,14 @@ struct Statement {
     QVariantList params;
 };
 
-// The columns the main list reads of a cache, rowid first: what it shows,
+// The columns a listed cache is made of, rowid first: what the list shows,
 // sorts and filters by (name, code, type, found flag, position, size,
 // ratings, travel bug) and the list memberships that its commands change.
 // Every other field (owner, place, descriptions, hint, address, logs, dates)
 // is read when the cache is shown, written or exported
 // (Geocache::loadDetails), so that a list of 100,000 rows reads and keeps
-// no more than it needs.
+// no more than it needs. The main list's own listing (CacheListing::Listing)
+// reads fewer still: not the travel bug, which comes with the details.
 extern const QString columns;
 
 // The select for input, of the columns above (or of the columns selected).
