@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace TagScan {
 
 namespace {
@@ -40,6 +44,47 @@ inline bool selfClosing(Bytes s, qsizetype g)
     return g >= 2 && s.data[g - 2] == '/';
 }
 
+#ifdef __SSE2__
+// The place of the needle in [p, last] found by testing sixteen places at a
+// time for its first Probe bytes (letters without regard to case) and
+// comparing only the places that begin so: the searches are for tags, and in
+// a text full of markup a "<" alone begins a great many places. True when
+// it has decided (found: the place, or nullptr for none); false with p
+// moved past the whole blocks, for the caller to search the rest.
+template <int Probe, typename Same>
+inline bool probeFind(const char*& p, const char* end, const char* last, const char* needle, Same sameAt,
+                      const char*& found)
+{
+    __m128i fold[Probe];
+    __m128i want[Probe];
+    for (int k = 0; k < Probe; ++k) {
+        fold[k] = _mm_set1_epi8(isLetter(needle[k]) ? 0x20 : 0);
+        want[k] = _mm_set1_epi8(lower(needle[k]));
+    }
+    while (end - p >= 16 + Probe - 1) {
+        __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold[0]),
+                                     want[0]);
+        for (int k = 1; k < Probe; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, fold[k]), want[k]));
+        }
+        for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
+            const char* q = p + __builtin_ctz(m);
+            if (q > last) {
+                found = nullptr;
+                return true;
+            }
+            if (sameAt(q)) {
+                found = q;
+                return true;
+            }
+        }
+        p += 16;
+    }
+    return false;
+}
+#endif
+
 }  // namespace
 
 QString Bytes::toString() const
@@ -54,11 +99,31 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     if (needleSize <= 0 || s.size - (from - 1) < needleSize)
         return 0;
     const char* const begin = s.data;
-    const char* const last = s.data + s.size - needleSize;  // last possible start
+    const char* const end = s.data + s.size;
+    const char* const last = end - needleSize;  // last possible start
+    const char* p = begin + from - 1;
+    const auto sameAt = [&](const char* q) {
+        qsizetype k = 1;
+        while (k < needleSize && lower(q[k]) == lower(needle[k]))
+            ++k;
+        return k == needleSize;
+    };
+#ifdef __SSE2__
+    // Sixteen places at a time are tested for the needle's first two or
+    // three bytes (letters without regard to case), and only the places
+    // that begin so are compared whole: the searches are for tags, and in
+    // a text full of markup a "<" alone begins a great many places.
+    if (needleSize >= 2) {
+        const char* found = nullptr;
+        if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, sameAt, found)
+                            : probeFind<2>(p, end, last, needle, sameAt, found))
+            return found ? (found - begin) + 1 : 0;
+    }
+#endif
     const char first = needle[0];
     const char firstLower = lower(first);
     const bool letter = isLetter(first);
-    for (const char* p = begin + from - 1; p <= last; ++p) {
+    for (; p <= last; ++p) {
         if (letter) {
             while (p <= last && lower(*p) != firstLower)
                 ++p;
@@ -69,10 +134,7 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
             if (!p)
                 return 0;
         }
-        qsizetype k = 1;
-        while (k < needleSize && lower(p[k]) == lower(needle[k]))
-            ++k;
-        if (k == needleSize)
+        if (sameAt(p))
             return (p - begin) + 1;
     }
     return 0;
