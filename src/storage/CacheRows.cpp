@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Base64Lines.h"
+#include "platform/SqliteRows.h"
 #include "platform/BinaryStream.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
@@ -374,10 +375,10 @@ private:
         case Difficulty: r.setDouble(col, g.difficulty); break;
         case Terrain: r.setDouble(col, g.terrain); break;
         case Elevation: r.setDouble(col, g.elevation); break;
-        case ShortDescription: r.setText(col, Base64Lines::encodeText(g.shortdescription)); break;
-        case LongDescription: r.setText(col, Base64Lines::encodeText(g.longdescription)); break;
-        case Hint: r.setText(col, Base64Lines::encodeText(g.hint)); break;
-        case Url: r.setText(col, Base64Lines::encodeText(g.URL)); break;
+        case ShortDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.shortdescription))); break;
+        case LongDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.longdescription))); break;
+        case Hint: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.hint))); break;
+        case Url: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.URL))); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
         case Created: r.setDate(col, WallClock::of(g.created)); break;
@@ -387,7 +388,7 @@ private:
         case Archived: r.setBoolean(col, g.archived); break;
         case FoundDate: r.setDate(col, g.found ? WallClock::of(g.foundDate) : QDateTime()); break;
         case Notes: r.setText(col, g.notes); break;
-        case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
+        case Logs: r.setValue(col, Utf8Text::variant(Base64Lines::encodeBytes(CacheRows::logBlob(g.logs)))); break;
         case TravelBugColumns:
             // A cache without a travel bug stores no value, as a new row has
             // none, so that a rewrite drops the bug the row held.
