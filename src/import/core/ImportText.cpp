@@ -254,6 +254,37 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none of them needs a look of its own:
+        // an "&", a "<" before "!", and a blank that is not single between
+        // ordinary characters. The byte before the block was copied as it
+        // stands (output and input agree there), so it is the last character
+        // written; the block is stored only where it cannot overwrite bytes
+        // not yet read.
+        while (end - in >= 17 && in > data && (in == out || in - out >= 16) && out[-1] == in[-1]) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
+            const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+            const __m128i blankNeighbour =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(is(next, ' '), is(next, '&')), _mm_or_si128(is(next, '>'), is(next, '='))),
+                             _mm_or_si128(is(before, '<'), is(before, '=')));
+            const __m128i look = _mm_or_si128(_mm_or_si128(is(v, '&'), _mm_and_si128(is(v, '<'), is(next, '!'))),
+                                              _mm_and_si128(is(v, ' '), blankNeighbour));
+            const int mask = _mm_movemask_epi8(look);
+            if (in != out)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            if (!mask) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const int ordinary = __builtin_ctz(unsigned(mask));
+            in += ordinary;
+            out += ordinary;
+            break;
+        }
+#endif
         // Ordinary bytes, the bulk of the text, are copied as they come:
         // eight at a time while the output trails the input by eight or
         // more (the entities decoded so far), so that storing a whole word
