@@ -381,12 +381,12 @@ private:
         case Url: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.URL))); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
-        case Created: r.setDate(col, WallClock::of(g.created)); break;
+        case Created: r.setValue(col, CacheRows::dateValue(WallClock::of(g.created))); break;
         case PlacedBy: r.setText(col, g.placedby); break;
         case Id: r.setInteger(col, g.id); break;
         case Available: r.setBoolean(col, g.available); break;
         case Archived: r.setBoolean(col, g.archived); break;
-        case FoundDate: r.setDate(col, g.found ? WallClock::of(g.foundDate) : QDateTime()); break;
+        case FoundDate: r.setValue(col, CacheRows::dateValue(g.found ? WallClock::of(g.foundDate) : QDateTime())); break;
         case Notes: r.setText(col, g.notes); break;
         case Logs: r.setValue(col, Utf8Text::variant(Base64Lines::encodeBytes(CacheRows::logBlob(g.logs)))); break;
         case TravelBugColumns:
@@ -496,6 +496,37 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
 QString encodeLogs(const QList<UserLog>& logs) { return Base64Lines::encode(logBlob(logs)); }
 
 QList<UserLog> decodeLogs(const QString& base64) { return readLogBlob(Base64::decode(base64)); }
+
+QVariant dateValue(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QVariant();
+    const QDateTime utc = date.toUTC();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    utc.date().getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return Database::dateValue(date);
+    const QTime time = utc.time();
+    char16_t text[19];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, day, 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
+}
 
 QString listMembershipText(const QStringList& ids)
 {
