@@ -455,9 +455,16 @@ const QString listColumns = QStringLiteral(
 QByteArray logBlob(const QList<UserLog>& logs)
 {
     QByteArray blob;
-    BinaryStream out(&blob);
     // The last index is a signed 16-bit field: logs beyond 32,768 are not stored.
     const int count = int(qMin<qsizetype>(logs.size(), 32768));
+    // Room for the blob of ASCII texts, so that it is not grown field by field.
+    qsizetype room = 2;
+    for (int i = 0; i < count; ++i) {
+        const UserLog& log = logs.at(i);
+        room += 24 + log.type.size() + log.name.size() + log.comment.size();
+    }
+    blob.reserve(room);
+    BinaryStream out(&blob);
     out.writeInt16(qint16(count - 1));
     for (int i = 0; i < count; ++i) {
         const UserLog& log = logs.at(i);
