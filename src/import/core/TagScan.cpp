@@ -46,26 +46,31 @@ inline bool selfClosing(Bytes s, qsizetype g)
 
 #ifdef __SSE2__
 // The place of the needle in [p, last] found by testing sixteen places at a
-// time for its first Probe bytes (letters without regard to case) and
-// comparing only the places that begin so: the searches are for tags, and in
-// a text full of markup a "<" alone begins a great many places. True when
+// time for its first two bytes and its last one (letters without regard to
+// case) and comparing only the places that agree there whole: the searches
+// are for tags, and in a text full of markup "<" and even "</g" begin a
+// great many places, where the last byte rarely agrees as well. True when
 // it has decided (found: the place, or nullptr for none); false with p
 // moved past the whole blocks, for the caller to search the rest.
 template <int Probe, typename Same>
-inline bool probeFind(const char*& p, const char* end, const char* last, const char* needle, Same sameAt,
-                      const char*& found)
+inline bool probeFind(const char*& p, const char* end, const char* last, const char* needle, qsizetype needleSize,
+                      Same sameAt, const char*& found)
 {
+    qsizetype offset[Probe];
     __m128i fold[Probe];
     __m128i want[Probe];
     for (int k = 0; k < Probe; ++k) {
-        fold[k] = _mm_set1_epi8(isLetter(needle[k]) ? 0x20 : 0);
-        want[k] = _mm_set1_epi8(lower(needle[k]));
+        offset[k] = k < 2 ? k : needleSize - 1;
+        const char c = needle[offset[k]];
+        fold[k] = _mm_set1_epi8(isLetter(c) ? 0x20 : 0);
+        want[k] = _mm_set1_epi8(lower(c));
     }
-    while (end - p >= 16 + Probe - 1) {
+    const qsizetype reach = offset[Probe - 1];
+    while (end - p >= 16 + reach) {
         __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold[0]),
                                      want[0]);
         for (int k = 1; k < Probe; ++k) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + k));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[k]));
             hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, fold[k]), want[k]));
         }
         for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
@@ -109,14 +114,10 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
         return k == needleSize;
     };
 #ifdef __SSE2__
-    // Sixteen places at a time are tested for the needle's first two or
-    // three bytes (letters without regard to case), and only the places
-    // that begin so are compared whole: the searches are for tags, and in
-    // a text full of markup a "<" alone begins a great many places.
     if (needleSize >= 2) {
         const char* found = nullptr;
-        if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, sameAt, found)
-                            : probeFind<2>(p, end, last, needle, sameAt, found))
+        if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, needleSize, sameAt, found)
+                            : probeFind<2>(p, end, last, needle, needleSize, sameAt, found))
             return found ? (found - begin) + 1 : 0;
     }
 #endif
