@@ -122,6 +122,27 @@ private slots:
         }
     }
 
+    // The next "<" that does not begin an end tag, from every position.
+    void nextOpeningOnNoise()
+    {
+        const char* pieces[] = {"<", "</", "/", "<a>", "</a>", "text of some length", "<<", "//", "\xC3\xBC"};
+        QRandomGenerator rng(11);
+        for (int round = 0; round < 500; ++round) {
+            QByteArray s;
+            const int n = int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                s += pieces[rng.bounded(int(std::size(pieces)))];
+            const char* end = s.constData() + s.size();
+            for (qsizetype from = 0; from <= s.size(); ++from) {
+                qsizetype want = from;
+                while (want < s.size() && !(s[want] == '<' && (want + 1 == s.size() || s[want + 1] != '/')))
+                    ++want;
+                const char* got = TagScan::nextOpening(s.constData() + from, end);
+                QCOMPARE(got ? got - s.constData() : s.size(), want);
+            }
+        }
+    }
+
     // The one-pass index gives what a search from the start gives.
     void firstTagsAgreeWithSearch()
     {

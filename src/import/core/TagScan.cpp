@@ -141,6 +141,28 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     return 0;
 }
 
+const char* nextOpening(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    while (end - p >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const int m = _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(v, open)));
+        if (m)
+            return p + __builtin_ctz(unsigned(m));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!p || p + 1 == end || p[1] != '/')
+            return p;
+    }
+    return nullptr;
+}
+
 Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
 {
     char close[kNameCap];
