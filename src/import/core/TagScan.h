@@ -125,6 +125,13 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
             const qsizetype n = lengths[i];
             if (left < n)
                 continue;
+            // The last letter first: the names share long beginnings
+            // ("groundspeak:").
+            char lastLetter = name[n - 1];
+            if (lastLetter >= 'A' && lastLetter <= 'Z')
+                lastLetter = char(lastLetter + ('a' - 'A'));
+            if (lastLetter != tags[i][n - 1])
+                continue;
             bool same = true;
             for (qsizetype k = 1; k < n; ++k) {
                 char c = name[k];
