@@ -10,6 +10,7 @@
 #include "text/binaryStream_ext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -69,7 +70,18 @@ const Column kUpdateOrder[] = {Name,      Type,     Owner,     OwnerId,   Latitu
 
 constexpr quint32 bit(Column c) { return quint32(1) << c; }
 
-QString columnName(Column c) { return QLatin1String(kColumnNames[c]); }
+// Made once: every row written names its columns, and a shared name costs
+// no new text.
+const QString& columnName(Column c)
+{
+    static const std::array<QString, ColumnCount> names = [] {
+        std::array<QString, ColumnCount> n;
+        for (int i = 0; i < ColumnCount; ++i)
+            n[size_t(i)] = QString(QLatin1String(kColumnNames[i]));
+        return n;
+    }();
+    return names[size_t(c)];
+}
 
 qint32 toInt32(double d)
 {
