@@ -65,9 +65,10 @@ void Importer::run(const Request& request)
     // The caches go to the library and the list is read afresh at the end:
     // they are not also kept in the main window's geocaches meanwhile, which
     // would hold a whole large file's caches in memory.
-    CacheIntake intake(duplicatesOption, importOption, askDuplicate);
     ImportFrame::Result result;
     {
+        // The intake holds a statement of the library's: it goes with the import.
+        CacheIntake intake(duplicatesOption, importOption, askDuplicate);
         ImportSheet sheet;
         result = ImportFrame::importFile(request.format, request.file, request.listId, request.progressText,
                                          request.policy, intake, sheet);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,5 +11,10 @@ namespace Base64Lines {
 
 QString encode(QByteArrayView bytes);
 inline QString encodeText(const QString& text) { return encode(text.toUtf8()); }
+
+// The same characters as bytes (ASCII, so also their UTF-8), for a writer
+// that hands them to the engine as they are.
+QByteArray encodeBytes(QByteArrayView bytes);
+inline QByteArray encodeTextBytes(const QString& text) { return encodeBytes(text.toUtf8()); }
 
 }  // namespace Base64Lines

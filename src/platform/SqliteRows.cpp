@@ -15,6 +15,16 @@ QString engineMessage(sqlite3* handle)
 
 }  // namespace
 
+QVariant Utf8Text::variant(QByteArray bytes)
+{
+    static const bool converts = QMetaType::registerConverter<Utf8Text, QString>([](const Utf8Text& t) {
+        const QString s = QString::fromUtf8(t.bytes);
+        return s.isNull() ? QString(QLatin1String("")) : s;
+    });
+    Q_UNUSED(converts);
+    return QVariant::fromValue(Utf8Text{std::move(bytes)});
+}
+
 SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& params) : m_db(db)
 {
     db.clearError();
@@ -46,7 +56,18 @@ int SqliteRows::bind(sqlite3_stmt* stmt, int at, const QVariant& p, QByteArray* 
 {
     if (p.isNull())
         return sqlite3_bind_null(stmt, at);
-    switch (p.typeId()) {
+    const int type = p.typeId();
+    if (type == qMetaTypeId<Utf8Text>()) {
+        const QByteArray& bytes = static_cast<const Utf8Text*>(p.constData())->bytes;
+        if (keep) {
+            *keep = bytes;  // shared, not copied
+            return sqlite3_bind_text64(stmt, at, keep->isNull() ? "" : keep->constData(), sqlite3_uint64(keep->size()),
+                                       SQLITE_STATIC, SQLITE_UTF8);
+        }
+        return sqlite3_bind_text64(stmt, at, bytes.isNull() ? "" : bytes.constData(), sqlite3_uint64(bytes.size()),
+                                   SQLITE_TRANSIENT, SQLITE_UTF8);
+    }
+    switch (type) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
+#include <QMetaType>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -30,6 +32,16 @@ private:
     int type() const;
     sqlite3_value* m_value;
 };
+
+// A text whose UTF-8 bytes are at hand (such as Base64 made as bytes): bound
+// as text without passing through a QString. In a QVariant it converts to
+// its QString, so anything that reads the value as a string still can.
+struct Utf8Text {
+    QByteArray bytes;
+    // The value holding bytes (an empty text, never a null one).
+    static QVariant variant(QByteArray bytes);
+};
+Q_DECLARE_METATYPE(Utf8Text)
 
 // One select run straight on the engine under a Database's connection,
 // read forward row by row with texts as the engine's own UTF-8 bytes: for
@@ -74,7 +86,7 @@ public:
 
     // Binds a value to parameter `at` (from 1) as QtSql binds it, texts as
     // UTF-8: null values as NULL, numbers and bools as numbers, byte arrays
-    // as blobs, everything else as text. Returns the engine's result code.
+    // as blobs, everything else as text (a Utf8Text as its bytes). Returns the engine's result code.
     // With keep, a text's bytes are kept there (and not copied by the
     // engine): keep must outlive the statement's next step.
     static int bind(sqlite3_stmt* stmt, int at, const QVariant& value, QByteArray* keep = nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Base64Lines.h"
+#include "platform/SqliteRows.h"
 #include "platform/BinaryStream.h"
 #include "records/CacheHost.h"
 #include "records/Global_variables.h"
@@ -9,6 +10,7 @@
 #include "text/binaryStream_ext.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -68,7 +70,18 @@ const Column kUpdateOrder[] = {Name,      Type,     Owner,     OwnerId,   Latitu
 
 constexpr quint32 bit(Column c) { return quint32(1) << c; }
 
-QString columnName(Column c) { return QLatin1String(kColumnNames[c]); }
+// Made once: every row written names its columns, and a shared name costs
+// no new text.
+const QString& columnName(Column c)
+{
+    static const std::array<QString, ColumnCount> names = [] {
+        std::array<QString, ColumnCount> n;
+        for (int i = 0; i < ColumnCount; ++i)
+            n[size_t(i)] = QString(QLatin1String(kColumnNames[i]));
+        return n;
+    }();
+    return names[size_t(c)];
+}
 
 qint32 toInt32(double d)
 {
@@ -374,20 +387,20 @@ private:
         case Difficulty: r.setDouble(col, g.difficulty); break;
         case Terrain: r.setDouble(col, g.terrain); break;
         case Elevation: r.setDouble(col, g.elevation); break;
-        case ShortDescription: r.setText(col, Base64Lines::encodeText(g.shortdescription)); break;
-        case LongDescription: r.setText(col, Base64Lines::encodeText(g.longdescription)); break;
-        case Hint: r.setText(col, Base64Lines::encodeText(g.hint)); break;
-        case Url: r.setText(col, Base64Lines::encodeText(g.URL)); break;
+        case ShortDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.shortdescription))); break;
+        case LongDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.longdescription))); break;
+        case Hint: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.hint))); break;
+        case Url: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.URL))); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
-        case Created: r.setDate(col, WallClock::of(g.created)); break;
+        case Created: r.setValue(col, CacheRows::dateValue(WallClock::of(g.created))); break;
         case PlacedBy: r.setText(col, g.placedby); break;
         case Id: r.setInteger(col, g.id); break;
         case Available: r.setBoolean(col, g.available); break;
         case Archived: r.setBoolean(col, g.archived); break;
-        case FoundDate: r.setDate(col, g.found ? WallClock::of(g.foundDate) : QDateTime()); break;
+        case FoundDate: r.setValue(col, CacheRows::dateValue(g.found ? WallClock::of(g.foundDate) : QDateTime())); break;
         case Notes: r.setText(col, g.notes); break;
-        case Logs: r.setText(col, CacheRows::encodeLogs(g.logs)); break;
+        case Logs: r.setValue(col, Utf8Text::variant(Base64Lines::encodeBytes(CacheRows::logBlob(g.logs)))); break;
         case TravelBugColumns:
             // A cache without a travel bug stores no value, as a new row has
             // none, so that a rewrite drops the bug the row held.
@@ -454,9 +467,16 @@ const QString listColumns = QStringLiteral(
 QByteArray logBlob(const QList<UserLog>& logs)
 {
     QByteArray blob;
-    BinaryStream out(&blob);
     // The last index is a signed 16-bit field: logs beyond 32,768 are not stored.
     const int count = int(qMin<qsizetype>(logs.size(), 32768));
+    // Room for the blob of ASCII texts, so that it is not grown field by field.
+    qsizetype room = 2;
+    for (int i = 0; i < count; ++i) {
+        const UserLog& log = logs.at(i);
+        room += 24 + log.type.size() + log.name.size() + log.comment.size();
+    }
+    blob.reserve(room);
+    BinaryStream out(&blob);
     out.writeInt16(qint16(count - 1));
     for (int i = 0; i < count; ++i) {
         const UserLog& log = logs.at(i);
@@ -495,6 +515,37 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
 QString encodeLogs(const QList<UserLog>& logs) { return Base64Lines::encode(logBlob(logs)); }
 
 QList<UserLog> decodeLogs(const QString& base64) { return readLogBlob(Base64::decode(base64)); }
+
+QVariant dateValue(const QDateTime& date)
+{
+    if (!date.isValid())
+        return QVariant();
+    const QDateTime utc = date.toUTC();
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    utc.date().getDate(&year, &month, &day);
+    if (year < 1000 || year > 9999)
+        return Database::dateValue(date);
+    const QTime time = utc.time();
+    char16_t text[19];
+    const auto put = [&text](int at, int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, day, 2);
+    text[10] = u' ';
+    put(11, time.hour(), 2);
+    text[13] = u':';
+    put(14, time.minute(), 2);
+    text[16] = u':';
+    put(17, time.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(text), 19);
+}
 
 QString listMembershipText(const QStringList& ids)
 {

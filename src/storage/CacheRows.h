@@ -30,6 +30,11 @@ QList<UserLog> readLogBlob(const QByteArray& blob);
 QString encodeLogs(const QList<UserLog>& logs);
 QList<UserLog> decodeLogs(const QString& base64);
 
+// A date column's value as Database::dateValue gives it ("yyyy-MM-dd
+// HH:mm:ss" in UTC, no value for an invalid date), written without the
+// general date formatter for years of four digits: every row has two.
+QVariant dateValue(const QDateTime& date);
+
 // "," then each id followed by ","; an empty list gives ",".
 QString listMembershipText(const QStringList& ids);
 QStringList parseListMembership(const QString& text);

@@ -324,6 +324,36 @@ private slots:
         QCOMPARE(withBug.asInt(0, 0), qint64(id != 0 ? 1 : 0));
     }
 
+    // A code that comes twice in one file meets its first copy, stored by
+    // this import a moment before, as a duplicate.
+    void codeTwiceInOneFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("Ignore") << int(CacheIntake::Ignore) << QStringLiteral("First");
+        QTest::newRow("Replace") << int(CacheIntake::Replace) << QStringLiteral("Second");
+    }
+    void codeTwiceInOneFile()
+    {
+        QFETCH(int, answer);
+        QFETCH(QString, name);
+        const auto wpt = [](const char* cacheName) {
+            return QStringLiteral("<wpt lat=\"47.3769\" lon=\"8.5417\"><name>GC7TWIN</name>"
+                                  "<groundspeak:cache id=\"7\" available=\"True\" archived=\"False\">"
+                                  "<groundspeak:name>%1</groundspeak:name></groundspeak:cache></wpt>")
+                .arg(QLatin1String(cacheName));
+        };
+        const QString gpx = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\">")
+                            + wpt("First") + wpt("Second") + QStringLiteral("</gpx>\n");
+        Library lib;
+        const auto result = lib.importGpx(gpx.toUtf8(), answer);
+        QCOMPARE(lib.questions, 1);
+        QCOMPARE(result.inserted, 1);
+        QCOMPARE(answer == CacheIntake::Ignore ? result.ignored : result.rewritten, 1);
+        QCOMPARE(lib.rows(QStringLiteral("GC7TWIN")), 1);
+        QCOMPARE(lib.stored(QStringLiteral("GC7TWIN"))->name, name);
+    }
+
     // The stored copy that "Replace" reads is never queued for a lookup (its
     // lookup would write the old row back); "Update" queues the stored cache
     // when it reads it and again after filling it.

@@ -215,6 +215,59 @@ private slots:
         QVERIFY(!ImportText::isValidUtf8("\xF4\x90\x80\x80", 4));  // beyond U+10FFFF
         QVERIFY(!ImportText::isValidUtf8("abcdefgh\xFF", 9));
     }
+
+    // The scan's counts over random texts long enough for its block steps,
+    // against a reading of one character at a time.
+    void utf8ScanOnNoise()
+    {
+        const auto reference = [](const QByteArray& b) {
+            ImportText::Utf8Scan r;
+            for (qsizetype i = 0; i < b.size();) {
+                const uchar c = uchar(b[i]);
+                if (c < 0x80) {
+                    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                        ++r.controls;
+                    ++i;
+                    continue;
+                }
+                const int extra = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+                quint32 cp = extra == 1 ? c & 0x1F : extra == 2 ? c & 0x0F : c & 0x07;
+                bool good = extra > 0 && i + extra < b.size();
+                for (int k = 1; good && k <= extra; ++k) {
+                    good = (uchar(b[i + k]) & 0xC0) == 0x80;
+                    cp = (cp << 6) | (uchar(b[i + k]) & 0x3F);
+                }
+                good = good && !(extra == 2 && cp < 0x800) && !(extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+                       && !(cp >= 0xD800 && cp <= 0xDFFF);
+                if (good) {
+                    ++r.sequences;
+                    r.repairMarks += cp == 0x201A || cp == 0x221A;
+                    i += extra + 1;
+                } else {
+                    ++r.badBytes;
+                    ++i;
+                }
+            }
+            return r;
+        };
+        const QByteArray pieces[] = {"plain words ", "x", "\n", "\r\n", "\t", QByteArray("\x00", 1), "\x01",
+                                     "\x1F", "\x7F", "~", "\xC3\xBC", "\xE2\x80\x9A", "\xE2\x88\x9A",
+                                     "\xF0\x9F\x98\x80", "\xFF", "\xC3", "\xED\xA0\x80", "\xE0\x80\xAF",
+                                     "sixteen bytes...", "\x80\x80"};
+        QRandomGenerator rng(21);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray b;
+            const int n = int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                b += pieces[rng.bounded(int(std::size(pieces)))];
+            const ImportText::Utf8Scan want = reference(b);
+            const ImportText::Utf8Scan got = ImportText::scanUtf8(b.constData(), b.size());
+            QCOMPARE(got.sequences, want.sequences);
+            QCOMPARE(got.badBytes, want.badBytes);
+            QCOMPARE(got.controls, want.controls);
+            QCOMPARE(got.repairMarks, want.repairMarks);
+        }
+    }
 };
 
 TV_TEST(ImportTextTest)

@@ -98,6 +98,51 @@ private slots:
         }
     }
 
+    // The search, from every position of long random texts, gives the first
+    // place where the needle stands without regard to case.
+    void findOnLongNoise()
+    {
+        const char* pieces[] = {"<", "</", "</w", "</W", "</wpt>", "</wpT>", "<wpt", "wp", "t>", "id=\"", "ID=\"",
+                                "plain text of some length ", "\xC3\xBC", ">", "@", "`", "[", "{"};
+        const char* needles[] = {"</wpt>", "<wpt", "id=\"", ">", "</", "t>", "@[", "`{"};
+        QRandomGenerator rng(5);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray s;
+            const int n = int(rng.bounded(60));
+            for (int i = 0; i < n; ++i)
+                s += pieces[rng.bounded(int(std::size(pieces)))];
+            const QByteArray lower = s.toLower();
+            for (const char* needle : needles) {
+                const qsizetype size = qsizetype(strlen(needle));
+                for (qsizetype from = 1; from <= s.size() + 1; ++from) {
+                    const qsizetype at = lower.indexOf(QByteArray(needle).toLower(), from - 1);
+                    QCOMPARE(TagScan::find(TagScan::Bytes(s), from, needle, size), at + 1);
+                }
+            }
+        }
+    }
+
+    // The next "<" that does not begin an end tag, from every position.
+    void nextOpeningOnNoise()
+    {
+        const char* pieces[] = {"<", "</", "/", "<a>", "</a>", "text of some length", "<<", "//", "\xC3\xBC"};
+        QRandomGenerator rng(11);
+        for (int round = 0; round < 500; ++round) {
+            QByteArray s;
+            const int n = int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                s += pieces[rng.bounded(int(std::size(pieces)))];
+            const char* end = s.constData() + s.size();
+            for (qsizetype from = 0; from <= s.size(); ++from) {
+                qsizetype want = from;
+                while (want < s.size() && !(s[want] == '<' && (want + 1 == s.size() || s[want + 1] != '/')))
+                    ++want;
+                const char* got = TagScan::nextOpening(s.constData() + from, end);
+                QCOMPARE(got ? got - s.constData() : s.size(), want);
+            }
+        }
+    }
+
     // The one-pass index gives what a search from the start gives.
     void firstTagsAgreeWithSearch()
     {

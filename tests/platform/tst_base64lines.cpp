@@ -19,10 +19,12 @@ private slots:
                 b = char(rng.bounded(256));
             const QString quick = Base64Lines::encode(bytes);
             QCOMPARE(quick, Base64::encode(bytes));
+            QCOMPARE(QString::fromLatin1(Base64Lines::encodeBytes(bytes)), quick);
             QCOMPARE(Base64::decode(quick), bytes);
         }
         const QString text = QString::fromUtf8("Mühle & <Brücke> 🦆").repeated(40);
         QCOMPARE(Base64Lines::encodeText(text), Base64::encodeText(text));
+        QCOMPARE(QString::fromLatin1(Base64Lines::encodeTextBytes(text)), Base64::encodeText(text));
     }
 };
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 // Every cache that enters the library from a file or the Add dialog passes
 // through addCache: it looks the GC code up, applies the duplicate policy
@@ -27,6 +28,9 @@ public:
     // duplicatesOption and importOption are the caller's (the main window's)
     // and must outlive the intake.
     CacheIntake(int& duplicatesOption, int& importOption, Question question, Taken taken = {});
+    ~CacheIntake();
+    CacheIntake(const CacheIntake&) = delete;
+    CacheIntake& operator=(const CacheIntake&) = delete;
 
     // The cache to fill and store, or null when the waypoint is ignored (or
     // the library could not be read: then the database's error is set and
@@ -52,4 +56,11 @@ private:
     Question m_question;
     Taken m_taken;
     qint64 m_storedRowid = -1;
+    // The engine's own statement that tells whether a code is stored, built
+    // once per intake: an import asks it for every waypoint.
+    struct Lookup;
+    std::unique_ptr<Lookup> m_lookup;
+    // Whether a row of the code is stored: 1 yes, 0 no, -1 when the engine
+    // could not answer.
+    int isStored(class Database& db, const QString& code);
 };

@@ -136,6 +136,46 @@ qint64 idNumber(const QString& text)
     return qint64(std::trunc(v));
 }
 
+}  // namespace
+
+// A plain decimal ("-12.345") is the form of every coordinate and rating in a
+// pocket query: up to 15 digits make a whole number a double holds exactly,
+// and dividing it by an exact power of ten rounds once, as the general
+// parser's result does. Anything else goes to Val.
+double decimalValue(QStringView s)
+{
+    static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const qsizetype n = s.size();
+    qsizetype i = 0;
+    const bool negative = n > 0 && s[0] == u'-';
+    if (negative)
+        ++i;
+    qint64 whole = 0;
+    int digits = 0;
+    int decimals = 0;
+    bool point = false;
+    for (; i < n; ++i) {
+        const char16_t c = s[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            whole = whole * 10 + (c - u'0');
+            ++digits;
+            if (point)
+                ++decimals;
+        } else if (c == u'.' && !point && digits > 0) {
+            point = true;
+        } else {
+            return Text::Val(s);
+        }
+    }
+    if (digits == 0 || digits > 15 || (point && decimals == 0))
+        return Text::Val(s);
+    const double v = double(whole) / kTens[decimals];
+    return negative ? -v : v;
+}
+
+namespace {
+
 bool isTrue(const QString& s)
 {
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
@@ -296,12 +336,12 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
         cache.owner = textOf(f, GsOwner);
         cache.ownerid = idNumber(f.attribute(GsOwner, "id"));
     }
-    cache.latitude = Text::Val(wp.lat);
-    cache.longitude = Text::Val(wp.lon);
+    cache.latitude = decimalValue(wp.lat);
+    cache.longitude = decimalValue(wp.lon);
     if (fresh) {
         cache.size = sizeCode(textOf(f, GsContainer));
-        cache.difficulty = Text::Val(textOf(f, GsDifficulty));
-        cache.terrain = Text::Val(textOf(f, GsTerrain));
+        cache.difficulty = decimalValue(textOf(f, GsDifficulty));
+        cache.terrain = decimalValue(textOf(f, GsTerrain));
         cache.state = textOf(f, GsState);
         cache.country = textOf(f, GsCountry);
         QString shortDescription = textOf(f, GsShortDescription).trimmed();

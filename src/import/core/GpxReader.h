@@ -28,6 +28,10 @@ struct Waypoint {
 // out untouched, for any other text.
 bool plainDate(QStringView text, QDateTime& out);
 
+// Text::Val, read without the general parser when the text is a plain
+// decimal of up to 15 digits; the same value for any text.
+double decimalValue(QStringView text);
+
 // Finds the waypoints one after the other, moving forward only.
 class Scanner {
 public:

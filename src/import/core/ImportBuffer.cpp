@@ -46,11 +46,11 @@ bool ImportBuffer::readFile(QFile& file)
     const qint64 expected = file.size() - file.pos();
 #ifdef Q_OS_LINUX
     if (expected > (4 << 20)) {
-        constexpr qsizetype huge = qsizetype(2) << 20;
-        const qsizetype capacity = (qsizetype(expected) + huge) & ~(huge - 1);
+        // Room for the file and a page more, so that a file that grew is seen.
+        constexpr qsizetype page = qsizetype(4) << 10;
+        const qsizetype capacity = (qsizetype(expected) + page) & ~(page - 1);
         void* map = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (map != MAP_FAILED) {
-            madvise(map, size_t(capacity), MADV_HUGEPAGE);
             m_map = static_cast<char*>(map);
             m_mapSize = capacity;
             qsizetype got = 0;

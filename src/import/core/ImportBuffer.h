@@ -5,9 +5,10 @@
 class QFile;
 
 // The whole text of an import file, read once and prepared in place. On
-// Linux it lives in memory of its own asked to be backed by huge pages: a
-// pocket query of hundreds of megabytes then costs a few hundred page faults
-// instead of a hundred thousand.
+// Linux a large file is read into memory mapped for it alone, at its size,
+// rather than into a buffer grown as it is read. (Not asked for huge pages:
+// finding free ones costs the kernel compaction and fresh memory, several
+// times what the small pages' faults cost.)
 class ImportBuffer {
 public:
     ImportBuffer() = default;

@@ -10,6 +10,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace ImportText {
 
 namespace {
@@ -192,6 +196,33 @@ constexpr std::array<bool, 256> specialBytes()
 }
 constexpr std::array<bool, 256> kSpecial = specialBytes();
 
+// The first byte at or after p that is neither printable ASCII nor a tab
+// or line end (end when there is none): the bulk of a file's text is such
+// bytes, and they need no look of their own.
+inline const uchar* skipPlainAscii(const uchar* p, const uchar* const end)
+{
+#ifdef __SSE2__
+    const __m128i blank = _mm_set1_epi8(0x20);
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        // Compared as signed bytes, those above 0x7F are below 0x20 too.
+        const __m128i low = _mm_cmplt_epi8(v, blank);
+        const __m128i lineBytes =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, cr));
+        const int other = _mm_movemask_epi8(_mm_andnot_si128(lineBytes, low));
+        if (other)
+            return p + __builtin_ctz(unsigned(other));
+        p += 16;
+    }
+#endif
+    while (p < end && ((*p >= 0x20 && *p < 0x80) || *p == '\t' || *p == '\n' || *p == '\r'))
+        ++p;
+    return p;
+}
+
 bool isUtf16(const char* data, qsizetype size)
 {
     if (size < 2)
@@ -223,6 +254,37 @@ qsizetype prepareInPlace(char* data, qsizetype size)
     const char* noSectionEnd = end;  // no "]]>" follows this point
     char last = 0;  // the last character written
     while (in < end) {
+#ifdef __SSE2__
+        // Sixteen bytes at a time while none of them needs a look of its own:
+        // an "&", a "<" before "!", and a blank that is not single between
+        // ordinary characters. The byte before the block was copied as it
+        // stands (output and input agree there), so it is the last character
+        // written; the block is stored only where it cannot overwrite bytes
+        // not yet read.
+        while (end - in >= 17 && in > data && (in == out || in - out >= 16) && out[-1] == in[-1]) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
+            const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+            const __m128i blankNeighbour =
+                _mm_or_si128(_mm_or_si128(_mm_or_si128(is(next, ' '), is(next, '&')), _mm_or_si128(is(next, '>'), is(next, '='))),
+                             _mm_or_si128(is(before, '<'), is(before, '=')));
+            const __m128i look = _mm_or_si128(_mm_or_si128(is(v, '&'), _mm_and_si128(is(v, '<'), is(next, '!'))),
+                                              _mm_and_si128(is(v, ' '), blankNeighbour));
+            const int mask = _mm_movemask_epi8(look);
+            if (in != out)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+            if (!mask) {
+                in += 16;
+                out += 16;
+                continue;
+            }
+            const int ordinary = __builtin_ctz(unsigned(mask));
+            in += ordinary;
+            out += ordinary;
+            break;
+        }
+#endif
         // Ordinary bytes, the bulk of the text, are copied as they come:
         // eight at a time while the output trails the input by eight or
         // more (the entities decoded so far), so that storing a whole word
@@ -357,22 +419,12 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const uchar*>(data);
     const uchar* const end = p + size;
     while (p < end) {
-        // Runs of ASCII are the common case.
-        // Runs of printable ASCII are the common case: no byte with the high
-        // bit set and none below 0x20.
-        while (p + 8 <= end) {
-            quint64 chunk;
-            memcpy(&chunk, p, 8);
-            if ((chunk | ((chunk - 0x2020202020202020ULL) & ~chunk)) & 0x8080808080808080ULL)
-                break;
-            p += 8;
-        }
+        p = skipPlainAscii(p, end);
         if (p >= end)
             break;
         const uchar c = *p;
-        if (c < 0x80) {
-            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
-                ++result.controls;
+        if (c < 0x80) {  // a control byte
+            ++result.controls;
             ++p;
             continue;
         }

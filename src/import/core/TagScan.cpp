@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace TagScan {
 
 namespace {
@@ -40,6 +44,52 @@ inline bool selfClosing(Bytes s, qsizetype g)
     return g >= 2 && s.data[g - 2] == '/';
 }
 
+#ifdef __SSE2__
+// The place of the needle in [p, last] found by testing sixteen places at a
+// time for its first two bytes and its last one (letters without regard to
+// case) and comparing only the places that agree there whole: the searches
+// are for tags, and in a text full of markup "<" and even "</g" begin a
+// great many places, where the last byte rarely agrees as well. True when
+// it has decided (found: the place, or nullptr for none); false with p
+// moved past the whole blocks, for the caller to search the rest.
+template <int Probe, typename Same>
+inline bool probeFind(const char*& p, const char* end, const char* last, const char* needle, qsizetype needleSize,
+                      Same sameAt, const char*& found)
+{
+    qsizetype offset[Probe];
+    __m128i fold[Probe];
+    __m128i want[Probe];
+    for (int k = 0; k < Probe; ++k) {
+        offset[k] = k < 2 ? k : needleSize - 1;
+        const char c = needle[offset[k]];
+        fold[k] = _mm_set1_epi8(isLetter(c) ? 0x20 : 0);
+        want[k] = _mm_set1_epi8(lower(c));
+    }
+    const qsizetype reach = offset[Probe - 1];
+    while (end - p >= 16 + reach) {
+        __m128i hit = _mm_cmpeq_epi8(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), fold[0]),
+                                     want[0]);
+        for (int k = 1; k < Probe; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[k]));
+            hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, fold[k]), want[k]));
+        }
+        for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
+            const char* q = p + __builtin_ctz(m);
+            if (q > last) {
+                found = nullptr;
+                return true;
+            }
+            if (sameAt(q)) {
+                found = q;
+                return true;
+            }
+        }
+        p += 16;
+    }
+    return false;
+}
+#endif
+
 }  // namespace
 
 QString Bytes::toString() const
@@ -54,11 +104,27 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     if (needleSize <= 0 || s.size - (from - 1) < needleSize)
         return 0;
     const char* const begin = s.data;
-    const char* const last = s.data + s.size - needleSize;  // last possible start
+    const char* const end = s.data + s.size;
+    const char* const last = end - needleSize;  // last possible start
+    const char* p = begin + from - 1;
+    const auto sameAt = [&](const char* q) {
+        qsizetype k = 1;
+        while (k < needleSize && lower(q[k]) == lower(needle[k]))
+            ++k;
+        return k == needleSize;
+    };
+#ifdef __SSE2__
+    if (needleSize >= 2) {
+        const char* found = nullptr;
+        if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, needleSize, sameAt, found)
+                            : probeFind<2>(p, end, last, needle, needleSize, sameAt, found))
+            return found ? (found - begin) + 1 : 0;
+    }
+#endif
     const char first = needle[0];
     const char firstLower = lower(first);
     const bool letter = isLetter(first);
-    for (const char* p = begin + from - 1; p <= last; ++p) {
+    for (; p <= last; ++p) {
         if (letter) {
             while (p <= last && lower(*p) != firstLower)
                 ++p;
@@ -69,13 +135,32 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
             if (!p)
                 return 0;
         }
-        qsizetype k = 1;
-        while (k < needleSize && lower(p[k]) == lower(needle[k]))
-            ++k;
-        if (k == needleSize)
+        if (sameAt(p))
             return (p - begin) + 1;
     }
     return 0;
+}
+
+const char* nextOpening(const char* p, const char* end)
+{
+#ifdef __SSE2__
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i slash = _mm_set1_epi8('/');
+    while (end - p >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const int m = _mm_movemask_epi8(_mm_andnot_si128(_mm_cmpeq_epi8(next, slash), _mm_cmpeq_epi8(v, open)));
+        if (m)
+            return p + __builtin_ctz(unsigned(m));
+        p += 16;
+    }
+#endif
+    for (; p < end; ++p) {
+        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        if (!p || p + 1 == end || p[1] != '/')
+            return p;
+    }
+    return nullptr;
 }
 
 Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)

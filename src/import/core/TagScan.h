@@ -80,6 +80,10 @@ private:
     std::array<qsizetype, N> m_open{};  // first "<tag" (1-based), 0 none
 };
 
+// The first "<" in [p, end) that begins a start tag or anything else but an
+// end tag (one not followed by "/"), or nullptr.
+const char* nextOpening(const char* p, const char* end);
+
 // The text of an element whose start tag is at a (1-based), as getTag gives
 // it from there.
 Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos);
@@ -106,8 +110,10 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
     const char* const begin = content.data;
     const char* const end = begin + content.size;
     const char* p = begin;
+    // No name begins with "/": the end tags, half of the markup, are passed over.
+    const bool endTagsPassed = byFirst[uchar('/')] == 0;
     while (done != all && p < end) {
-        p = static_cast<const char*>(memchr(p, '<', size_t(end - p)));
+        p = endTagsPassed ? nextOpening(p, end) : static_cast<const char*>(memchr(p, '<', size_t(end - p)));
         if (!p || p + 1 >= end)
             break;
         const char* name = p + 1;
@@ -118,6 +124,13 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
             candidates &= candidates - 1;
             const qsizetype n = lengths[i];
             if (left < n)
+                continue;
+            // The last letter first: the names share long beginnings
+            // ("groundspeak:").
+            char lastLetter = name[n - 1];
+            if (lastLetter >= 'A' && lastLetter <= 'Z')
+                lastLetter = char(lastLetter + ('a' - 'A'));
+            if (lastLetter != tags[i][n - 1])
                 continue;
             bool same = true;
             for (qsizetype k = 1; k < n; ++k) {
