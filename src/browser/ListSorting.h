@@ -11,7 +11,7 @@ class MainList;
 // cache found through the row's index cell), then a stable sort.
 namespace ListSorting {
 
-std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vector<int>& rows);
+ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& rows);
 
 // The rows of the list in their new order.
 std::vector<int> order(const MainList& list, int column, Qt::SortOrder direction);
