@@ -150,7 +150,22 @@ Q_NEVER_INLINE int compareTexts(const Key& a, const Key& b)
     const int bSize = int(b.textSize);
     if (a.wide)
         return b.wide ? compareFrom(aWide, aSize, bWide, bSize, from) : compareFrom(aWide, aSize, bBytes, bSize, from);
-    return b.wide ? compareFrom(aBytes, aSize, bWide, bSize, from) : compareFrom(aBytes, aSize, bBytes, bSize, from);
+    if (b.wide)
+        return compareFrom(aBytes, aSize, bWide, bSize, from);
+    // Both ASCII: up to eight bytes of each at a time, folded.
+    for (int i = from; i < std::min(aSize, bSize);) {
+        const int n = std::min({8, aSize - i, bSize - i});
+        quint64 x = 0;
+        quint64 y = 0;
+        std::memcpy(&x, aBytes + i, size_t(n));
+        std::memcpy(&y, bBytes + i, size_t(n));
+        x = qFromBigEndian(foldedAscii8(x));
+        y = qFromBigEndian(foldedAscii8(y));
+        if (x != y)
+            return x < y ? -1 : 1;
+        i += n;
+    }
+    return aSize == bSize ? 0 : (aSize < bSize ? -1 : 1);
 }
 
 inline int compareInline(const Key& a, const Key& b)
