@@ -21,7 +21,7 @@ QDateTime dateOf(qint64 ms)
 
 }  // namespace
 
-ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& rows)
+void addKeys(const MainList& list, int column, const std::vector<int>& rows, ListSort::Keys& result)
 {
     const CacheListModel* model = list.listModel();
     const CacheListing::Listing& listing = list.geocaches;
@@ -55,8 +55,7 @@ ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& ro
             stored = CacheListing::storedDates(*Global_variables::theDatabase, pending);
     }
 
-    ListSort::Keys result;
-    result.reserve(rows.size());
+    result.reserve(result.size() + rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         ListSort::RowData data;
         // The texts of rows read from the library are their bytes there.
@@ -89,15 +88,21 @@ ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& ro
         }
         result.add(column, data);
     }
+}
+
+ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& rows)
+{
+    ListSort::Keys result;
+    addKeys(list, column, rows, result);
     return result;
 }
 
 std::vector<int> order(const MainList& list, int column, Qt::SortOrder direction)
 {
-    std::vector<int> rows(list.listModel()->rows());
-    for (int i = 0; i < int(rows.size()); ++i)
-        rows[i] = i;
-    return keys(list, column, rows).sortedOrder(direction == Qt::AscendingOrder);
+    return ListSort::sortedOrder(list.listModel()->rows(), column, direction == Qt::AscendingOrder,
+                                 [&](const std::vector<int>& rows, ListSort::Keys& keys) {
+                                     addKeys(list, column, rows, keys);
+                                 });
 }
 
 }  // namespace ListSorting

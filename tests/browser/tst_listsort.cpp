@@ -12,11 +12,14 @@ namespace {
 // labels) in the resulting order.
 QStringList sortLabels(int column, const QList<QPair<QString, RowData>>& rows, bool ascending)
 {
-    Keys keys;
-    for (const auto& r : rows)
-        keys.add(column, r.second);
+    // As the list sorts: a summary per row first, then the keys of rows
+    // whose summaries tie.
+    auto keysOf = [&](const std::vector<int>& which, Keys& keys) {
+        for (int i : which)
+            keys.add(column, rows[i].second);
+    };
     QStringList out;
-    for (int i : keys.sortedOrder(ascending))
+    for (int i : sortedOrder(int(rows.size()), column, ascending, keysOf))
         out << rows[i].first;
     return out;
 }
@@ -203,17 +206,22 @@ private slots:
         auto reference = [&](int a, int b) { return texts[a].toCaseFolded().compare(texts[b].toCaseFolded()); };
         for (const int column : {int(Name), int(GCCode)}) {
             for (const bool ascending : {true, false}) {
-                Keys keys;
-                for (int i = 0; i < texts.size(); ++i) {
-                    RowData r;
-                    if (arrive == 0 || (arrive == 2 && i % 2 == 0)) {
-                        r.cellBytes = utf8[size_t(i)];
-                        r.hasBytes = true;
-                    } else {
-                        r.cellText = texts[i];
+                auto keysOf = [&](const std::vector<int>& rows, Keys& out) {
+                    for (int i : rows) {
+                        RowData r;
+                        if (arrive == 0 || (arrive == 2 && i % 2 == 0)) {
+                            r.cellBytes = utf8[size_t(i)];
+                            r.hasBytes = true;
+                        } else {
+                            r.cellText = texts[i];
+                        }
+                        out.add(column, r);
                     }
-                    keys.add(column, r);
-                }
+                };
+                std::vector<int> all(size_t(texts.size()));
+                std::iota(all.begin(), all.end(), 0);
+                Keys keys;
+                keysOf(all, keys);
                 for (int a = 0; a < texts.size(); ++a)
                     for (int b = 0; b < texts.size(); ++b) {
                         const int want = reference(a, b);
@@ -226,6 +234,8 @@ private slots:
                     return ascending ? reference(a, b) < 0 : reference(a, b) > 0;
                 });
                 QCOMPARE(keys.sortedOrder(ascending), expected);
+                // The same through summaries first, as the list sorts.
+                QCOMPARE(sortedOrder(int(texts.size()), column, ascending, keysOf), expected);
             }
         }
     }

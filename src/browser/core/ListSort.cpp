@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 namespace ListSort {
 
@@ -237,6 +238,12 @@ void Keys::add(int column, const RowData& row)
 
 int compareKeys(const Key& a, const Key& b) { return compareInline(a, b); }
 
+void Keys::clear()
+{
+    m_keys.clear();
+    m_texts.clear();
+}
+
 int Keys::compare(size_t a, size_t b) const { return compareKeys(m_keys[a], m_keys[b]); }
 
 std::vector<int> Keys::sortedOrder(bool ascending)
@@ -259,6 +266,78 @@ std::vector<int> Keys::sortedOrder(bool ascending)
         order[i] = m_keys[i].row;
     std::vector<Key>().swap(m_keys);
     std::vector<QString>().swap(m_texts);
+    return order;
+}
+
+namespace {
+
+// A number that orders the keys of a text order as compareKeys does, or
+// ties them: the text's first eight characters.
+quint64 summary(const Key& key) { return key.head[0]; }
+
+}  // namespace
+
+std::vector<int> sortedOrder(int count, int column, bool ascending, const KeysOf& keysOf)
+{
+    // The numbers of the other orders take a handful of values (sizes,
+    // ratings, undated rows): nearly every row would tie on its summary
+    // and have its key made twice. Those keys are made at once.
+    if (column != Name && column != GCCode) {
+        std::vector<int> rows(size_t(std::max(count, 0)));
+        std::iota(rows.begin(), rows.end(), 0);
+        Keys keys;
+        keysOf(rows, keys);
+        std::vector<int>().swap(rows);
+        return keys.sortedOrder(ascending);
+    }
+    std::vector<int> order(size_t(std::max(count, 0)));
+    std::vector<quint64> summaries(order.size());
+    {
+        const int chunk = 4096;
+        std::vector<int> rows;
+        Keys keys;
+        for (int first = 0; first < count; first += chunk) {
+            rows.resize(size_t(std::min(chunk, count - first)));
+            for (size_t i = 0; i < rows.size(); ++i)
+                rows[i] = first + int(i);
+            keys.clear();
+            keysOf(rows, keys);
+            for (size_t i = 0; i < rows.size(); ++i)
+                summaries[size_t(rows[i])] = summary(keys[i]);
+        }
+    }
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    if (ascending)
+        std::sort(order.begin(), order.end(), [&summaries](int x, int y) {
+            const quint64 a = summaries[size_t(x)];
+            const quint64 b = summaries[size_t(y)];
+            return a < b || (a == b && x < y);
+        });
+    else
+        std::sort(order.begin(), order.end(), [&summaries](int x, int y) {
+            const quint64 a = summaries[size_t(x)];
+            const quint64 b = summaries[size_t(y)];
+            return a > b || (a == b && x < y);
+        });
+
+    // Rows whose summaries tie, in their previous order: by their keys.
+    std::vector<int> run;
+    Keys keys;
+    for (size_t start = 0; start < order.size();) {
+        size_t end = start + 1;
+        while (end < order.size() && summaries[size_t(order[end])] == summaries[size_t(order[start])])
+            ++end;
+        if (end - start > 1) {
+            run.assign(order.begin() + qsizetype(start), order.begin() + qsizetype(end));
+            keys.clear();
+            keysOf(run, keys);
+            const std::vector<int> within = keys.sortedOrder(ascending);
+            for (size_t i = 0; i < within.size(); ++i)
+                order[start + i] = run[size_t(within[i])];
+        }
+        start = end;
+    }
     return order;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 #include <vector>
 
 // The orders of the main list's columns. Each row gets one key per sort
@@ -58,6 +59,7 @@ struct Key {
 class Keys {
 public:
     void reserve(size_t rows) { m_keys.reserve(rows); }
+    void clear();
     void add(int column, const RowData& row);
     size_t size() const { return m_keys.size(); }
     const Key& operator[](size_t i) const { return m_keys[i]; }
@@ -78,5 +80,14 @@ private:
 
 // -1, 0 or 1, without the rows' positions.
 int compareKeys(const Key& a, const Key& b);
+
+// The keys of the given rows (positions among all rows), added in order.
+using KeysOf = std::function<void(const std::vector<int>& rows, Keys& keys)>;
+
+// The order of rows 0 to count - 1 by their keys for the column, as
+// Keys::sortedOrder gives it. For the text orders it holds a summary of
+// eight bytes per row and the whole keys of only the rows whose summaries
+// tie (the keys of a long list at once would raise its peak memory).
+std::vector<int> sortedOrder(int count, int column, bool ascending, const KeysOf& keysOf);
 
 }  // namespace ListSort
