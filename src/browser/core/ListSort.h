@@ -6,10 +6,10 @@
 #include <functional>
 #include <vector>
 
-// The orders of the main list's columns. Each row gets one key per sort
-// (computed once, so sorting 100,000 rows parses no text per comparison);
-// keys compare as a strict weak order, and a sort keeps the previous order
-// of rows whose keys tie.
+// The orders of the main list's columns. Each row gets a key per sort,
+// made before the sort, so that sorting 100,000 rows parses no text per
+// comparison; keys compare as a strict weak order, and a sort keeps the
+// previous order of rows whose keys tie.
 //
 // Ascending orders:
 //  0 Found:      not found first (newest created first, undated last), then
