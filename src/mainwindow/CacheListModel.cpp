@@ -298,6 +298,17 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
     std::vector<int> order_;
     if (m_orderProvider)
         order_ = m_orderProvider(column, order);
+    // The rows move in place below, which needs every row once.
+    if (order_.size() == m_rows.size()) {
+        std::vector<bool> seen(m_rows.size(), false);
+        for (int row : order_) {
+            if (row < 0 || size_t(row) >= seen.size() || seen[size_t(row)]) {
+                order_.clear();
+                break;
+            }
+            seen[size_t(row)] = true;
+        }
+    }
     if (order_.size() != m_rows.size()) {
         order_.resize(m_rows.size());
         std::iota(order_.begin(), order_.end(), 0);

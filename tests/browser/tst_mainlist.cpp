@@ -567,6 +567,21 @@ private slots:
         }
     }
 
+    void anOrderThatMissesRowsIsNotFollowed()
+    {
+        // The rows move in place: an answer that names a row twice (or
+        // none) would lose rows; the list sorts by its texts instead.
+        CacheListModel m;
+        for (const char* name : {"charlie", "Alpha", "bravo"})
+            m.appendRow(QPixmap(), false, {QString::fromLatin1(name)});
+        m.setOrderProvider([](int, Qt::SortOrder) { return std::vector<int>({2, 2, 0}); });
+        m.sort(CacheListModel::NameColumn, Qt::AscendingOrder);
+        QStringList names;
+        for (int row = 0; row < m.rows(); ++row)
+            names << m.cell(row, CacheListModel::NameColumn);
+        QCOMPARE(names, QStringList({"Alpha", "bravo", "charlie"}));
+    }
+
     void paintsBarsStripesAndStars()
     {
         MainWindow* w = openWindow();
