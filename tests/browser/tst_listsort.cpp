@@ -156,6 +156,32 @@ private slots:
     // Texts that reach the keys as a listing's UTF-8 bytes, as texts, or
     // both mixed: the order is the one the plain case-folded texts give,
     // ties in the previous order, in both directions and pair by pair.
+    void manyRowsOrderAsFoldedTexts()
+    {
+        // Enough rows that their positions take some of the bits of the
+        // texts' summaries: names alike in their first characters, in case
+        // and past them.
+        QList<QPair<QString, RowData>> rows;
+        QStringList texts;
+        for (int i = 0; i < 600; ++i) {
+            QString t = QStringLiteral("Forest Trail Bridge #%1").arg((i * 7919) % 613);
+            if (i % 3 == 0)
+                t = t.toUpper();
+            if (i % 5 == 0)
+                t.insert(5 + i % 3, QChar(0x00E9 + i % 2));
+            rows.append({t, text(t)});
+            texts << t;
+        }
+        for (const bool ascending : {true, false}) {
+            QStringList expected = texts;
+            std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+                const int c = a.toCaseFolded().compare(b.toCaseFolded());
+                return ascending ? c < 0 : c > 0;
+            });
+            QCOMPARE(sortLabels(Name, rows, ascending), expected);
+        }
+    }
+
     void keysFromBytesOrderAsFoldedTexts_data()
     {
         QTest::addColumn<QStringList>("texts");
@@ -176,7 +202,8 @@ private slots:
               QString::fromUtf8("\u0178es"), QString::fromUtf8("aaaaaaaaaaaaaaa\u00FFx"),
               QString::fromUtf8("AAAAAAAAAAAAAAA\u0178w"), QString::fromUtf8("aaaaaaaaaaaaaaa\u00FEz"),
               QString::fromUtf8("aaaaaaa\u00FFaaaaaaaax"), QString::fromUtf8("aaaaaaa\u00FFaaaaaaaaw"), "aaaaaaab",
-              QString::fromUtf8("a\u00FFc"), QString::fromUtf8("A\u0178b"), QString::fromUtf8("a\u00FF")}},
+              QString::fromUtf8("a\u00FFc"), QString::fromUtf8("A\u0178b"), QString::fromUtf8("a\u00FF"),
+              QString::fromUtf8("x\u007Fz"), QString::fromUtf8("x\u00E9a"), "x~z", QString::fromUtf8("X\u007Fa")}},
             {"combining marks and accents",
              {QString::fromUtf8("e\u0301te"), QString::fromUtf8("\u00E9te"), QString::fromUtf8("E\u0301TE"),
               QString::fromUtf8("\u00C9TE"), "ete", "Ete", QString::fromUtf8("A\u030A"), QString::fromUtf8("\u00C5"),
