@@ -159,12 +159,13 @@ private slots:
     void manyRowsOrderAsFoldedTexts()
     {
         // Enough rows that their positions take some of the bits of the
-        // texts' summaries: names alike in their first characters, in case
-        // and past them.
+        // texts' summaries: names alike in their first characters, and
+        // names that differ in the first character's high bits.
         QList<QPair<QString, RowData>> rows;
         QStringList texts;
         for (int i = 0; i < 600; ++i) {
-            QString t = QStringLiteral("Forest Trail Bridge #%1").arg((i * 7919) % 613);
+            static const char* const starts[] = {"Forest Trail Bridge #", "4x4 Trail #", " lead #", "~tilde #"};
+            QString t = QString::fromLatin1(starts[i % 4]) + QString::number((i * 7919) % 613);
             if (i % 3 == 0)
                 t = t.toUpper();
             if (i % 5 == 0)
