@@ -158,9 +158,10 @@ private slots:
     // ties in the previous order, in both directions and pair by pair.
     void manyRowsOrderAsFoldedTexts()
     {
-        // Enough rows that their positions take some of the bits of the
-        // texts' summaries: names alike in their first characters, and
-        // names that differ in the first character's high bits.
+        // Hundreds of rows, as the list sorts them: a summary of each text
+        // first, then the texts of rows whose summaries tie. Names alike in
+        // their first characters, in case and past them, and names that
+        // differ in the first character's high bits.
         QList<QPair<QString, RowData>> rows;
         QStringList texts;
         for (int i = 0; i < 600; ++i) {

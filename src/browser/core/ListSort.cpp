@@ -271,20 +271,9 @@ std::vector<int> Keys::sortedOrder(bool ascending)
 
 namespace {
 
-// The start of a key's text in 56 bits, seven per character, that orders
-// keys of a text order as compareKeys does or ties them: a character from
-// 0x7F on (which needs eight bits) becomes 0x7F and ends it.
-quint64 summary(const Key& key)
-{
-    quint64 packed = 0;
-    for (int i = 0; i < 8; ++i) {
-        const quint64 ch = (key.head[0] >> (56 - 8 * i)) & 0xFF;
-        packed |= std::min<quint64>(ch, 0x7F) << (49 - 7 * i);
-        if (ch >= 0x7F)
-            break;
-    }
-    return packed;
-}
+// A number that orders the keys of a text order as compareKeys does, or
+// ties them: the text's first eight characters.
+quint64 summary(const Key& key) { return key.head[0]; }
 
 }  // namespace
 
@@ -301,17 +290,8 @@ std::vector<int> sortedOrder(int count, int column, bool ascending, const KeysOf
         std::vector<int>().swap(rows);
         return keys.sortedOrder(ascending);
     }
-
-    // One number per row: the summary's first bits (reversed for the
-    // descending order) above the row's position, so that a plain sort of
-    // the numbers orders the rows by summary and then previous position.
-    int rowBits = 1;
-    while (rowBits < 31 && (qint64(1) << rowBits) < count)
-        ++rowBits;
-    const int summaryBits = 64 - rowBits;  // at least 33
-    const quint64 rowMask = (quint64(1) << rowBits) - 1;
-    const quint64 summaryMask = (quint64(1) << summaryBits) - 1;
-    std::vector<quint64> entries(size_t(std::max(count, 0)));
+    std::vector<int> order(size_t(std::max(count, 0)));
+    std::vector<quint64> summaries(order.size());
     {
         const int chunk = 4096;
         std::vector<int> rows;
@@ -322,26 +302,31 @@ std::vector<int> sortedOrder(int count, int column, bool ascending, const KeysOf
                 rows[i] = first + int(i);
             keys.clear();
             keysOf(rows, keys);
-            for (size_t i = 0; i < rows.size(); ++i) {
-                const quint64 packed = summary(keys[i]);
-                quint64 top = summaryBits >= 56 ? packed << (summaryBits - 56) : packed >> (56 - summaryBits);
-                if (!ascending)
-                    top = ~top & summaryMask;
-                entries[size_t(rows[i])] = (top << rowBits) | quint64(rows[i]);
-            }
+            for (size_t i = 0; i < rows.size(); ++i)
+                summaries[size_t(rows[i])] = summary(keys[i]);
         }
     }
-    std::sort(entries.begin(), entries.end());
-    std::vector<int> order(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i)
-        order[i] = int(entries[i] & rowMask);
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    if (ascending)
+        std::sort(order.begin(), order.end(), [&summaries](int x, int y) {
+            const quint64 a = summaries[size_t(x)];
+            const quint64 b = summaries[size_t(y)];
+            return a < b || (a == b && x < y);
+        });
+    else
+        std::sort(order.begin(), order.end(), [&summaries](int x, int y) {
+            const quint64 a = summaries[size_t(x)];
+            const quint64 b = summaries[size_t(y)];
+            return a > b || (a == b && x < y);
+        });
 
     // Rows whose summaries tie, in their previous order: by their keys.
     std::vector<int> run;
     Keys keys;
     for (size_t start = 0; start < order.size();) {
         size_t end = start + 1;
-        while (end < order.size() && (entries[end] >> rowBits) == (entries[start] >> rowBits))
+        while (end < order.size() && summaries[size_t(order[end])] == summaries[size_t(order[start])])
             ++end;
         if (end - start > 1) {
             run.assign(order.begin() + qsizetype(start), order.begin() + qsizetype(end));
