@@ -21,7 +21,7 @@ QDateTime dateOf(qint64 ms)
 
 }  // namespace
 
-std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vector<int>& rows)
+void addKeys(const MainList& list, int column, const std::vector<int>& rows, ListSort::Keys& result)
 {
     const CacheListModel* model = list.listModel();
     const CacheListing::Listing& listing = list.geocaches;
@@ -29,9 +29,11 @@ std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vec
     // from the library answer from the listing, which read their dates with
     // them; other rows from their caches.
     const bool needCaches = column == ListSort::Found || column == ListSort::Size;
-    std::vector<int> listed(rows.size(), -1);
-    std::vector<GeocacheRef> caches(rows.size());
+    std::vector<int> listed;
+    std::vector<GeocacheRef> caches;
     if (needCaches) {
+        listed.assign(rows.size(), -1);
+        caches.resize(rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             const int index = model->indexOf(rows[i]);
             if (index >= 0 && index < listing.size() && listing.isRead(index))
@@ -53,13 +55,19 @@ std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vec
             stored = CacheListing::storedDates(*Global_variables::theDatabase, pending);
     }
 
-    std::vector<ListSort::Key> result;
-    result.reserve(rows.size());
+    result.reserve(result.size() + rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
         ListSort::RowData data;
-        data.cellText = column == ListSort::Found ? QString() : model->cell(rows[i], column);
+        // The texts of rows read from the library are their bytes there.
+        if (column != ListSort::Found) {
+            data.hasBytes = model->listedBytes(rows[i], column, &data.cellBytes);
+            if (!data.hasBytes)
+                data.cellText = model->cell(rows[i], column);
+        }
         data.found = model->checked(rows[i]);
-        if (listed[i] >= 0) {
+        if (!needCaches) {
+            // The other orders look at the cell's text alone.
+        } else if (listed[i] >= 0) {
             data.size = listing.containerSize(listed[i]);
             if (column == ListSort::Found) {
                 data.created = dateOf(listing.createdMs(listed[i]));
@@ -78,17 +86,23 @@ std::vector<ListSort::Key> keys(const MainList& list, int column, const std::vec
                 }
             }
         }
-        result.push_back(ListSort::makeKey(column, data));
+        result.add(column, data);
     }
+}
+
+ListSort::Keys keys(const MainList& list, int column, const std::vector<int>& rows)
+{
+    ListSort::Keys result;
+    addKeys(list, column, rows, result);
     return result;
 }
 
 std::vector<int> order(const MainList& list, int column, Qt::SortOrder direction)
 {
-    std::vector<int> rows(list.listModel()->rows());
-    for (int i = 0; i < int(rows.size()); ++i)
-        rows[i] = i;
-    return ListSort::sortedOrder(keys(list, column, rows), direction == Qt::AscendingOrder);
+    return ListSort::sortedOrder(list.listModel()->rows(), column, direction == Qt::AscendingOrder,
+                                 [&](const std::vector<int>& rows, ListSort::Keys& keys) {
+                                     addKeys(list, column, rows, keys);
+                                 });
 }
 
 }  // namespace ListSorting

@@ -21,8 +21,8 @@ constexpr int kTextPadding = 3;
 
 bool MainList::Listbox1_CompareRows(int row1, int row2, int column, int& result)
 {
-    const std::vector<ListSort::Key> keys = ListSorting::keys(*this, column, {row1, row2});
-    result = ListSort::compareKeys(keys[0], keys[1]);
+    const ListSort::Keys keys = ListSorting::keys(*this, column, {row1, row2});
+    result = keys.compare(0, 1);
     return result != 0;
 }
 

@@ -210,6 +210,16 @@ QString CacheListModel::cell(int row, int column) const
     return valid(row, column) ? cellText(m_rows[size_t(row)], column) : QString();
 }
 
+bool CacheListModel::listedBytes(int row, int column, QByteArrayView* bytes) const
+{
+    if (!valid(row, column) || (column != NameColumn && column != CodeColumn))
+        return false;
+    const Row& r = m_rows[size_t(row)];
+    if ((r.texts && (r.texts->set & (1u << column))) || !isListed(r))
+        return false;
+    return column == NameColumn ? m_listing->nameBytes(r.index, bytes) : m_listing->gccodeBytes(r.index, bytes);
+}
+
 void CacheListModel::setCell(int row, int column, const QString& text)
 {
     if (!valid(row, column))
@@ -288,6 +298,17 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
     std::vector<int> order_;
     if (m_orderProvider)
         order_ = m_orderProvider(column, order);
+    // The rows move in place below, which needs every row once.
+    if (order_.size() == m_rows.size()) {
+        std::vector<bool> seen(m_rows.size(), false);
+        for (int row : order_) {
+            if (row < 0 || size_t(row) >= seen.size() || seen[size_t(row)]) {
+                order_.clear();
+                break;
+            }
+            seen[size_t(row)] = true;
+        }
+    }
     if (order_.size() != m_rows.size()) {
         order_.resize(m_rows.size());
         std::iota(order_.begin(), order_.end(), 0);
@@ -310,13 +331,25 @@ void CacheListModel::sort(int column, Qt::SortOrder order)
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     QVector<int> newRowOf(rows());
-    std::vector<Row> sorted;
-    sorted.reserve(m_rows.size());
-    for (int i = 0; i < int(order_.size()); ++i) {
+    for (int i = 0; i < int(order_.size()); ++i)
         newRowOf[order_[size_t(i)]] = i;
-        sorted.push_back(std::move(m_rows[size_t(order_[size_t(i)])]));
+    // The rows move in place, cycle by cycle (a second set of rows would
+    // raise the peak memory of a large list's sort); a placed row's entry
+    // in order_ becomes its own position.
+    for (size_t start = 0; start < order_.size(); ++start) {
+        if (size_t(order_[start]) == start)
+            continue;
+        Row held = std::move(m_rows[start]);
+        size_t to = start;
+        while (size_t(order_[to]) != start) {
+            const size_t from = size_t(order_[to]);
+            m_rows[to] = std::move(m_rows[from]);
+            order_[to] = int(to);
+            to = from;
+        }
+        m_rows[to] = std::move(held);
+        order_[to] = int(to);
     }
-    m_rows = std::move(sorted);
     const QModelIndexList before = persistentIndexList();
     QModelIndexList after;
     after.reserve(before.size());

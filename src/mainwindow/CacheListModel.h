@@ -7,6 +7,7 @@ class Listing;
 }
 
 #include <QAbstractTableModel>
+#include <QByteArrayView>
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
@@ -79,6 +80,10 @@ public:
     int rows() const { return int(m_rows.size()); }
 
     QString cell(int row, int column) const;
+    // The text of a "Name" or "GC Code" cell as the listing's UTF-8 bytes,
+    // without a copy, where the cell shows its listed row as read; else
+    // false (read cell()).
+    bool listedBytes(int row, int column, QByteArrayView* bytes) const;
     void setCell(int row, int column, const QString& text);
     bool checked(int row) const;
     void setChecked(int row, bool on);  // by code: raises no cellAction

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 
 #include <QTest>
+#include <numeric>
 
 using namespace ListSort;
 
@@ -11,11 +12,14 @@ namespace {
 // labels) in the resulting order.
 QStringList sortLabels(int column, const QList<QPair<QString, RowData>>& rows, bool ascending)
 {
-    std::vector<Key> keys;
-    for (const auto& r : rows)
-        keys.push_back(makeKey(column, r.second));
+    // As the list sorts: a summary per row first, then the keys of rows
+    // whose summaries tie.
+    auto keysOf = [&](const std::vector<int>& which, Keys& keys) {
+        for (int i : which)
+            keys.add(column, rows[i].second);
+    };
     QStringList out;
-    for (int i : sortedOrder(keys, ascending))
+    for (int i : sortedOrder(int(rows.size()), column, ascending, keysOf))
         out << rows[i].first;
     return out;
 }
@@ -147,6 +151,122 @@ private slots:
             return a.toCaseFolded() > b.toCaseFolded();
         });
         QCOMPARE(sortLabels(Name, rows, false), descending);
+    }
+
+    // Texts that reach the keys as a listing's UTF-8 bytes, as texts, or
+    // both mixed: the order is the one the plain case-folded texts give,
+    // ties in the previous order, in both directions and pair by pair.
+    void manyRowsOrderAsFoldedTexts()
+    {
+        // Hundreds of rows, as the list sorts them: a summary of each text
+        // first, then the texts of rows whose summaries tie. Names alike in
+        // their first characters, in case and past them, and names that
+        // differ in the first character's high bits.
+        QList<QPair<QString, RowData>> rows;
+        QStringList texts;
+        for (int i = 0; i < 600; ++i) {
+            static const char* const starts[] = {"Forest Trail Bridge #", "4x4 Trail #", " lead #", "~tilde #"};
+            QString t = QString::fromLatin1(starts[i % 4]) + QString::number((i * 7919) % 613);
+            if (i % 3 == 0)
+                t = t.toUpper();
+            if (i % 5 == 0)
+                t.insert(5 + i % 3, QChar(0x00E9 + i % 2));
+            rows.append({t, text(t)});
+            texts << t;
+        }
+        for (const bool ascending : {true, false}) {
+            QStringList expected = texts;
+            std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+                const int c = a.toCaseFolded().compare(b.toCaseFolded());
+                return ascending ? c < 0 : c > 0;
+            });
+            QCOMPARE(sortLabels(Name, rows, ascending), expected);
+        }
+    }
+
+    void keysFromBytesOrderAsFoldedTexts_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("arrive");  // 0 bytes, 1 texts, 2 every other one as bytes
+        const QList<QPair<const char*, QStringList>> sets = {
+            {"shared starts past the head",
+             {"Valley Creek Hill #10", "valley creek hill #2", "Valley Creek Hill #1", "VALLEY CREEK HILL",
+              "Valley Creek Hill #1 ", "valley creek hill", "aaaaaaaaaaaaaaaab", "AAAAAAAAAAAAAAAAa",
+              "aaaaaaaaaaaaaaaa"}},
+            {"case pairs and the signs between the cases",
+             {"Alpha", "alpha", "ALPHA", "a_b", "A_B", "a`b", "a[b", "A^b", "a\\b", "Z", "z", "@", "{"}},
+            {"empty cells, blanks and nul characters",
+             {"", "abc", "ab", QString::fromUtf8("abc\0", 4), QString::fromUtf8("a\0c", 3), " lead", "\ttab",
+              "trail ", "", "ABC"}},
+            {"around Latin-1's end",
+             {QString::fromUtf8("a\u00FE"), QString::fromUtf8("a\u00FF"), QString::fromUtf8("A\u00DE"),
+              QString::fromUtf8("a\u0100"), QString::fromUtf8("a\u0178"), QString::fromUtf8("\u00FFes"),
+              QString::fromUtf8("\u0178es"), QString::fromUtf8("aaaaaaaaaaaaaaa\u00FFx"),
+              QString::fromUtf8("AAAAAAAAAAAAAAA\u0178w"), QString::fromUtf8("aaaaaaaaaaaaaaa\u00FEz"),
+              QString::fromUtf8("aaaaaaa\u00FFaaaaaaaax"), QString::fromUtf8("aaaaaaa\u00FFaaaaaaaaw"), "aaaaaaab",
+              QString::fromUtf8("a\u00FFc"), QString::fromUtf8("A\u0178b"), QString::fromUtf8("a\u00FF"),
+              QString::fromUtf8("x\u007Fz"), QString::fromUtf8("x\u00E9a"), "x~z", QString::fromUtf8("X\u007Fa")}},
+            {"combining marks and accents",
+             {QString::fromUtf8("e\u0301te"), QString::fromUtf8("\u00E9te"), QString::fromUtf8("E\u0301TE"),
+              QString::fromUtf8("\u00C9TE"), "ete", "Ete", QString::fromUtf8("A\u030A"), QString::fromUtf8("\u00C5"),
+              QString::fromUtf8("\u212B"), QString::fromUtf8("\u00E4pfel"), "apfel", "Apfelbaum"}},
+            {"past Latin-1 and the basic plane",
+             {QString::fromUtf8("\u03A9mega"), QString::fromUtf8("\u03C9mega"), QString::fromUtf8("\u03A3"),
+              QString::fromUtf8("\u03C2"), QString::fromUtf8("\u03C3"), QString::fromUtf8("\u6771\u4EAC"),
+              QString::fromUtf8("\u6771"), QString::fromUtf8("Stra\u00DFe"), "STRASSE", "strasse",
+              QString::fromUtf8("\u0130stanbul"), "istanbul", QString::fromUtf8("\U0001F600"),
+              QString::fromUtf8("a\U0001F600"), QString::fromUtf8("a\uFFFD"), QString::fromUtf8("\U00010400x"),
+              QString::fromUtf8("\U00010428x"), QString::fromUtf8("\uFB01le"), "file"}},
+        };
+        const char* const ways[] = {"bytes", "texts", "mixed"};
+        for (const auto& set : sets)
+            for (int way = 0; way < 3; ++way)
+                QTest::addRow("%s, %s", set.first, ways[way]) << set.second << way;
+    }
+    void keysFromBytesOrderAsFoldedTexts()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, arrive);
+        // The bytes outlive the keys, as a listing's do.
+        std::vector<QByteArray> utf8;
+        for (const QString& t : texts)
+            utf8.push_back(t.toUtf8());
+        // The key as it was: the case-folded QString of every row.
+        auto reference = [&](int a, int b) { return texts[a].toCaseFolded().compare(texts[b].toCaseFolded()); };
+        for (const int column : {int(Name), int(GCCode)}) {
+            for (const bool ascending : {true, false}) {
+                auto keysOf = [&](const std::vector<int>& rows, Keys& out) {
+                    for (int i : rows) {
+                        RowData r;
+                        if (arrive == 0 || (arrive == 2 && i % 2 == 0)) {
+                            r.cellBytes = utf8[size_t(i)];
+                            r.hasBytes = true;
+                        } else {
+                            r.cellText = texts[i];
+                        }
+                        out.add(column, r);
+                    }
+                };
+                std::vector<int> all(size_t(texts.size()));
+                std::iota(all.begin(), all.end(), 0);
+                Keys keys;
+                keysOf(all, keys);
+                for (int a = 0; a < texts.size(); ++a)
+                    for (int b = 0; b < texts.size(); ++b) {
+                        const int want = reference(a, b);
+                        QVERIFY2(keys.compare(size_t(a), size_t(b)) == (want < 0 ? -1 : want > 0 ? 1 : 0),
+                                 qPrintable(texts[a] + QStringLiteral(" / ") + texts[b]));
+                    }
+                std::vector<int> expected(size_t(texts.size()));
+                std::iota(expected.begin(), expected.end(), 0);
+                std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                    return ascending ? reference(a, b) < 0 : reference(a, b) > 0;
+                });
+                QCOMPARE(keys.sortedOrder(ascending), expected);
+                // The same through summaries first, as the list sorts.
+                QCOMPARE(sortedOrder(int(texts.size()), column, ascending, keysOf), expected);
+            }
+        }
     }
 };
 

@@ -495,6 +495,93 @@ private slots:
         QVERIFY(!w->listboxHasFocus);
     }
 
+    // Names and codes sort as their case-folded texts, ties in the previous
+    // order, whether a row shows the library's bytes, a cache made from its
+    // row and renamed since, a text set on the cell, or a cache that came in
+    // memory.
+    void sortsNamesAndCodesAsTheirFoldedTexts_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<int>("order");
+        QTest::newRow("name ascending") << int(CacheListModel::NameColumn) << int(Qt::AscendingOrder);
+        QTest::newRow("name descending") << int(CacheListModel::NameColumn) << int(Qt::DescendingOrder);
+        QTest::newRow("code ascending") << int(CacheListModel::CodeColumn) << int(Qt::AscendingOrder);
+        QTest::newRow("code descending") << int(CacheListModel::CodeColumn) << int(Qt::DescendingOrder);
+    }
+    void sortsNamesAndCodesAsTheirFoldedTexts()
+    {
+        QFETCH(int, column);
+        QFETCH(int, order);
+        MainWindow* w = openWindow();
+        const QStringList names = {
+            "Valley Creek Hill #10", "valley creek hill #2", "VALLEY CREEK HILL #1", "", "a_b", "A`b",
+            QString::fromUtf8("\u00E9t\u00E9"), QString::fromUtf8("E\u0301TE"), "ETE", QString::fromUtf8("\u00C4pfel"),
+            "apfel", QString::fromUtf8("Stra\u00DFe"), "strasse", QString::fromUtf8("\u03A3\u03C2"),
+            QString::fromUtf8("aaaaaaaaaaaaaaa\u00FFb"), QString::fromUtf8("AAAAAAAAAAAAAAA\u0178a"),
+            QString::fromUtf8("\U00010400x"), QString::fromUtf8("\U00010428w"), "Alpha Rock", "alpha rock"};
+        for (int i = 0; i < names.size(); ++i) {
+            // Codes that differ in case only, some past ASCII.
+            const QString code = (i % 3 == 0 ? QStringLiteral("gcx") : QStringLiteral("GCX"))
+                + (i % 4 == 0 ? QString::fromUtf8("\u00C9") : QString()) + QString::number(i % 7);
+            auto c = std::make_shared<Geocache>(names[i], code, 2, 1.5, 2);
+            c->latitude = 47.5;
+            c->longitude = -122.0;
+            QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), c->write()));
+        }
+        w->updateList();
+        CacheListModel* m = w->listModel();
+        // A cache made from its row and renamed; a text set on a cell; a
+        // cache that came in memory.
+        const GeocacheRef made = w->cacheAtRow(rowOf(w, QStringLiteral("GC3")));
+        made->name = QStringLiteral("aLPHA ROCK");
+        made->gccode = QStringLiteral("gcx1");
+        m->setCell(rowOf(w, QStringLiteral("GC5")), column, QStringLiteral("VALLEY creek hill #10"));
+        auto added = std::make_shared<Geocache>(QStringLiteral("valley CREEK hill #1"), QStringLiteral("gcX2"), 2,
+                                                1.5, 2);
+        w->geocaches << added;
+        m->appendCache(added, w->geocaches.size() - 1, QPixmap(), false);
+
+        // Twice, so that the second sort starts from the first one's order.
+        for (int round = 0; round < 2; ++round) {
+            QList<int> expected;
+            QStringList before;
+            for (int row = 0; row < m->rows(); ++row) {
+                expected << row;
+                before << m->cell(row, column);
+            }
+            std::stable_sort(expected.begin(), expected.end(), [&](int a, int b) {
+                const int c = before[a].toCaseFolded().compare(before[b].toCaseFolded());
+                return order == Qt::AscendingOrder ? c < 0 : c > 0;
+            });
+            QStringList want;
+            for (int row : expected)
+                want << before[row] + QLatin1Char('|') + m->cell(row, 7);
+            w->Listbox1->sortByColumn(column, Qt::SortOrder(order));
+            QStringList got;
+            for (int row = 0; row < m->rows(); ++row)
+                got << m->cell(row, column) + QLatin1Char('|') + m->cell(row, 7);
+            QCOMPARE(got, want);
+            w->Listbox1->sortByColumn(column == CacheListModel::NameColumn ? CacheListModel::CodeColumn
+                                                                          : CacheListModel::NameColumn,
+                                      Qt::DescendingOrder);
+        }
+    }
+
+    void anOrderThatMissesRowsIsNotFollowed()
+    {
+        // The rows move in place: an answer that names a row twice (or
+        // none) would lose rows; the list sorts by its texts instead.
+        CacheListModel m;
+        for (const char* name : {"charlie", "Alpha", "bravo"})
+            m.appendRow(QPixmap(), false, {QString::fromLatin1(name)});
+        m.setOrderProvider([](int, Qt::SortOrder) { return std::vector<int>({2, 2, 0}); });
+        m.sort(CacheListModel::NameColumn, Qt::AscendingOrder);
+        QStringList names;
+        for (int row = 0; row < m.rows(); ++row)
+            names << m.cell(row, CacheListModel::NameColumn);
+        QCOMPARE(names, QStringList({"Alpha", "bravo", "charlie"}));
+    }
+
     void paintsBarsStripesAndStars()
     {
         MainWindow* w = openWindow();

@@ -231,6 +231,22 @@ QString Listing::type(int i) const
     return m_types.value(int(m_rows[size_t(i)].type));
 }
 
+bool Listing::nameBytes(int i, QByteArrayView* bytes) const
+{
+    if (m_made[size_t(i)] || !isRead(i))
+        return false;
+    *bytes = textOf(m_rows[size_t(i)], NameText);
+    return true;
+}
+
+bool Listing::gccodeBytes(int i, QByteArrayView* bytes) const
+{
+    if (m_made[size_t(i)] || !isRead(i))
+        return false;
+    *bytes = textOf(m_rows[size_t(i)], CodeText);
+    return true;
+}
+
 bool Listing::found(int i) const
 {
     if (const GeocacheRef& c = m_made[size_t(i)])

@@ -75,6 +75,11 @@ public:
     QString gccode(int i) const;
     QString type(int i) const;
     bool found(int i) const;
+    // The name or GC code of row i as the UTF-8 bytes read (they stay while
+    // the rows do), while its cache is not made; false once it is, and for
+    // caches that came in memory.
+    bool nameBytes(int i, QByteArrayView* bytes) const;
+    bool gccodeBytes(int i, QByteArrayView* bytes) const;
     int containerSize(int i) const;
     double difficulty(int i) const;
     double terrain(int i) const;
