@@ -3,6 +3,7 @@
 #include "import/core/ImportText.h"
 #include "text/XML_Methods.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -27,9 +28,11 @@ inline bool isLetter(char c)
 qsizetype join(char* buf, qsizetype cap, const char* a, const char* b, const char* c = "")
 {
     qsizetype n = 0;
-    for (const char* part : {a, b, c})
-        for (const char* p = part; *p && n < cap - 1; ++p)
-            buf[n++] = *p;
+    for (const char* part : {a, b, c}) {
+        const qsizetype size = std::min(qsizetype(strlen(part)), cap - 1 - n);
+        memcpy(buf + n, part, size_t(size));
+        n += size;
+    }
     buf[n] = 0;
     return n;
 }
@@ -107,7 +110,11 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     const char* const end = s.data + s.size;
     const char* const last = end - needleSize;  // last possible start
     const char* p = begin + from - 1;
+    // The file's tags are mostly written as searched for: a plain compare
+    // settles those, the letter by letter one the rest.
     const auto sameAt = [&](const char* q) {
+        if (memcmp(q + 1, needle + 1, size_t(needleSize - 1)) == 0)
+            return true;
         qsizetype k = 1;
         while (k < needleSize && lower(q[k]) == lower(needle[k]))
             ++k;
