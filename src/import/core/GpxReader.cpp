@@ -181,6 +181,23 @@ bool isTrue(const QString& s)
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
+// The elements of a log the reader looks at, found in one pass over it
+// rather than each by a search from the log's start.
+enum LogTag : std::size_t { Log, LogDate, LogType, LogFinder, LogText, LogTagCount };
+
+constexpr std::array<const char*, LogTagCount> kLogTags = {
+    "groundspeak:log",
+    "groundspeak:date",
+    "groundspeak:type",
+    "groundspeak:finder",
+    "groundspeak:text",
+};
+
+QString textOf(const TagScan::FirstTags<LogTagCount>& f, LogTag tag)
+{
+    return unwrapped(f.textBytes(tag));
+}
+
 void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
 {
     qsizetype pos = 1;
@@ -188,9 +205,10 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
         const Bytes log = TagScan::getEntireTag(pos, logs, "groundspeak:log");
         if (pos == 0)
             break;
+        const TagScan::FirstTags<LogTagCount> f(log, kLogTags);
         UserLog entry;
-        entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
-        const QString date = textOf(log, "groundspeak:date");
+        entry.id = idNumber(f.attribute(Log, "id"));
+        const QString date = textOf(f, LogDate);
         if (!plainDate(date, entry.theDate)) {
             entry.theDate = now ? *now : WallClock::now();
             // A log without a date keeps the moment it was read rather than
@@ -198,10 +216,10 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
             if (!date.isEmpty())
                 XML_Methods::ParseDate2(date, entry.theDate);
         }
-        entry.type = textOf(log, "groundspeak:type");
-        entry.finderid = idNumber(TagScan::attribute(log, "groundspeak:finder", "id"));
-        entry.name = textOf(log, "groundspeak:finder");
-        entry.comment = textOf(log, "groundspeak:text");
+        entry.type = textOf(f, LogType);
+        entry.finderid = idNumber(f.attribute(LogFinder, "id"));
+        entry.name = textOf(f, LogFinder);
+        entry.comment = textOf(f, LogText);
         cache.logs.append(entry);
     }
 }

@@ -9,6 +9,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TAGSCAN_WIDE 1
+#endif
 
 namespace TagScan {
 
@@ -93,6 +97,55 @@ inline bool probeFind(const char*& p, const char* end, const char* last, const c
 }
 #endif
 
+#ifdef TAGSCAN_WIDE
+// probeFind thirty-two places at a time, on processors that have AVX2 (the
+// program is built for any x86-64): half the work per byte of the long
+// searches, the end tags of whole waypoints, descriptions and logs.
+template <int Probe, typename Same>
+__attribute__((target("avx2"))) bool probeFindWide(const char*& p, const char* end, const char* last,
+                                                   const char* needle, qsizetype needleSize, Same sameAt,
+                                                   const char*& found)
+{
+    qsizetype offset[Probe];
+    __m256i fold[Probe];
+    __m256i want[Probe];
+    for (int k = 0; k < Probe; ++k) {
+        offset[k] = k < 2 ? k : needleSize - 1;
+        const char c = needle[offset[k]];
+        fold[k] = _mm256_set1_epi8(isLetter(c) ? 0x20 : 0);
+        want[k] = _mm256_set1_epi8(lower(c));
+    }
+    const qsizetype reach = offset[Probe - 1];
+    while (end - p >= 32 + reach) {
+        __m256i hit = _mm256_cmpeq_epi8(
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), fold[0]), want[0]);
+        for (int k = 1; k < Probe; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + offset[k]));
+            hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(v, fold[k]), want[k]));
+        }
+        for (unsigned m = unsigned(_mm256_movemask_epi8(hit)); m; m &= m - 1) {
+            const char* q = p + __builtin_ctz(m);
+            if (q > last) {
+                found = nullptr;
+                return true;
+            }
+            if (sameAt(q)) {
+                found = q;
+                return true;
+            }
+        }
+        p += 32;
+    }
+    return false;
+}
+
+const bool kWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+
 }  // namespace
 
 QString Bytes::toString() const
@@ -123,6 +176,12 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
 #ifdef __SSE2__
     if (needleSize >= 2) {
         const char* found = nullptr;
+#ifdef TAGSCAN_WIDE
+        if (kWide
+            && (needleSize >= 3 ? probeFindWide<3>(p, end, last, needle, needleSize, sameAt, found)
+                                : probeFindWide<2>(p, end, last, needle, needleSize, sameAt, found)))
+            return found ? (found - begin) + 1 : 0;
+#endif
         if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, needleSize, sameAt, found)
                             : probeFind<2>(p, end, last, needle, needleSize, sameAt, found))
             return found ? (found - begin) + 1 : 0;
