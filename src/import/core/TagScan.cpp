@@ -43,6 +43,26 @@ qsizetype join(char* buf, qsizetype cap, const char* a, const char* b, const cha
 
 constexpr qsizetype kNameCap = 128;
 
+// join(buf, kNameCap, before, name, after) for a name whose length is known
+// and ends of at most two bytes: one copy instead of three length counts
+// and three copies, for every tag looked up.
+inline qsizetype wrap(char* buf, const char* before, const char* name, qsizetype nameSize, const char* after)
+{
+    const qsizetype b = before[0] ? (before[1] ? 2 : 1) : 0;
+    const qsizetype a = after[0] ? (after[1] ? 2 : 1) : 0;
+    if (b + nameSize + a > kNameCap - 1)
+        return join(buf, kNameCap, before, name, after);  // cut short as join cuts
+    qsizetype n = 0;
+    for (qsizetype k = 0; k < b; ++k)
+        buf[n++] = before[k];
+    memcpy(buf + n, name, size_t(nameSize));
+    n += nameSize;
+    for (qsizetype k = 0; k < a; ++k)
+        buf[n++] = after[k];
+    buf[n] = 0;
+    return n;
+}
+
 // Whether the start tag that ends at g (1-based, its ">") closes itself
 // ("<groundspeak:logs />"): such an element is empty, and its text must not
 // run on to the end tag of a later element of the same name.
@@ -243,7 +263,7 @@ Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
         pos = g;
         return Bytes(s.data + g, 0);
     }
-    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype closeSize = wrap(close, "</", tag, tagSize, ">");
     const qsizetype c = find(s, start, close, closeSize);
     if (c == 0) {
         pos = 0;
@@ -263,7 +283,7 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
     // reach its first child's attribute.
     const qsizetype from = a ? a + tagSize + 2 : tagSize + 2;
     char needle[kNameCap];
-    const qsizetype needleSize = join(needle, kNameCap, attribute, "=\"");
+    const qsizetype needleSize = wrap(needle, "", attribute, qsizetype(strlen(attribute)), "=\"");
     const qsizetype b = find(s, from, needle, needleSize);
     if (b == 0) {
         newPos = 0;
@@ -287,8 +307,9 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
 Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribute)
 {
     char open[kNameCap];
+    const qsizetype tagSize = qsizetype(strlen(tag));
     if (!attribute || !*attribute) {
-        const qsizetype openSize = join(open, kNameCap, "<", tag);
+        const qsizetype openSize = wrap(open, "<", tag, tagSize, "");
         const qsizetype a = find(source, pos, open, openSize);
         if (a == 0) {
             pos = 0;
@@ -296,7 +317,7 @@ Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribut
         }
         return textFrom(source, a, tag, pos);
     }
-    const qsizetype openSize = join(open, kNameCap, "<", tag, " ");
+    const qsizetype openSize = wrap(open, "<", tag, tagSize, " ");
     const qsizetype a = find(source, pos, open, openSize);
     qsizetype newPos = 0;
     const Bytes value = attributeFrom(source, a, pos, tag, attribute, newPos);
@@ -308,7 +329,8 @@ Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
 {
     char open[kNameCap];
     char close[kNameCap];
-    const qsizetype openSize = join(open, kNameCap, "<", tag);
+    const qsizetype tagSize = qsizetype(strlen(tag));
+    const qsizetype openSize = wrap(open, "<", tag, tagSize, "");
     const qsizetype a = find(source, pos, open, openSize);
     if (a == 0) {
         pos = 0;
@@ -319,7 +341,7 @@ Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
         pos = g;
         return source.span(a, g);
     }
-    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype closeSize = wrap(close, "</", tag, tagSize, ">");
     const qsizetype b = find(source, a, close, closeSize);
     if (b == 0) {
         pos = 0;
