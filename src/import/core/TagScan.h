@@ -147,15 +147,15 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
                 lastLetter = char(lastLetter + ('a' - 'A'));
             if (lastLetter != tags[i][n - 1])
                 continue;
-            bool same = true;
-            for (qsizetype k = 0; k < n; ++k) {
+            // Mostly written as given: one plain compare settles those.
+            bool same = memcmp(name, tags[i], size_t(n)) == 0;
+            for (qsizetype k = 0; !same && k < n; ++k) {
                 char c = name[k];
                 if (c >= 'A' && c <= 'Z')
                     c = char(c + ('a' - 'A'));
-                if (c != tags[i][k]) {
-                    same = false;
+                if (c != tags[i][k])
                     break;
-                }
+                same = k == n - 1;
             }
             if (!same)
                 continue;
