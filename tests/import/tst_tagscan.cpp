@@ -181,14 +181,17 @@ private slots:
             for (int i = 0; i < n; ++i)
                 s += pieces[rng.bounded(int(std::size(pieces)))];
             const TagScan::Bytes bytes(s);
-            const TagScan::FirstTags<5> first(bytes, tags);
-            std::array<std::size_t, 5> order = {0, 1, 2, 3, 4};
-            std::shuffle(order.begin(), order.end(), rng);
-            for (const std::size_t i : order) {
-                QCOMPARE(first.attribute(i, "id"), TagScan::attribute(bytes, tags[i], "id"));
-                QCOMPARE(first.text(i), TagScan::text(bytes, tags[i]));
-                QCOMPARE(first.hasStartTag(i), TagScan::find(bytes, 1, (QByteArray("<") + tags[i] + ' ').constData(),
-                                                             qsizetype(strlen(tags[i])) + 2) != 0);
+            for (const int left : {0, TagScan::FirstTags<5>::kLeftToSearch, 4}) {
+                const TagScan::FirstTags<5> first(bytes, tags, left);
+                std::array<std::size_t, 5> order = {0, 1, 2, 3, 4};
+                std::shuffle(order.begin(), order.end(), rng);
+                for (const std::size_t i : order) {
+                    QCOMPARE(first.attribute(i, "id"), TagScan::attribute(bytes, tags[i], "id"));
+                    QCOMPARE(first.text(i), TagScan::text(bytes, tags[i]));
+                    const QByteArray openAndBlank = QByteArray("<") + tags[i] + ' ';
+                    QCOMPARE(first.hasStartTag(i),
+                             TagScan::find(bytes, 1, openAndBlank.constData(), openAndBlank.size()) != 0);
+                }
             }
         }
     }

@@ -205,7 +205,7 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
         const Bytes log = TagScan::getEntireTag(pos, logs, "groundspeak:log");
         if (pos == 0)
             break;
-        const TagScan::FirstTags<LogTagCount> f(log, kLogTags);
+        const TagScan::FirstTags<LogTagCount> f(log, kLogTags, 0);
         UserLog entry;
         entry.id = idNumber(f.attribute(Log, "id"));
         const QString date = textOf(f, LogDate);

@@ -64,7 +64,7 @@ QString attribute(Bytes source, const char* tag, const char* attribute);
 template <std::size_t N>
 class FirstTags {
 public:
-    FirstTags(Bytes content, const std::array<const char*, N>& tags);
+    FirstTags(Bytes content, const std::array<const char*, N>& tags, int leftToSearch = kLeftToSearch);
 
     // The text of element tags[i], as text(content, tags[i]).
     QString text(std::size_t i) const;
@@ -74,6 +74,8 @@ public:
     // Whether a start tag "<tags[i] " (name and a blank) stands in the content.
     bool hasStartTag(std::size_t i) const { return openBlank(i) != 0; }
 
+    // A short element whose names stand close together (a log) is better
+    // passed over whole: it is given 0.
     static constexpr int kLeftToSearch = 2;
 
 private:
@@ -102,7 +104,7 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
                     qsizetype& newPos);
 
 template <std::size_t N>
-FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
+FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, int leftToSearch)
     : m_content(content), m_tags(tags)
 {
     static_assert(N <= 64, "one bit per tag");
@@ -125,7 +127,7 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
     // No name begins with "/": the end tags, half of the markup, are passed over.
     const bool endTagsPassed = !slashFirst;
     const auto missing = [&] { return __builtin_popcountll(all & ~done); };
-    while (missing() > kLeftToSearch && p < end) {
+    while (missing() > leftToSearch && p < end) {
         p = endTagsPassed ? nextOpening(p, end) : static_cast<const char*>(memchr(p, '<', size_t(end - p)));
         if (!p || p + 1 >= end) {
             p = end;
