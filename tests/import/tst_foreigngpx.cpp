@@ -107,6 +107,19 @@ private slots:
         QTest::newRow("negative owner id") << negative << "GCNEG01" << "ownerid" << "-5";
         QTest::newRow("travel bug id above 2^32") << negative << "GCNEG01" << "bugid" << "5000000001";
 
+        // Ids with leading zeros, signs, blanks, nothing, or more digits.
+        const QString odd = QStringLiteral("odd_ids.gpx");
+        QTest::newRow("cache id with zeros") << odd << "GCODD01" << "id" << "42";
+        QTest::newRow("owner id of 18 digits") << odd << "GCODD01" << "ownerid" << "123456789012345678";
+        QTest::newRow("log id -0") << odd << "GCODD01" << "log0.id" << "0";
+        QTest::newRow("finder id +5") << odd << "GCODD01" << "log0.finderid" << "5";
+        QTest::newRow("log id in blanks") << odd << "GCODD01" << "log1.id" << "17";
+        QTest::newRow("empty finder id") << odd << "GCODD01" << "log1.finderid" << "0";
+        QTest::newRow("cache id of a sign") << odd << "GCODD02" << "id" << "0";
+        QTest::newRow("owner id of 19 digits") << odd << "GCODD02" << "ownerid" << "1234567890123456789";
+        QTest::newRow("log id with decimals") << odd << "GCODD02" << "log0.id" << "12";
+        QTest::newRow("negative finder id with zeros") << odd << "GCODD02" << "log0.finderid" << "-12";
+
         const QString gpx11 = QStringLiteral("gpx11_pocketquery.gpx");
         QTest::newRow("GPX 1.1 link") << gpx11 << "GC11AB1" << "url" << "https://coord.info/GC11AB1";
         QTest::newRow("GPX 1.1 name") << gpx11 << "GC11AB1" << "name" << "River View";

@@ -136,6 +136,26 @@ qint64 idNumber(const QString& text)
     return qint64(std::trunc(v));
 }
 
+// The same from the bytes: plain digits, the form of every id in a pocket
+// query, read as they stand; anything else as text.
+qint64 idNumber(Bytes b)
+{
+    const char* p = b.data;
+    const char* const end = p + b.size;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 18)
+        return idNumber(b.toString());
+    qint64 whole = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return idNumber(b.toString());
+        whole = whole * 10 + (*p - '0');
+    }
+    return negative ? -whole : whole;
+}
+
 }  // namespace
 
 // A plain decimal ("-12.345") is the form of every coordinate and rating in a
@@ -207,7 +227,7 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
             break;
         const TagScan::FirstTags<LogTagCount> f(log, kLogTags, 0);
         UserLog entry;
-        entry.id = idNumber(f.attribute(Log, "id"));
+        entry.id = idNumber(f.attributeBytes(Log, "id"));
         const QString date = textOf(f, LogDate);
         if (!plainDate(date, entry.theDate)) {
             entry.theDate = now ? *now : WallClock::now();
@@ -217,7 +237,7 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
                 XML_Methods::ParseDate2(date, entry.theDate);
         }
         entry.type = textOf(f, LogType);
-        entry.finderid = idNumber(f.attribute(LogFinder, "id"));
+        entry.finderid = idNumber(f.attributeBytes(LogFinder, "id"));
         entry.name = textOf(f, LogFinder);
         entry.comment = textOf(f, LogText);
         cache.logs.append(entry);
@@ -344,7 +364,7 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
             XML_Methods::ParseDate2(time, created);
         if (created.isValid() && created.toSecsSinceEpoch() != 0)
             cache.created = created;
-        cache.id = idNumber(f.attribute(GsCache, "id"));
+        cache.id = idNumber(f.attributeBytes(GsCache, "id"));
         cache.available = isTrue(f.attribute(GsCache, "available"));
         cache.archived = isTrue(f.attribute(GsCache, "archived"));
         cache.name = textOf(f, GsName);
@@ -352,7 +372,7 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
             cache.name = textOf(f, Desc);
         cache.placedby = textOf(f, GsPlacedBy);
         cache.owner = textOf(f, GsOwner);
-        cache.ownerid = idNumber(f.attribute(GsOwner, "id"));
+        cache.ownerid = idNumber(f.attributeBytes(GsOwner, "id"));
     }
     cache.latitude = decimalValue(wp.lat);
     cache.longitude = decimalValue(wp.lon);

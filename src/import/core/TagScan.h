@@ -71,6 +71,7 @@ public:
     Bytes textBytes(std::size_t i) const;
     // attribute of element tags[i], as attribute(content, tags[i], attr).
     QString attribute(std::size_t i, const char* attr) const;
+    Bytes attributeBytes(std::size_t i, const char* attr) const;
     // Whether a start tag "<tags[i] " (name and a blank) stands in the content.
     bool hasStartTag(std::size_t i) const { return openBlank(i) != 0; }
 
@@ -223,10 +224,16 @@ qsizetype FirstTags<N>::openBlank(std::size_t i) const
 }
 
 template <std::size_t N>
-QString FirstTags<N>::attribute(std::size_t i, const char* attr) const
+Bytes FirstTags<N>::attributeBytes(std::size_t i, const char* attr) const
 {
     qsizetype newPos = 0;
-    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos).toString();
+    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos);
+}
+
+template <std::size_t N>
+QString FirstTags<N>::attribute(std::size_t i, const char* attr) const
+{
+    return attributeBytes(i, attr).toString();
 }
 
 }  // namespace TagScan
