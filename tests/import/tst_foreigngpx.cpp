@@ -120,6 +120,13 @@ private slots:
         QTest::newRow("log id with decimals") << odd << "GCODD02" << "log0.id" << "12";
         QTest::newRow("negative finder id with zeros") << odd << "GCODD02" << "log0.finderid" << "-12";
 
+        // Dates in CDATA, cut after the minutes, or with more after them.
+        const QString dates = QStringLiteral("odd_dates.gpx");
+        QTest::newRow("time in CDATA") << dates << "GCDAT01" << "created" << "2019-06-02 03:04";
+        QTest::newRow("date without seconds") << dates << "GCDAT01" << "log0.date" << "2020-07-08 09:10";
+        QTest::newRow("date with a letter after") << dates << "GCDAT01" << "log1.date" << "2020-07-09 09:10";
+        QTest::newRow("date in CDATA") << dates << "GCDAT01" << "log2.date" << "2020-07-10 11:12";
+
         const QString gpx11 = QStringLiteral("gpx11_pocketquery.gpx");
         QTest::newRow("GPX 1.1 link") << gpx11 << "GC11AB1" << "url" << "https://coord.info/GC11AB1";
         QTest::newRow("GPX 1.1 name") << gpx11 << "GC11AB1" << "name" << "River View";

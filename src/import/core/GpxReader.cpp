@@ -7,6 +7,7 @@
 #include "text/XML_Methods.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -218,6 +219,24 @@ QString textOf(const TagScan::FirstTags<LogTagCount>& f, LogTag tag)
     return unwrapped(f.textBytes(tag));
 }
 
+// plainDate on an element's bytes, when its first seventeen are printable
+// ASCII: the text as the file means it then begins with the same
+// characters, and plainDate looks at no more. False leaves it to the text.
+bool plainDateOfBytes(Bytes b, QDateTime& out)
+{
+    if (b.size < 16)
+        return false;
+    const qsizetype n = std::min<qsizetype>(b.size, 17);
+    char16_t head[17];
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(b.data[i]);
+        if (c < 0x20 || c >= 0x80)
+            return false;
+        head[i] = char16_t(c);
+    }
+    return plainDate(QStringView(head, n), out);
+}
+
 void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
 {
     qsizetype pos = 1;
@@ -228,13 +247,16 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
         const TagScan::FirstTags<LogTagCount> f(log, kLogTags, 0);
         UserLog entry;
         entry.id = idNumber(f.attributeBytes(Log, "id"));
-        const QString date = textOf(f, LogDate);
-        if (!plainDate(date, entry.theDate)) {
-            entry.theDate = now ? *now : WallClock::now();
-            // A log without a date keeps the moment it was read rather than
-            // the nonsense date the number fallback would make of an empty text.
-            if (!date.isEmpty())
-                XML_Methods::ParseDate2(date, entry.theDate);
+        const Bytes dateBytes = f.textBytes(LogDate);
+        if (!plainDateOfBytes(dateBytes, entry.theDate)) {
+            const QString date = unwrapped(dateBytes);
+            if (!plainDate(date, entry.theDate)) {
+                entry.theDate = now ? *now : WallClock::now();
+                // A log without a date keeps the moment it was read rather than
+                // the nonsense date the number fallback would make of an empty text.
+                if (!date.isEmpty())
+                    XML_Methods::ParseDate2(date, entry.theDate);
+            }
         }
         entry.type = textOf(f, LogType);
         entry.finderid = idNumber(f.attributeBytes(LogFinder, "id"));
@@ -358,10 +380,13 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
             cache.setFound(sym.compare(u"Geocache Found", Qt::CaseInsensitive) == 0);
     }
     if (fresh) {
-        const QString time = textOf(f, Time);
+        const Bytes timeBytes = f.textBytes(Time);
         QDateTime created = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        if (!time.isEmpty() && !plainDate(time, created))
-            XML_Methods::ParseDate2(time, created);
+        if (!plainDateOfBytes(timeBytes, created)) {
+            const QString time = unwrapped(timeBytes);
+            if (!time.isEmpty() && !plainDate(time, created))
+                XML_Methods::ParseDate2(time, created);
+        }
         if (created.isValid() && created.toSecsSinceEpoch() != 0)
             cache.created = created;
         cache.id = idNumber(f.attributeBytes(GsCache, "id"));
