@@ -107,6 +107,26 @@ private slots:
         QTest::newRow("negative owner id") << negative << "GCNEG01" << "ownerid" << "-5";
         QTest::newRow("travel bug id above 2^32") << negative << "GCNEG01" << "bugid" << "5000000001";
 
+        // Ids with leading zeros, signs, blanks, nothing, or more digits.
+        const QString odd = QStringLiteral("odd_ids.gpx");
+        QTest::newRow("cache id with zeros") << odd << "GCODD01" << "id" << "42";
+        QTest::newRow("owner id of 18 digits") << odd << "GCODD01" << "ownerid" << "123456789012345678";
+        QTest::newRow("log id -0") << odd << "GCODD01" << "log0.id" << "0";
+        QTest::newRow("finder id +5") << odd << "GCODD01" << "log0.finderid" << "5";
+        QTest::newRow("log id in blanks") << odd << "GCODD01" << "log1.id" << "17";
+        QTest::newRow("empty finder id") << odd << "GCODD01" << "log1.finderid" << "0";
+        QTest::newRow("cache id of a sign") << odd << "GCODD02" << "id" << "0";
+        QTest::newRow("owner id of 19 digits") << odd << "GCODD02" << "ownerid" << "1234567890123456789";
+        QTest::newRow("log id with decimals") << odd << "GCODD02" << "log0.id" << "12";
+        QTest::newRow("negative finder id with zeros") << odd << "GCODD02" << "log0.finderid" << "-12";
+
+        // Dates in CDATA, cut after the minutes, or with more after them.
+        const QString dates = QStringLiteral("odd_dates.gpx");
+        QTest::newRow("time in CDATA") << dates << "GCDAT01" << "created" << "2019-06-02 03:04";
+        QTest::newRow("date without seconds") << dates << "GCDAT01" << "log0.date" << "2020-07-08 09:10";
+        QTest::newRow("date with a letter after") << dates << "GCDAT01" << "log1.date" << "2020-07-09 09:10";
+        QTest::newRow("date in CDATA") << dates << "GCDAT01" << "log2.date" << "2020-07-10 11:12";
+
         const QString gpx11 = QStringLiteral("gpx11_pocketquery.gpx");
         QTest::newRow("GPX 1.1 link") << gpx11 << "GC11AB1" << "url" << "https://coord.info/GC11AB1";
         QTest::newRow("GPX 1.1 name") << gpx11 << "GC11AB1" << "name" << "River View";

@@ -253,7 +253,8 @@ private slots:
         const QByteArray pieces[] = {"plain words ", "x", "\n", "\r\n", "\t", QByteArray("\x00", 1), "\x01",
                                      "\x1F", "\x7F", "~", "\xC3\xBC", "\xE2\x80\x9A", "\xE2\x88\x9A",
                                      "\xF0\x9F\x98\x80", "\xFF", "\xC3", "\xED\xA0\x80", "\xE0\x80\xAF",
-                                     "sixteen bytes...", "\x80\x80"};
+                                     "sixteen bytes...", "\x80\x80", "\xE6\x9D\xB1", "\xE2\x80", "\xC3\x28",
+                                     "\xEF\xBF\xBF", "\xED\x9F\xBF", "\xE2\x80\x9B", "\xE2\x88", "\xDF\xBF"};
         QRandomGenerator rng(21);
         for (int round = 0; round < 2000; ++round) {
             QByteArray b;

@@ -4,6 +4,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <algorithm>
 
 // The byte search of the importers gives what the text helpers give, for
 // every position they hand back.
@@ -160,6 +161,37 @@ private slots:
             for (std::size_t i = 0; i < tags.size(); ++i) {
                 QCOMPARE(first.text(i), TagScan::text(bytes, tags[i]));
                 QCOMPARE(first.attribute(i, "id"), TagScan::attribute(bytes, tags[i], "id"));
+            }
+        }
+    }
+
+    // With more names than are left to be searched one by one: the pass
+    // stops early, the rest are searched from where it stopped, in whatever
+    // order they are asked for, each once.
+    void firstTagsOfALogAgreeWithSearch()
+    {
+        const char* pieces[] = {"<g:log ", "<g:logs>", "<g:log>", "</g:log>", "<g:date>", "<G:DATE>", "</g:date>",
+                                "<g:type>", "</g:type>", "<g:finder id=\"", "<g:finderx ", "</g:finder>",
+                                "<g:text>", "</g:text>", "<g:tex", ">", "\"", " id=\"", "w", "\xC3\xBC"};
+        const std::array<const char*, 5> tags = {"g:log", "g:date", "g:type", "g:finder", "g:text"};
+        QRandomGenerator rng(13);
+        for (int round = 0; round < 2000; ++round) {
+            QByteArray s;
+            const int n = int(rng.bounded(30));
+            for (int i = 0; i < n; ++i)
+                s += pieces[rng.bounded(int(std::size(pieces)))];
+            const TagScan::Bytes bytes(s);
+            for (const int left : {0, TagScan::FirstTags<5>::kLeftToSearch, 4}) {
+                const TagScan::FirstTags<5> first(bytes, tags, left);
+                std::array<std::size_t, 5> order = {0, 1, 2, 3, 4};
+                std::shuffle(order.begin(), order.end(), rng);
+                for (const std::size_t i : order) {
+                    QCOMPARE(first.attribute(i, "id"), TagScan::attribute(bytes, tags[i], "id"));
+                    QCOMPARE(first.text(i), TagScan::text(bytes, tags[i]));
+                    const QByteArray openAndBlank = QByteArray("<") + tags[i] + ' ';
+                    QCOMPARE(first.hasStartTag(i),
+                             TagScan::find(bytes, 1, openAndBlank.constData(), openAndBlank.size()) != 0);
+                }
             }
         }
     }

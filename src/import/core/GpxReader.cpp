@@ -7,6 +7,7 @@
 #include "text/XML_Methods.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -136,6 +137,26 @@ qint64 idNumber(const QString& text)
     return qint64(std::trunc(v));
 }
 
+// The same from the bytes: plain digits, the form of every id in a pocket
+// query, read as they stand; anything else as text.
+qint64 idNumber(Bytes b)
+{
+    const char* p = b.data;
+    const char* const end = p + b.size;
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    if (p == end || end - p > 18)
+        return idNumber(b.toString());
+    qint64 whole = 0;
+    for (; p < end; ++p) {
+        if (*p < '0' || *p > '9')
+            return idNumber(b.toString());
+        whole = whole * 10 + (*p - '0');
+    }
+    return negative ? -whole : whole;
+}
+
 }  // namespace
 
 // A plain decimal ("-12.345") is the form of every coordinate and rating in a
@@ -181,6 +202,41 @@ bool isTrue(const QString& s)
     return s.compare(u"True", Qt::CaseInsensitive) == 0;
 }
 
+// The elements of a log the reader looks at, found in one pass over it
+// rather than each by a search from the log's start.
+enum LogTag : std::size_t { Log, LogDate, LogType, LogFinder, LogText, LogTagCount };
+
+constexpr std::array<const char*, LogTagCount> kLogTags = {
+    "groundspeak:log",
+    "groundspeak:date",
+    "groundspeak:type",
+    "groundspeak:finder",
+    "groundspeak:text",
+};
+
+QString textOf(const TagScan::FirstTags<LogTagCount>& f, LogTag tag)
+{
+    return unwrapped(f.textBytes(tag));
+}
+
+// plainDate on an element's bytes, when its first seventeen are printable
+// ASCII: the text as the file means it then begins with the same
+// characters, and plainDate looks at no more. False leaves it to the text.
+bool plainDateOfBytes(Bytes b, QDateTime& out)
+{
+    if (b.size < 16)
+        return false;
+    const qsizetype n = std::min<qsizetype>(b.size, 17);
+    char16_t head[17];
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto c = uchar(b.data[i]);
+        if (c < 0x20 || c >= 0x80)
+            return false;
+        head[i] = char16_t(c);
+    }
+    return plainDate(QStringView(head, n), out);
+}
+
 void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
 {
     qsizetype pos = 1;
@@ -188,20 +244,24 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
         const Bytes log = TagScan::getEntireTag(pos, logs, "groundspeak:log");
         if (pos == 0)
             break;
+        const TagScan::FirstTags<LogTagCount> f(log, kLogTags, 0);
         UserLog entry;
-        entry.id = idNumber(TagScan::attribute(log, "groundspeak:log", "id"));
-        const QString date = textOf(log, "groundspeak:date");
-        if (!plainDate(date, entry.theDate)) {
-            entry.theDate = now ? *now : WallClock::now();
-            // A log without a date keeps the moment it was read rather than
-            // the nonsense date the number fallback would make of an empty text.
-            if (!date.isEmpty())
-                XML_Methods::ParseDate2(date, entry.theDate);
+        entry.id = idNumber(f.attributeBytes(Log, "id"));
+        const Bytes dateBytes = f.textBytes(LogDate);
+        if (!plainDateOfBytes(dateBytes, entry.theDate)) {
+            const QString date = unwrapped(dateBytes);
+            if (!plainDate(date, entry.theDate)) {
+                entry.theDate = now ? *now : WallClock::now();
+                // A log without a date keeps the moment it was read rather than
+                // the nonsense date the number fallback would make of an empty text.
+                if (!date.isEmpty())
+                    XML_Methods::ParseDate2(date, entry.theDate);
+            }
         }
-        entry.type = textOf(log, "groundspeak:type");
-        entry.finderid = idNumber(TagScan::attribute(log, "groundspeak:finder", "id"));
-        entry.name = textOf(log, "groundspeak:finder");
-        entry.comment = textOf(log, "groundspeak:text");
+        entry.type = textOf(f, LogType);
+        entry.finderid = idNumber(f.attributeBytes(LogFinder, "id"));
+        entry.name = textOf(f, LogFinder);
+        entry.comment = textOf(f, LogText);
         cache.logs.append(entry);
     }
 }
@@ -320,13 +380,16 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
             cache.setFound(sym.compare(u"Geocache Found", Qt::CaseInsensitive) == 0);
     }
     if (fresh) {
-        const QString time = textOf(f, Time);
+        const Bytes timeBytes = f.textBytes(Time);
         QDateTime created = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-        if (!time.isEmpty() && !plainDate(time, created))
-            XML_Methods::ParseDate2(time, created);
+        if (!plainDateOfBytes(timeBytes, created)) {
+            const QString time = unwrapped(timeBytes);
+            if (!time.isEmpty() && !plainDate(time, created))
+                XML_Methods::ParseDate2(time, created);
+        }
         if (created.isValid() && created.toSecsSinceEpoch() != 0)
             cache.created = created;
-        cache.id = idNumber(f.attribute(GsCache, "id"));
+        cache.id = idNumber(f.attributeBytes(GsCache, "id"));
         cache.available = isTrue(f.attribute(GsCache, "available"));
         cache.archived = isTrue(f.attribute(GsCache, "archived"));
         cache.name = textOf(f, GsName);
@@ -334,7 +397,7 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
             cache.name = textOf(f, Desc);
         cache.placedby = textOf(f, GsPlacedBy);
         cache.owner = textOf(f, GsOwner);
-        cache.ownerid = idNumber(f.attribute(GsOwner, "id"));
+        cache.ownerid = idNumber(f.attributeBytes(GsOwner, "id"));
     }
     cache.latitude = decimalValue(wp.lat);
     cache.longitude = decimalValue(wp.lon);

@@ -428,6 +428,24 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
             ++p;
             continue;
         }
+        // The common sequences without building their code point: two
+        // bytes, and three whose lead byte rules out overlong forms and
+        // surrogates (all but E0 and ED).
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p > 1 && (p[1] & 0xC0) == 0x80) {
+                ++result.sequences;
+                p += 2;
+                continue;
+            }
+        } else if (c >= 0xE1 && c <= 0xEF && c != 0xED) {
+            if (end - p > 2 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+                ++result.sequences;
+                if (c == 0xE2 && p[2] == 0x9A && (p[1] == 0x80 || p[1] == 0x88))  // U+201A, U+221A
+                    ++result.repairMarks;
+                p += 3;
+                continue;
+            }
+        }
         int extra = 0;
         quint32 cp = 0;
         if (c >= 0xC2 && c <= 0xDF) {

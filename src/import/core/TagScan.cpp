@@ -3,10 +3,15 @@
 #include "import/core/ImportText.h"
 #include "text/XML_Methods.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define TAGSCAN_WIDE 1
 #endif
 
 namespace TagScan {
@@ -27,14 +32,36 @@ inline bool isLetter(char c)
 qsizetype join(char* buf, qsizetype cap, const char* a, const char* b, const char* c = "")
 {
     qsizetype n = 0;
-    for (const char* part : {a, b, c})
-        for (const char* p = part; *p && n < cap - 1; ++p)
-            buf[n++] = *p;
+    for (const char* part : {a, b, c}) {
+        const qsizetype size = std::min(qsizetype(strlen(part)), cap - 1 - n);
+        memcpy(buf + n, part, size_t(size));
+        n += size;
+    }
     buf[n] = 0;
     return n;
 }
 
 constexpr qsizetype kNameCap = 128;
+
+// join(buf, kNameCap, before, name, after) for a name whose length is known
+// and ends of at most two bytes: one copy instead of three length counts
+// and three copies, for every tag looked up.
+inline qsizetype wrap(char* buf, const char* before, const char* name, qsizetype nameSize, const char* after)
+{
+    const qsizetype b = before[0] ? (before[1] ? 2 : 1) : 0;
+    const qsizetype a = after[0] ? (after[1] ? 2 : 1) : 0;
+    if (b + nameSize + a > kNameCap - 1)
+        return join(buf, kNameCap, before, name, after);  // cut short as join cuts
+    qsizetype n = 0;
+    for (qsizetype k = 0; k < b; ++k)
+        buf[n++] = before[k];
+    memcpy(buf + n, name, size_t(nameSize));
+    n += nameSize;
+    for (qsizetype k = 0; k < a; ++k)
+        buf[n++] = after[k];
+    buf[n] = 0;
+    return n;
+}
 
 // Whether the start tag that ends at g (1-based, its ">") closes itself
 // ("<groundspeak:logs />"): such an element is empty, and its text must not
@@ -90,6 +117,55 @@ inline bool probeFind(const char*& p, const char* end, const char* last, const c
 }
 #endif
 
+#ifdef TAGSCAN_WIDE
+// probeFind thirty-two places at a time, on processors that have AVX2 (the
+// program is built for any x86-64): half the work per byte of the long
+// searches, the end tags of whole waypoints, descriptions and logs.
+template <int Probe, typename Same>
+__attribute__((target("avx2"))) bool probeFindWide(const char*& p, const char* end, const char* last,
+                                                   const char* needle, qsizetype needleSize, Same sameAt,
+                                                   const char*& found)
+{
+    qsizetype offset[Probe];
+    __m256i fold[Probe];
+    __m256i want[Probe];
+    for (int k = 0; k < Probe; ++k) {
+        offset[k] = k < 2 ? k : needleSize - 1;
+        const char c = needle[offset[k]];
+        fold[k] = _mm256_set1_epi8(isLetter(c) ? 0x20 : 0);
+        want[k] = _mm256_set1_epi8(lower(c));
+    }
+    const qsizetype reach = offset[Probe - 1];
+    while (end - p >= 32 + reach) {
+        __m256i hit = _mm256_cmpeq_epi8(
+            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), fold[0]), want[0]);
+        for (int k = 1; k < Probe; ++k) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + offset[k]));
+            hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(v, fold[k]), want[k]));
+        }
+        for (unsigned m = unsigned(_mm256_movemask_epi8(hit)); m; m &= m - 1) {
+            const char* q = p + __builtin_ctz(m);
+            if (q > last) {
+                found = nullptr;
+                return true;
+            }
+            if (sameAt(q)) {
+                found = q;
+                return true;
+            }
+        }
+        p += 32;
+    }
+    return false;
+}
+
+const bool kWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+
 }  // namespace
 
 QString Bytes::toString() const
@@ -107,7 +183,11 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     const char* const end = s.data + s.size;
     const char* const last = end - needleSize;  // last possible start
     const char* p = begin + from - 1;
+    // The file's tags are mostly written as searched for: a plain compare
+    // settles those, the letter by letter one the rest.
     const auto sameAt = [&](const char* q) {
+        if (memcmp(q + 1, needle + 1, size_t(needleSize - 1)) == 0)
+            return true;
         qsizetype k = 1;
         while (k < needleSize && lower(q[k]) == lower(needle[k]))
             ++k;
@@ -116,6 +196,12 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
 #ifdef __SSE2__
     if (needleSize >= 2) {
         const char* found = nullptr;
+#ifdef TAGSCAN_WIDE
+        if (kWide
+            && (needleSize >= 3 ? probeFindWide<3>(p, end, last, needle, needleSize, sameAt, found)
+                                : probeFindWide<2>(p, end, last, needle, needleSize, sameAt, found)))
+            return found ? (found - begin) + 1 : 0;
+#endif
         if (needleSize >= 3 ? probeFind<3>(p, end, last, needle, needleSize, sameAt, found)
                             : probeFind<2>(p, end, last, needle, needleSize, sameAt, found))
             return found ? (found - begin) + 1 : 0;
@@ -177,7 +263,7 @@ Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
         pos = g;
         return Bytes(s.data + g, 0);
     }
-    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype closeSize = wrap(close, "</", tag, tagSize, ">");
     const qsizetype c = find(s, start, close, closeSize);
     if (c == 0) {
         pos = 0;
@@ -197,7 +283,7 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
     // reach its first child's attribute.
     const qsizetype from = a ? a + tagSize + 2 : tagSize + 2;
     char needle[kNameCap];
-    const qsizetype needleSize = join(needle, kNameCap, attribute, "=\"");
+    const qsizetype needleSize = wrap(needle, "", attribute, qsizetype(strlen(attribute)), "=\"");
     const qsizetype b = find(s, from, needle, needleSize);
     if (b == 0) {
         newPos = 0;
@@ -221,8 +307,9 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
 Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribute)
 {
     char open[kNameCap];
+    const qsizetype tagSize = qsizetype(strlen(tag));
     if (!attribute || !*attribute) {
-        const qsizetype openSize = join(open, kNameCap, "<", tag);
+        const qsizetype openSize = wrap(open, "<", tag, tagSize, "");
         const qsizetype a = find(source, pos, open, openSize);
         if (a == 0) {
             pos = 0;
@@ -230,7 +317,7 @@ Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribut
         }
         return textFrom(source, a, tag, pos);
     }
-    const qsizetype openSize = join(open, kNameCap, "<", tag, " ");
+    const qsizetype openSize = wrap(open, "<", tag, tagSize, " ");
     const qsizetype a = find(source, pos, open, openSize);
     qsizetype newPos = 0;
     const Bytes value = attributeFrom(source, a, pos, tag, attribute, newPos);
@@ -242,7 +329,8 @@ Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
 {
     char open[kNameCap];
     char close[kNameCap];
-    const qsizetype openSize = join(open, kNameCap, "<", tag);
+    const qsizetype tagSize = qsizetype(strlen(tag));
+    const qsizetype openSize = wrap(open, "<", tag, tagSize, "");
     const qsizetype a = find(source, pos, open, openSize);
     if (a == 0) {
         pos = 0;
@@ -253,7 +341,7 @@ Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
         pos = g;
         return source.span(a, g);
     }
-    const qsizetype closeSize = join(close, kNameCap, "</", tag, ">");
+    const qsizetype closeSize = wrap(close, "</", tag, tagSize, ">");
     const qsizetype b = find(source, a, close, closeSize);
     if (b == 0) {
         pos = 0;

@@ -57,27 +57,40 @@ QString attribute(Bytes source, const char* tag, const char* attribute);
 // found in one pass over it: looking a field up then costs no search from
 // the waypoint's start. Gives exactly what text() and attribute() give.
 // The names are given in lower case.
+// The pass stops once only kLeftToSearch names are still missing: those are
+// searched for one by one from where it stopped, and only when asked for. A
+// waypoint without one of them (a GPX 1.0 file has no "<link") would
+// otherwise have every tag of its long description and logs looked at.
 template <std::size_t N>
 class FirstTags {
 public:
-    FirstTags(Bytes content, const std::array<const char*, N>& tags);
+    FirstTags(Bytes content, const std::array<const char*, N>& tags, int leftToSearch = kLeftToSearch);
 
     // The text of element tags[i], as text(content, tags[i]).
     QString text(std::size_t i) const;
     Bytes textBytes(std::size_t i) const;
     // attribute of element tags[i], as attribute(content, tags[i], attr).
     QString attribute(std::size_t i, const char* attr) const;
+    Bytes attributeBytes(std::size_t i, const char* attr) const;
     // Whether a start tag "<tags[i] " (name and a blank) stands in the content.
     bool hasStartTag(std::size_t i) const { return openBlank(i) != 0; }
 
+    // A short element whose names stand close together (a log) is better
+    // passed over whole: it is given 0.
+    static constexpr int kLeftToSearch = 2;
+
 private:
+    // The first "<tag" (1-based), 0 none.
+    qsizetype open(std::size_t i) const;
     // The first "<tag " (1-based), 0 none: searched from the first "<tag",
     // for the few elements whose attributes are read.
     qsizetype openBlank(std::size_t i) const;
 
     Bytes m_content;
     std::array<const char*, N> m_tags;
-    std::array<qsizetype, N> m_open{};  // first "<tag" (1-based), 0 none
+    mutable std::array<qsizetype, N> m_open{};  // first "<tag" (1-based), 0 none
+    mutable quint64 m_known = 0;                 // tags whose m_open is settled
+    qsizetype m_passEnd = 1;                     // no missing tag starts before it
 };
 
 // The first "<" in [p, end) that begins a start tag or anything else but an
@@ -92,18 +105,20 @@ Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const 
                     qsizetype& newPos);
 
 template <std::size_t N>
-FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
+FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, int leftToSearch)
     : m_content(content), m_tags(tags)
 {
     static_assert(N <= 64, "one bit per tag");
     std::array<qsizetype, N> lengths{};
-    std::array<quint64, 256> byFirst{};  // tags by their first (lower-case) letter
+    // Tags by the low five bits of their first letter, which an upper-case
+    // letter shares with its lower case; a small table, as a log builds one
+    // for a handful of names.
+    std::array<quint64, 32> byFirst{};
+    bool slashFirst = false;
     for (std::size_t i = 0; i < N; ++i) {
         lengths[i] = qsizetype(std::char_traits<char>::length(tags[i]));
-        const auto first = uchar(tags[i][0]);
-        byFirst[first] |= quint64(1) << i;
-        if (first >= 'a' && first <= 'z')
-            byFirst[first - ('a' - 'A')] |= quint64(1) << i;
+        byFirst[uchar(tags[i][0]) & 31] |= quint64(1) << i;
+        slashFirst = slashFirst || tags[i][0] == '/';
     }
     quint64 done = 0;  // tags whose "<tag" has been found
     const quint64 all = N == 64 ? ~quint64(0) : (quint64(1) << N) - 1;
@@ -111,13 +126,16 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
     const char* const end = begin + content.size;
     const char* p = begin;
     // No name begins with "/": the end tags, half of the markup, are passed over.
-    const bool endTagsPassed = byFirst[uchar('/')] == 0;
-    while (done != all && p < end) {
+    const bool endTagsPassed = !slashFirst;
+    const auto missing = [&] { return __builtin_popcountll(all & ~done); };
+    while (missing() > leftToSearch && p < end) {
         p = endTagsPassed ? nextOpening(p, end) : static_cast<const char*>(memchr(p, '<', size_t(end - p)));
-        if (!p || p + 1 >= end)
+        if (!p || p + 1 >= end) {
+            p = end;
             break;
+        }
         const char* name = p + 1;
-        quint64 candidates = byFirst[uchar(*name)] & ~done;
+        quint64 candidates = byFirst[uchar(*name) & 31] & ~done;
         const qsizetype left = end - name;
         while (candidates) {
             const auto i = std::size_t(__builtin_ctzll(candidates));
@@ -132,15 +150,15 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
                 lastLetter = char(lastLetter + ('a' - 'A'));
             if (lastLetter != tags[i][n - 1])
                 continue;
-            bool same = true;
-            for (qsizetype k = 1; k < n; ++k) {
+            // Mostly written as given: one plain compare settles those.
+            bool same = memcmp(name, tags[i], size_t(n)) == 0;
+            for (qsizetype k = 0; !same && k < n; ++k) {
                 char c = name[k];
                 if (c >= 'A' && c <= 'Z')
                     c = char(c + ('a' - 'A'));
-                if (c != tags[i][k]) {
-                    same = false;
+                if (c != tags[i][k])
                     break;
-                }
+                same = k == n - 1;
             }
             if (!same)
                 continue;
@@ -149,15 +167,35 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags)
         }
         ++p;
     }
+    m_known = p >= end ? all : done;
+    m_passEnd = (p - begin) + 1;
+}
+
+template <std::size_t N>
+qsizetype FirstTags<N>::open(std::size_t i) const
+{
+    const quint64 bit = quint64(1) << i;
+    if (!(m_known & bit)) {
+        char needle[130];
+        const qsizetype n = qsizetype(std::char_traits<char>::length(m_tags[i]));
+        if (n + 1 < qsizetype(sizeof needle)) {
+            needle[0] = '<';
+            memcpy(needle + 1, m_tags[i], size_t(n));
+            m_open[i] = find(m_content, m_passEnd, needle, n + 1);
+        }
+        m_known |= bit;
+    }
+    return m_open[i];
 }
 
 template <std::size_t N>
 Bytes FirstTags<N>::textBytes(std::size_t i) const
 {
-    if (!m_open[i])
+    const qsizetype at = open(i);
+    if (!at)
         return Bytes();
     qsizetype pos = 0;
-    return textFrom(m_content, m_open[i], m_tags[i], pos);
+    return textFrom(m_content, at, m_tags[i], pos);
 }
 
 template <std::size_t N>
@@ -169,26 +207,33 @@ QString FirstTags<N>::text(std::size_t i) const
 template <std::size_t N>
 qsizetype FirstTags<N>::openBlank(std::size_t i) const
 {
-    if (!m_open[i])
+    const qsizetype at = open(i);
+    if (!at)
         return 0;
     const qsizetype n = qsizetype(std::char_traits<char>::length(m_tags[i]));
-    const qsizetype after = m_open[i] + n;  // 0-based index of the byte after the name
+    const qsizetype after = at + n;  // 0-based index of the byte after the name
     if (after < m_content.size && m_content.data[after] == ' ')
-        return m_open[i];
-    char open[130];
-    if (n + 2 >= qsizetype(sizeof open))
+        return at;
+    char openAndBlank[130];
+    if (n + 2 >= qsizetype(sizeof openAndBlank))
         return 0;
-    open[0] = '<';
-    memcpy(open + 1, m_tags[i], size_t(n));
-    open[n + 1] = ' ';
-    return find(m_content, m_open[i] + 1, open, n + 2);
+    openAndBlank[0] = '<';
+    memcpy(openAndBlank + 1, m_tags[i], size_t(n));
+    openAndBlank[n + 1] = ' ';
+    return find(m_content, at + 1, openAndBlank, n + 2);
+}
+
+template <std::size_t N>
+Bytes FirstTags<N>::attributeBytes(std::size_t i, const char* attr) const
+{
+    qsizetype newPos = 0;
+    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos);
 }
 
 template <std::size_t N>
 QString FirstTags<N>::attribute(std::size_t i, const char* attr) const
 {
-    qsizetype newPos = 0;
-    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos).toString();
+    return attributeBytes(i, attr).toString();
 }
 
 }  // namespace TagScan
