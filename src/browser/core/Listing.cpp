@@ -298,16 +298,12 @@ qint64 Listing::foundDateMs(int i) const
     return m_rows[size_t(i)].foundDate;
 }
 
-void Listing::applyDistances(double latitude, double longitude, bool distanceChosen, double chosenDistance)
+template <typename Drop>
+void Listing::dropRows(Drop drop)
 {
-    setPlace(latitude, longitude);
-    if (!distanceChosen)
-        return;
     size_t kept = 0;
     for (size_t i = 0; i < m_rows.size(); ++i) {
-        const GeocacheRef& c = m_made[i];
-        const double d = c ? c->distance : rowDistance(m_rows[i]);
-        if (ListText::beyondDistance(chosenDistance, d))
+        if (drop(i))
             continue;
         if (kept != i) {
             m_rows[kept] = m_rows[i];
@@ -317,6 +313,17 @@ void Listing::applyDistances(double latitude, double longitude, bool distanceCho
     }
     m_rows.resize(kept);
     m_made.resize(kept);
+}
+
+void Listing::applyDistances(double latitude, double longitude, bool distanceChosen, double chosenDistance)
+{
+    setPlace(latitude, longitude);
+    if (!distanceChosen)
+        return;
+    dropRows([&](size_t i) {
+        const GeocacheRef& c = m_made[i];
+        return ListText::beyondDistance(chosenDistance, c ? c->distance : rowDistance(m_rows[i]));
+    });
 }
 
 QList<int> Listing::rowsOfCode(const QString& code) const
@@ -350,18 +357,7 @@ void Listing::remove(const QList<int>& indexes)
     for (int i : indexes)
         if (i >= 0 && i < size())
             drop[size_t(i)] = true;
-    size_t kept = 0;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (drop[i])
-            continue;
-        if (kept != i) {
-            m_rows[kept] = m_rows[i];
-            m_made[kept] = std::move(m_made[i]);
-        }
-        ++kept;
-    }
-    m_rows.resize(kept);
-    m_made.resize(kept);
+    dropRows([&drop](size_t i) { return bool(drop[i]); });
 }
 
 bool Listing::read(Database& db, const ListQuery::Input& input)

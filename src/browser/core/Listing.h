@@ -142,6 +142,10 @@ private:
     // Marks the distances of the rows not made as to be worked out from
     // here, and sets the made caches' own.
     void setPlace(double latitude, double longitude);
+    // Drops the rows (and their made caches) for which drop(index) holds,
+    // keeping the others in order.
+    template <typename Drop>
+    void dropRows(Drop drop);
 
     // The place and unit the distances are from.
     struct Place {

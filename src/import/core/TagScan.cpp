@@ -72,6 +72,26 @@ inline bool selfClosing(Bytes s, qsizetype g)
 }
 
 #ifdef __SSE2__
+// The places a probe marked (the bits of marked, counted from p), in order:
+// true when one decides the search (found: the place where the needle stands
+// whole, or nullptr once past last).
+template <typename Same>
+inline bool settleProbed(unsigned marked, const char* p, const char* last, Same& sameAt, const char*& found)
+{
+    for (; marked; marked &= marked - 1) {
+        const char* q = p + __builtin_ctz(marked);
+        if (q > last) {
+            found = nullptr;
+            return true;
+        }
+        if (sameAt(q)) {
+            found = q;
+            return true;
+        }
+    }
+    return false;
+}
+
 // The place of the needle in [p, last] found by testing sixteen places at a
 // time for its first two bytes and its last one (letters without regard to
 // case) and comparing only the places that agree there whole: the searches
@@ -100,17 +120,8 @@ inline bool probeFind(const char*& p, const char* end, const char* last, const c
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + offset[k]));
             hit = _mm_and_si128(hit, _mm_cmpeq_epi8(_mm_or_si128(v, fold[k]), want[k]));
         }
-        for (unsigned m = unsigned(_mm_movemask_epi8(hit)); m; m &= m - 1) {
-            const char* q = p + __builtin_ctz(m);
-            if (q > last) {
-                found = nullptr;
-                return true;
-            }
-            if (sameAt(q)) {
-                found = q;
-                return true;
-            }
-        }
+        if (settleProbed(unsigned(_mm_movemask_epi8(hit)), p, last, sameAt, found))
+            return true;
         p += 16;
     }
     return false;
@@ -143,17 +154,8 @@ __attribute__((target("avx2"))) bool probeFindWide(const char*& p, const char* e
             const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + offset[k]));
             hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(v, fold[k]), want[k]));
         }
-        for (unsigned m = unsigned(_mm256_movemask_epi8(hit)); m; m &= m - 1) {
-            const char* q = p + __builtin_ctz(m);
-            if (q > last) {
-                found = nullptr;
-                return true;
-            }
-            if (sameAt(q)) {
-                found = q;
-                return true;
-            }
-        }
+        if (settleProbed(unsigned(_mm256_movemask_epi8(hit)), p, last, sameAt, found))
+            return true;
         p += 32;
     }
     return false;
