@@ -207,6 +207,121 @@ private slots:
         QCOMPARE(ImportText::decode(bytes.constData(), bytes.size()), text);
     }
 
+    // The one-pass conversion against the general path and, where it takes
+    // the piece, against QString::fromUtf8: every kind of sequence after
+    // ASCII runs that end before, at and after each block edge.
+    void decodeOnePass_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("wellFormed");
+        const struct {
+            const char* name;
+            QByteArray bytes;
+            bool wellFormed;
+        } sequences[] = {
+            {"none", "", true},
+            {"ascii", "a", true},
+            {"tab and line ends", "\t\r\n", true},
+            {"DEL", "\x7F", true},
+            {"U+0080", "\xC2\x80", true},
+            {"u umlaut", "\xC3\xBC", true},
+            {"U+07FF", "\xDF\xBF", true},
+            {"U+0800", "\xE0\xA0\x80", true},
+            {"CJK", "\xE6\x9D\xB1", true},
+            {"U+D7FF", "\xED\x9F\xBF", true},
+            {"U+E000", "\xEE\x80\x80", true},
+            {"byte order mark", "\xEF\xBB\xBF", true},
+            {"U+FFFE", "\xEF\xBF\xBE", true},
+            {"U+FFFF", "\xEF\xBF\xBF", true},
+            {"U+201B", "\xE2\x80\x9B", true},
+            {"U+2219", "\xE2\x88\x99", true},
+            {"U+10000", "\xF0\x90\x80\x80", true},
+            {"emoji", "\xF0\x9F\x98\x80", true},
+            {"U+10FFFF", "\xF4\x8F\xBF\xBF", true},
+            {"repair mark U+201A", "\xE2\x80\x9A", false},
+            {"repair mark U+221A", "\xE2\x88\x9A", false},
+            {"mac roman repair", "\xE2\x88\x9A\xC2\xBA", false},
+            {"overlong 2", "\xC0\xAF", false},
+            {"overlong 2 high", "\xC1\xBF", false},
+            {"overlong 3", "\xE0\x80\xAF", false},
+            {"overlong 3 high", "\xE0\x9F\xBF", false},
+            {"overlong 4", "\xF0\x80\x80\xAF", false},
+            {"overlong 4 high", "\xF0\x8F\xBF\xBF", false},
+            {"surrogate high", "\xED\xA0\x80", false},
+            {"surrogate low", "\xED\xBF\xBF", false},
+            {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+            {"lead F5", "\xF5\x80\x80\x80", false},
+            {"cut 2", "\xC3", false},
+            {"cut 3", "\xE6\x9D", false},
+            {"cut 4", "\xF0\x9F\x98", false},
+            {"continuation", "\x80", false},
+            {"C1 byte", "\x85", false},
+            {"windows-1252 quote", "\x93", false},
+            {"FE", "\xFE", false},
+            {"FF", "\xFF", false},
+            {"2 then ascii", "\xC3(", false},
+            {"NUL", QByteArray("\x00", 1), false},
+            {"control 01", "\x01", false},
+            {"control 1F", "\x1F", false},
+        };
+        for (const auto& sq : sequences)
+            for (int before : {0, 1, 7, 8, 13, 14, 15, 16, 17, 31, 32, 33})
+                for (int after : {0, 1, 16}) {
+                    const QByteArray bytes = QByteArray(before, 'x') + sq.bytes + QByteArray(after, 'y');
+                    QTest::addRow("%s/%d/%d", sq.name, before, after)
+                        << bytes << (sq.wellFormed && !bytes.startsWith("\xEF\xBB\xBF"));
+                }
+    }
+    void decodeOnePass()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, wellFormed);
+        QString fast;
+        QCOMPARE(ImportText::detail::decodeWellFormed(bytes.constData(), bytes.size(), fast), wellFormed);
+        const QString decoded = ImportText::decode(bytes.constData(), bytes.size());
+        QCOMPARE(decoded, ImportText::detail::decodeGeneral(bytes.constData(), bytes.size()));
+        if (wellFormed) {
+            QCOMPARE(fast, QString::fromUtf8(bytes));
+            QCOMPARE(decoded, fast);
+        }
+    }
+
+    // Random mixes of the same sequences, of every length up to 300 bytes:
+    // the pieces the one pass takes are those the scan finds well-formed,
+    // and decode gives what the general path gives.
+    void decodeOnePassOnNoise()
+    {
+        const QByteArray clean[] = {"a", "plain words ", "sixteen bytes...", "\t", "\r\n", "\x7F", "\xC2\x80",
+                                    "\xC3\xBC", "\xDF\xBF", "\xE0\xA0\x80", "\xE6\x9D\xB1", "\xED\x9F\xBF",
+                                    "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE2\x80\x9B", "\xF0\x90\x80\x80",
+                                    "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+        const QByteArray faulty[] = {"\xE2\x80\x9A", "\xE2\x88\x9A\xC2\xBA", "\xC0\xAF", "\xE0\x80\xAF",
+                                     "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\xE6\x9D",
+                                     "\xF0\x9F\x98", "\x80", "\x85", "\x93", "\xFF", QByteArray("\x00", 1), "\x01"};
+        QRandomGenerator rng(1252);
+        for (int round = 0; round < 5000; ++round) {
+            // Half the rounds well-formed, the others with a few faults in.
+            const bool withFaults = round % 2;
+            const int length = int(rng.bounded(301));
+            QByteArray b;
+            while (b.size() < length) {
+                if (withFaults && rng.bounded(8) == 0)
+                    b += faulty[rng.bounded(int(std::size(faulty)))];
+                else
+                    b += clean[rng.bounded(int(std::size(clean)))];
+            }
+            b.truncate(length);  // may cut a sequence at the end
+            const ImportText::Utf8Scan scan = ImportText::scanUtf8(b.constData(), b.size());
+            const bool wellFormed = scan.badBytes == 0 && scan.controls == 0 && scan.repairMarks == 0
+                                    && !b.startsWith("\xEF\xBB\xBF");
+            QString fast;
+            QCOMPARE(ImportText::detail::decodeWellFormed(b.constData(), b.size(), fast), wellFormed);
+            if (wellFormed)
+                QCOMPARE(fast, QString::fromUtf8(b));
+            QCOMPARE(ImportText::decode(b.constData(), b.size()), ImportText::detail::decodeGeneral(b.constData(), b.size()));
+        }
+    }
+
     void utf8Validation()
     {
         QVERIFY(ImportText::isValidUtf8("plain ascii text that is long enough", 36));

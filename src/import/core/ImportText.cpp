@@ -486,7 +486,9 @@ bool isValidUtf8(const char* data, qsizetype size)
     return scanUtf8(data, size).badBytes == 0;
 }
 
-QString decode(const char* data, qsizetype size)
+namespace detail {
+
+QString decodeGeneral(const char* data, qsizetype size)
 {
     if (size <= 0)
         return QString();
@@ -513,6 +515,110 @@ QString decode(const char* data, qsizetype size)
     if (!latin1 && scan.repairMarks == 0)
         return s;
     return XML_Methods::fixSpecialCharacters(s);
+}
+
+bool decodeWellFormed(const char* data, qsizetype size, QString& text)
+{
+    // A UTF-8 text never has more UTF-16 units than bytes: the string is made
+    // at that size and cut to what was written. The output never runs ahead
+    // of the input, so a block written whole stays inside the string.
+    // QString::fromUtf8 drops a byte order mark at the start: left to it.
+    if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0)
+        return false;
+    QString s(size, Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(s.data());
+    char16_t* out = begin;
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    const uchar* const end = p + size;
+    while (p < end) {
+#ifdef __SSE2__
+        // ASCII text, tabs and line ends sixteen bytes at a time: the block
+        // is widened and stored whole, and kept up to its first other byte.
+        const __m128i blank = _mm_set1_epi8(0x20);
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+            // Compared as signed bytes, those above 0x7F are below 0x20 too.
+            const __m128i lineBytes =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+            const int other = _mm_movemask_epi8(_mm_andnot_si128(lineBytes, _mm_cmplt_epi8(v, blank)));
+            if (!other) {
+                p += 16;
+                out += 16;
+                continue;
+            }
+            const int plain = __builtin_ctz(unsigned(other));
+            p += plain;
+            out += plain;
+            break;
+        }
+        if (p == end)
+            break;
+#endif
+        const uchar c = *p;
+        if (c < 0x80) {
+            if (c < 0x20 && c != '\t' && c != '\n' && c != '\r')
+                return false;  // a control byte: dropped by the general path
+            *out++ = c;
+            ++p;
+            continue;
+        }
+        const auto follows = [](uchar b) { return (b & 0xC0) == 0x80; };
+        if (c >= 0xC2 && c <= 0xDF) {
+            if (end - p < 2 || !follows(p[1]))
+                return false;
+            *out++ = char16_t(((c & 0x1F) << 6) | (p[1] & 0x3F));
+            p += 2;
+            continue;
+        }
+        if (c >= 0xE0 && c <= 0xEF) {
+            // E0 has no overlong forms, ED no surrogates.
+            const uchar low = c == 0xE0 ? 0xA0 : 0x80;
+            const uchar high = c == 0xED ? 0x9F : 0xBF;
+            if (end - p < 3 || p[1] < low || p[1] > high || !follows(p[2]))
+                return false;
+            const char16_t u = char16_t(((c & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F));
+            if (u == 0x201A || u == 0x221A)
+                return false;  // a repair mark
+            *out++ = u;
+            p += 3;
+            continue;
+        }
+        if (c >= 0xF0 && c <= 0xF4) {
+            // F0 has no overlong forms, F4 nothing beyond U+10FFFF.
+            const uchar low = c == 0xF0 ? 0x90 : 0x80;
+            const uchar high = c == 0xF4 ? 0x8F : 0xBF;
+            if (end - p < 4 || p[1] < low || p[1] > high || !follows(p[2]) || !follows(p[3]))
+                return false;
+            const char32_t u = char32_t(((c & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F));
+            out[0] = QChar::highSurrogate(u);
+            out[1] = QChar::lowSurrogate(u);
+            out += 2;
+            p += 4;
+            continue;
+        }
+        return false;  // a byte that begins no sequence
+    }
+    s.truncate(out - begin);
+    text = std::move(s);
+    return true;
+}
+
+}  // namespace detail
+
+QString decode(const char* data, qsizetype size)
+{
+    if (size <= 0)
+        return QString();
+    // Nearly every piece is well-formed UTF-8 that needs no repair: it is
+    // converted as it is read; any other piece takes the general path whole.
+    QString s;
+    if (detail::decodeWellFormed(data, size, s))
+        return s;
+    return detail::decodeGeneral(data, size);
 }
 
 }  // namespace ImportText

@@ -54,4 +54,13 @@ bool isValidUtf8(const char* data, qsizetype size);
 // then repaired with XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
 
+namespace detail {
+// decode's two ways, callable for tests that compare them. decodeGeneral
+// takes any piece; decodeWellFormed only one of well-formed UTF-8 without
+// control bytes or repair marks that does not begin with a byte order mark
+// (it returns false for any other).
+QString decodeGeneral(const char* data, qsizetype size);
+bool decodeWellFormed(const char* data, qsizetype size, QString& text);
+}  // namespace detail
+
 }  // namespace ImportText
