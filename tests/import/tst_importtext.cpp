@@ -265,7 +265,7 @@ private slots:
             {"control 1F", "\x1F", false},
         };
         for (const auto& sq : sequences)
-            for (int before : {0, 1, 7, 8, 13, 14, 15, 16, 17, 31, 32, 33})
+            for (int before : {0, 1, 7, 8, 9, 13, 14, 15, 16, 17, 23, 24, 31, 32, 33})
                 for (int after : {0, 1, 16}) {
                     const QByteArray bytes = QByteArray(before, 'x') + sq.bytes + QByteArray(after, 'y');
                     QTest::addRow("%s/%d/%d", sq.name, before, after)

@@ -486,6 +486,23 @@ bool isValidUtf8(const char* data, qsizetype size)
     return scanUtf8(data, size).badBytes == 0;
 }
 
+namespace {
+
+#ifdef __SSE2__
+// A bit for each byte of v that is neither printable ASCII nor a tab or
+// line end.
+inline int notPlainText(__m128i v)
+{
+    const __m128i lineBytes = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
+        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
+    // Compared as signed bytes, those above 0x7F are below 0x20 too.
+    return _mm_movemask_epi8(_mm_andnot_si128(lineBytes, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+}
+#endif
+
+}  // namespace
+
 namespace detail {
 
 QString decodeGeneral(const char* data, qsizetype size)
@@ -534,26 +551,28 @@ bool decodeWellFormed(const char* data, qsizetype size, QString& text)
 #ifdef __SSE2__
         // ASCII text, tabs and line ends sixteen bytes at a time: the block
         // is widened and stored whole, and kept up to its first other byte.
-        const __m128i blank = _mm_set1_epi8(0x20);
+        // The rest of a piece, or a short piece, takes one step of eight.
         const __m128i zero = _mm_setzero_si128();
+        int other = 0;
         while (end - p >= 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
-            // Compared as signed bytes, those above 0x7F are below 0x20 too.
-            const __m128i lineBytes =
-                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-                             _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
-            const int other = _mm_movemask_epi8(_mm_andnot_si128(lineBytes, _mm_cmplt_epi8(v, blank)));
-            if (!other) {
-                p += 16;
-                out += 16;
-                continue;
-            }
+            other = notPlainText(v);
+            if (other)
+                break;
+            p += 16;
+            out += 16;
+        }
+        if (!other && end - p >= 8) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+            other = notPlainText(v);  // the zeros above count as not plain
+        }
+        if (other) {
             const int plain = __builtin_ctz(unsigned(other));
             p += plain;
             out += plain;
-            break;
         }
         if (p == end)
             break;
