@@ -489,15 +489,12 @@ bool isValidUtf8(const char* data, qsizetype size)
 namespace {
 
 #ifdef __SSE2__
-// A bit for each byte of v that is neither printable ASCII nor a tab or
-// line end.
+// A bit for each byte of v that is not printable ASCII. Tabs and line ends
+// are marked too: they are rare enough in a piece to be taken one by one.
 inline int notPlainText(__m128i v)
 {
-    const __m128i lineBytes = _mm_or_si128(
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\t')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
-        _mm_cmpeq_epi8(v, _mm_set1_epi8('\r')));
     // Compared as signed bytes, those above 0x7F are below 0x20 too.
-    return _mm_movemask_epi8(_mm_andnot_si128(lineBytes, _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+    return _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)));
 }
 #endif
 
@@ -549,7 +546,7 @@ bool decodeWellFormed(const char* data, qsizetype size, QString& text)
     const uchar* const end = p + size;
     while (p < end) {
 #ifdef __SSE2__
-        // ASCII text, tabs and line ends sixteen bytes at a time: the block
+        // Printable ASCII sixteen bytes at a time: the block
         // is widened and stored whole, and kept up to its first other byte.
         // The rest of a piece, or a short piece, takes one step of eight.
         const __m128i zero = _mm_setzero_si128();
