@@ -533,12 +533,12 @@ QString decodeGeneral(const char* data, qsizetype size)
 
 bool decodeWellFormed(const char* data, qsizetype size, QString& text)
 {
-    // A UTF-8 text never has more UTF-16 units than bytes: the string is made
-    // at that size and cut to what was written. The output never runs ahead
-    // of the input, so a block written whole stays inside the string.
     // QString::fromUtf8 drops a byte order mark at the start: left to it.
     if (size >= 3 && memcmp(data, "\xEF\xBB\xBF", 3) == 0)
         return false;
+    // A UTF-8 text never has more UTF-16 units than bytes: the string is made
+    // at that size and cut to what was written. The output never runs ahead
+    // of the input, so a block written whole stays inside the string.
     QString s(size, Qt::Uninitialized);
     char16_t* const begin = reinterpret_cast<char16_t*>(s.data());
     char16_t* out = begin;
@@ -546,9 +546,9 @@ bool decodeWellFormed(const char* data, qsizetype size, QString& text)
     const uchar* const end = p + size;
     while (p < end) {
 #ifdef __SSE2__
-        // Printable ASCII sixteen bytes at a time: the block
-        // is widened and stored whole, and kept up to its first other byte.
-        // The rest of a piece, or a short piece, takes one step of eight.
+        // Printable ASCII sixteen bytes at a time: the block is widened and
+        // stored whole, and kept up to its first other byte. The rest of a
+        // piece, or a short piece, takes one step of eight.
         const __m128i zero = _mm_setzero_si128();
         int other = 0;
         while (end - p >= 16) {
