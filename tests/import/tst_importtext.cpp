@@ -276,9 +276,12 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, wellFormed);
+        // A piece lies inside the whole text: what follows it in memory
+        // (here bytes that would complete a cut sequence) is not read.
+        const QByteArray inText = bytes + "\x80\x80\x80" + QByteArray(16, 'z');
         QString fast;
-        QCOMPARE(ImportText::detail::decodeWellFormed(bytes.constData(), bytes.size(), fast), wellFormed);
-        const QString decoded = ImportText::decode(bytes.constData(), bytes.size());
+        QCOMPARE(ImportText::detail::decodeWellFormed(inText.constData(), bytes.size(), fast), wellFormed);
+        const QString decoded = ImportText::decode(inText.constData(), bytes.size());
         QCOMPARE(decoded, ImportText::detail::decodeGeneral(bytes.constData(), bytes.size()));
         if (wellFormed) {
             QCOMPARE(fast, QString::fromUtf8(bytes));
