@@ -13,6 +13,10 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define IMPORTTEXT_WIDE 1
+#endif
 
 namespace ImportText {
 
@@ -176,26 +180,6 @@ inline const char* blankRun(const char* p, const char* end, qsizetype& count)
     return p;
 }
 
-// The high bit of each byte of word that equals c, exact up to the first
-// such byte (a borrow can mark bytes after it).
-inline quint64 hasByte(quint64 word, char c)
-{
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    const quint64 x = word ^ (ones * uchar(c));
-    return (x - ones) & ~x & (ones * 0x80);
-}
-
-// The bytes the text pass looks at; every other byte is copied unchanged.
-constexpr std::array<bool, 256> specialBytes()
-{
-    std::array<bool, 256> t{};
-    t[uchar('&')] = true;
-    t[uchar(' ')] = true;
-    t[uchar('<')] = true;
-    return t;
-}
-constexpr std::array<bool, 256> kSpecial = specialBytes();
-
 // The first byte at or after p that is neither printable ASCII nor a tab
 // or line end (end when there is none): the bulk of a file's text is such
 // bytes, and they need no look of their own.
@@ -223,6 +207,254 @@ inline const uchar* skipPlainAscii(const uchar* p, const uchar* const end)
     return p;
 }
 
+#if defined(__GNUC__)
+#define PREPARE_INLINE inline __attribute__((always_inline))
+#else
+#define PREPARE_INLINE inline
+#endif
+
+// The end of the blanks written as such at p.
+inline const char* plainBlanks(const char* p, const char* end)
+{
+    while (end - p >= 8) {
+        quint64 word;
+        memcpy(&word, p, 8);
+        word ^= 0x2020202020202020ULL;
+        if (word)
+            return p + __builtin_ctzll(word) / 8;
+        p += 8;
+    }
+    while (p < end && *p == ' ')
+        ++p;
+    return p;
+}
+
+// Whether an entity the general reader must look at may start at c, the
+// byte after "&amp;".
+inline bool entityAfterAmp(char c)
+{
+    c = lower(c);
+    return c == 'l' || c == 'g' || c == 'q' || c == 'a' || c == '#';
+}
+
+// What the pass makes of the text at in, and what it takes: an entity, a
+// CDATA section, a run of blanks or a single character. The blank passes
+// only ever shorten runs of blanks, and what becomes of a run depends on its
+// length and on the characters around it:
+// - "two blanks by one", twice: a run of k blanks keeps ceil(k / 4);
+// - "< ": a run right after "<" loses one blank;
+// - " >": then a run right before ">" loses one;
+// - "= \"": a run of exactly one between "=" and a quote goes;
+// - " =\"": then a run before "=" loses one when a quote follows the "="
+//   (directly, or after a run the step before removes).
+//
+// A CDATA section is copied as it stands, markers included: its content
+// is text as written, with no entity to decode; the reader unwraps it.
+PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const char* const end,
+                         const char*& noSectionEnd)
+{
+    const char last = out != start ? out[-1] : 0;  // the last character written
+    const char c = *in;
+    if (c == '&') {
+        // Escaped HTML is mostly these, written as they stand.
+        const qsizetype left = end - in;
+        if (left >= 4 && in[3] == ';' && in[2] == 't' && (in[1] == 'l' || in[1] == 'g')) {
+            *out++ = in[1] == 'l' ? '<' : '>';
+            in += 4;
+            return;
+        }
+        if (left >= 5 && memcmp(in, "&amp;", 5) == 0 && (left == 5 || !entityAfterAmp(in[5]))) {
+            *out++ = '&';
+            in += 5;
+            return;
+        }
+        qsizetype len = 0;
+        char bytes[4];
+        const int n = entityAt(in + 1, left - 1, bytes, len);
+        if (!(n == 1 && bytes[0] == ' ')) {  // "&#32;" joins a run of blanks
+            for (int k = 0; k < n; ++k)
+                *out++ = bytes[k];
+            in += 1 + len;
+            return;
+        }
+    } else if (c == '<') {
+        if (in + 1 < end && in[1] == '!') {
+            if (const char* sectionEnd = cdataEnd(in, end, noSectionEnd)) {
+                const qsizetype n = sectionEnd - in;
+                memmove(out, in, size_t(n));
+                out += n;
+                in = sectionEnd;
+                return;
+            }
+        }
+        *out++ = c;
+        ++in;
+        return;
+    } else if (c != ' ') {
+        *out++ = c;
+        ++in;
+        return;
+    } else if (last != '<' && last != '=' && in + 1 < end) {
+        // A single blank between ordinary characters stays as it is.
+        const char next = in[1];
+        if (next != ' ' && next != '&' && next != '>' && next != '=') {
+            *out++ = ' ';
+            ++in;
+            return;
+        }
+    }
+    const char* runEnd = plainBlanks(in, end);
+    qsizetype blanks = runEnd - in;
+    if (runEnd < end && *runEnd == '&') {
+        qsizetype more = 0;
+        runEnd = blankRun(runEnd, end, more);
+        blanks += more;
+    }
+    qsizetype keep = (blanks + 3) / 4;
+    qsizetype taken = 1;
+    const char next = decodedAt(runEnd, end, &taken);
+    if (last == '<')
+        --keep;
+    if (next == '>' && keep > 0)
+        --keep;
+    if (last == '=' && next == '"' && keep == 1)
+        keep = 0;
+    if (next == '=' && keep > 0) {
+        const char* after = runEnd + taken;
+        char following = decodedAt(after, end);
+        if (following == ' ') {
+            qsizetype more = 0;
+            const char* r = blankRun(after, end, more);
+            if (more <= 4 && decodedAt(r, end) == '"')
+                following = '"';
+        }
+        if (following == '"')
+            --keep;
+    }
+    if (keep > 0) {
+        // The run's own bytes are read: eight blanks may be stored at once.
+        if (keep <= 8 && runEnd - out >= 8)
+            memcpy(out, "        ", 8);
+        else
+            memset(out, ' ', size_t(keep));
+        out += keep;
+    }
+    in = runEnd;
+}
+
+// The blocks of the pass: the lanes of the block at in that need a look of
+// their own (an "&", a "<" before "!", and a blank that is not single
+// between ordinary characters), seen from the bytes around each lane; the
+// first lane's look back is right only when the byte before the block is the
+// last character written, or the lane is no blank. The block is stored at out
+// when store is set: the caller makes sure that overwrites no byte not yet
+// read.
+struct NoLanes {
+    static constexpr int width = 0;
+    static unsigned look(const char*, char*, bool) { return 0; }
+};
+
+#ifdef __SSE2__
+struct Lanes16 {
+    static constexpr int width = 16;
+    static PREPARE_INLINE unsigned look(const char* in, char* out, bool store)
+    {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
+        const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
+        const __m128i blankNeighbour =
+            _mm_or_si128(_mm_or_si128(_mm_or_si128(is(next, ' '), is(next, '&')), _mm_or_si128(is(next, '>'), is(next, '='))),
+                         _mm_or_si128(is(before, '<'), is(before, '=')));
+        const __m128i look = _mm_or_si128(_mm_or_si128(is(v, '&'), _mm_and_si128(is(v, '<'), is(next, '!'))),
+                                          _mm_and_si128(is(v, ' '), blankNeighbour));
+        if (store)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        return unsigned(_mm_movemask_epi8(look));
+    }
+};
+#endif
+
+#ifdef IMPORTTEXT_WIDE
+struct Lanes32 {
+    static constexpr int width = 32;
+    __attribute__((target("avx2"))) static inline __m256i is(__m256i x, char c)
+    {
+        return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
+    }
+    __attribute__((target("avx2"))) static inline unsigned look(const char* in, char* out, bool store)
+    {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in - 1));
+        const __m256i blankNeighbour = _mm256_or_si256(
+            _mm256_or_si256(_mm256_or_si256(is(next, ' '), is(next, '&')), _mm256_or_si256(is(next, '>'), is(next, '='))),
+            _mm256_or_si256(is(before, '<'), is(before, '=')));
+        const __m256i look =
+            _mm256_or_si256(_mm256_or_si256(is(v, '&'), _mm256_and_si256(is(v, '<'), is(next, '!'))),
+                            _mm256_and_si256(is(v, ' '), blankNeighbour));
+        if (store)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
+        return unsigned(_mm256_movemask_epi8(look));
+    }
+};
+#endif
+
+// The pass: whole blocks of ordinary bytes copied as they stand, a step for
+// every other.
+template <typename Lanes>
+PREPARE_INLINE qsizetype prepareBlocks(char* data, qsizetype size)
+{
+    constexpr int width = Lanes::width;
+    char* out = data;
+    const char* in = data;
+    const char* const end = data + size;
+    const char* noSectionEnd = end;  // no "]]>" follows this point
+    while (in < end) {
+        if (width && end - in > width && in != data && (*in != ' ' || (out != data && in[-1] == out[-1]))) {
+            for (;;) {
+                const qsizetype behind = in - out;
+                // The output trails the input by less than a block only near
+                // the start of a text: there the ordinary lanes are moved.
+                const bool near = behind != 0 && behind < width;
+                const unsigned mask = Lanes::look(in, out, behind != 0 && !near);
+                const int ordinary = mask ? __builtin_ctz(mask) : width;
+                if (near)
+                    memmove(out, in, size_t(ordinary));
+                in += ordinary;
+                out += ordinary;
+                if (mask || end - in <= width)
+                    break;
+            }
+            if (in == end)
+                break;
+        }
+        step(in, out, data, end, noSectionEnd);
+    }
+    return out - data;
+}
+
+qsizetype prepareNarrow(char* data, qsizetype size)
+{
+#ifdef __SSE2__
+    return prepareBlocks<Lanes16>(data, size);
+#else
+    return prepareBlocks<NoLanes>(data, size);
+#endif
+}
+
+#ifdef IMPORTTEXT_WIDE
+__attribute__((target("avx2"))) qsizetype prepareWide(char* data, qsizetype size)
+{
+    return prepareBlocks<Lanes32>(data, size);
+}
+
+const bool kWide = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
 bool isUtf16(const char* data, qsizetype size)
 {
     if (size < 2)
@@ -236,162 +468,16 @@ bool isUtf16(const char* data, qsizetype size)
 
 qsizetype prepareInPlace(char* data, qsizetype size)
 {
-    // One pass that gives what the passes of the definition give one after
-    // the other. The blank passes only ever shorten runs of blanks, and what
-    // becomes of a run depends on its length and on the characters around it:
-    // - "two blanks by one", twice: a run of k blanks keeps ceil(k / 4);
-    // - "< ": a run right after "<" loses one blank;
-    // - " >": then a run right before ">" loses one;
-    // - "= \"": a run of exactly one between "=" and a quote goes;
-    // - " =\"": then a run before "=" loses one when a quote follows the "="
-    //   (directly, or after a run the step before removes).
-    //
-    // A CDATA section is copied as it stands, markers included: its content
-    // is text as written, with no entity to decode; the reader unwraps it.
-    char* out = data;
-    const char* in = data;
-    const char* const end = data + size;
-    const char* noSectionEnd = end;  // no "]]>" follows this point
-    char last = 0;  // the last character written
-    while (in < end) {
-#ifdef __SSE2__
-        // Sixteen bytes at a time while none of them needs a look of its own:
-        // an "&", a "<" before "!", and a blank that is not single between
-        // ordinary characters. The byte before the block was copied as it
-        // stands (output and input agree there), so it is the last character
-        // written; the block is stored only where it cannot overwrite bytes
-        // not yet read.
-        while (end - in >= 17 && in > data && (in == out || in - out >= 16) && out[-1] == in[-1]) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-            const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
-            const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
-            const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
-            const __m128i blankNeighbour =
-                _mm_or_si128(_mm_or_si128(_mm_or_si128(is(next, ' '), is(next, '&')), _mm_or_si128(is(next, '>'), is(next, '='))),
-                             _mm_or_si128(is(before, '<'), is(before, '=')));
-            const __m128i look = _mm_or_si128(_mm_or_si128(is(v, '&'), _mm_and_si128(is(v, '<'), is(next, '!'))),
-                                              _mm_and_si128(is(v, ' '), blankNeighbour));
-            const int mask = _mm_movemask_epi8(look);
-            if (in != out)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-            if (!mask) {
-                in += 16;
-                out += 16;
-                continue;
-            }
-            const int ordinary = __builtin_ctz(unsigned(mask));
-            in += ordinary;
-            out += ordinary;
-            break;
-        }
+#ifdef IMPORTTEXT_WIDE
+    if (kWide)
+        return prepareWide(data, size);
 #endif
-        // Ordinary bytes, the bulk of the text, are copied as they come:
-        // eight at a time while the output trails the input by eight or
-        // more (the entities decoded so far), so that storing a whole word
-        // never overwrites bytes not yet read.
-        while (end - in >= 8 && in - out >= 8) {
-            quint64 word;
-            memcpy(&word, in, 8);
-            memcpy(out, &word, 8);
-            const quint64 special = hasByte(word, ' ') | hasByte(word, '&') | hasByte(word, '<');
-            if (!special) {
-                in += 8;
-                out += 8;
-                continue;
-            }
-            const int ordinary = __builtin_ctzll(special) / 8;
-            in += ordinary;
-            out += ordinary;
-            break;
-        }
-        if (in == end)
-            break;
-        char c = *in;
-        while (!kSpecial[uchar(c)]) {
-            *out++ = c;
-            if (++in == end) {
-                last = c;
-                goto done;
-            }
-            c = *in;
-        }
-        if (out != data)
-            last = out[-1];
-        // A single blank between ordinary characters stays as it is.
-        if (c == ' ' && last != '<' && last != '=' && in + 1 < end) {
-            const char next = in[1];
-            if (next != ' ' && next != '&' && next != '>' && next != '=') {
-                *out++ = ' ';
-                last = ' ';
-                ++in;
-                continue;
-            }
-        }
-        if (c == '<' && !(in + 1 < end && in[1] == '!')) {
-            *out++ = c;
-            last = c;
-            ++in;
-            continue;
-        }
-        if (c == '<' && in + 1 < end && in[1] == '!') {
-            if (const char* sectionEnd = cdataEnd(in, end, noSectionEnd)) {
-                const qsizetype n = sectionEnd - in;
-                memmove(out, in, size_t(n));
-                out += n;
-                in = sectionEnd;
-                last = '>';
-                continue;
-            }
-        }
-        if (c != '&' && c != ' ') {
-            *out++ = c;
-            last = c;
-            ++in;
-            continue;
-        }
-        if (c == '&') {
-            qsizetype len = 0;
-            char bytes[4];
-            const int n = entityAt(in + 1, end - in - 1, bytes, len);
-            if (!(n == 1 && bytes[0] == ' ')) {  // "&#32;" joins a run of blanks
-                for (int k = 0; k < n; ++k)
-                    *out++ = bytes[k];
-                last = bytes[n - 1];
-                in += 1 + len;
-                continue;
-            }
-        }
-        qsizetype blanks = 0;
-        const char* runEnd = blankRun(in, end, blanks);
-        qsizetype keep = (blanks + 3) / 4;
-        qsizetype taken = 1;
-        const char next = decodedAt(runEnd, end, &taken);
-        if (last == '<')
-            --keep;
-        if (next == '>' && keep > 0)
-            --keep;
-        if (last == '=' && next == '"' && keep == 1)
-            keep = 0;
-        if (next == '=' && keep > 0) {
-            const char* after = runEnd + taken;
-            char following = decodedAt(after, end);
-            if (following == ' ') {
-                qsizetype more = 0;
-                const char* r = blankRun(after, end, more);
-                if (more <= 4 && decodedAt(r, end) == '"')
-                    following = '"';
-            }
-            if (following == '"')
-                --keep;
-        }
-        for (qsizetype i = 0; i < keep; ++i)
-            *out++ = ' ';
-        if (keep > 0)
-            last = ' ';
-        in = runEnd;
-    }
-done:
-    return out - data;
+    return prepareNarrow(data, size);
+}
+
+qsizetype prepareInPlaceNarrow(char* data, qsizetype size)
+{
+    return prepareNarrow(data, size);
 }
 
 void prepare(QByteArray& text)
