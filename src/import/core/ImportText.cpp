@@ -132,6 +132,30 @@ inline int entityAt(const char* p, qsizetype n, char* out, qsizetype& len)
     return 1;
 }
 
+// Whether an entity the general reader must look at may start at c, the
+// byte after "&amp;".
+inline bool entityAfterAmp(char c)
+{
+    c = lower(c);
+    return c == 'l' || c == 'g' || c == 'q' || c == 'a' || c == '#';
+}
+
+// The entities of escaped HTML as they are mostly written, read without the
+// general reader: the character the "&" at p (left bytes on) stands for,
+// with taken set to the bytes it takes; 0 for any other text.
+inline char commonEntity(const char* p, qsizetype left, qsizetype& taken)
+{
+    if (left >= 4 && p[3] == ';' && p[2] == 't' && (p[1] == 'l' || p[1] == 'g')) {
+        taken = 4;
+        return p[1] == 'l' ? '<' : '>';
+    }
+    if (left >= 5 && memcmp(p, "&amp;", 5) == 0 && (left == 5 || !entityAfterAmp(p[5]))) {
+        taken = 5;
+        return '&';
+    }
+    return 0;
+}
+
 // The first byte the text at p turns into (0 at the end), without taking
 // it; taken, when given, receives how many bytes of the text that is.
 inline char decodedAt(const char* p, const char* end, qsizetype* taken = nullptr)
@@ -142,6 +166,12 @@ inline char decodedAt(const char* p, const char* end, qsizetype* taken = nullptr
         return 0;
     if (*p != '&')
         return *p;
+    qsizetype common = 0;
+    if (const char c = commonEntity(p, end - p, common)) {
+        if (taken)
+            *taken = common;
+        return c;
+    }
     qsizetype len = 0;
     char bytes[4];
     entityAt(p + 1, end - p - 1, bytes, len);
@@ -229,14 +259,6 @@ inline const char* plainBlanks(const char* p, const char* end)
     return p;
 }
 
-// Whether an entity the general reader must look at may start at c, the
-// byte after "&amp;".
-inline bool entityAfterAmp(char c)
-{
-    c = lower(c);
-    return c == 'l' || c == 'g' || c == 'q' || c == 'a' || c == '#';
-}
-
 // What the pass makes of the text at in, and what it takes: an entity, a
 // CDATA section, a run of blanks or a single character. The blank passes
 // only ever shorten runs of blanks, and what becomes of a run depends on its
@@ -256,21 +278,14 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
     const char last = out != start ? out[-1] : 0;  // the last character written
     const char c = *in;
     if (c == '&') {
-        // Escaped HTML is mostly these, written as they stand.
-        const qsizetype left = end - in;
-        if (left >= 4 && in[3] == ';' && in[2] == 't' && (in[1] == 'l' || in[1] == 'g')) {
-            *out++ = in[1] == 'l' ? '<' : '>';
-            in += 4;
-            return;
-        }
-        if (left >= 5 && memcmp(in, "&amp;", 5) == 0 && (left == 5 || !entityAfterAmp(in[5]))) {
-            *out++ = '&';
-            in += 5;
-            return;
-        }
         qsizetype len = 0;
+        if (const char common = commonEntity(in, end - in, len)) {
+            *out++ = common;
+            in += len;
+            return;
+        }
         char bytes[4];
-        const int n = entityAt(in + 1, left - 1, bytes, len);
+        const int n = entityAt(in + 1, end - in - 1, bytes, len);
         if (!(n == 1 && bytes[0] == ' ')) {  // "&#32;" joins a run of blanks
             for (int k = 0; k < n; ++k)
                 *out++ = bytes[k];
@@ -305,14 +320,15 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
     }
     const char* runEnd = plainBlanks(in, end);
     qsizetype blanks = runEnd - in;
-    if (runEnd < end && *runEnd == '&') {
+    qsizetype taken = 1;
+    char next = decodedAt(runEnd, end, &taken);
+    if (next == ' ') {  // "&#32;" goes on with the run
         qsizetype more = 0;
         runEnd = blankRun(runEnd, end, more);
         blanks += more;
+        next = decodedAt(runEnd, end, &taken);
     }
     qsizetype keep = (blanks + 3) / 4;
-    qsizetype taken = 1;
-    const char next = decodedAt(runEnd, end, &taken);
     if (last == '<')
         --keep;
     if (next == '>' && keep > 0)
