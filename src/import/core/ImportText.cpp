@@ -7,6 +7,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -362,31 +363,33 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
 // their own (an "&", a "<" before "!", and a blank that is not single
 // between ordinary characters), seen from the bytes around each lane; the
 // first lane's look back is right only when the byte before the block is the
-// last character written, or the lane is no blank. The block is stored at out
-// when store is set: the caller makes sure that overwrites no byte not yet
-// read.
+// last character written, or the lane is no blank. copy stores the block at
+// in to out: the caller makes sure that overwrites no byte not yet read.
 struct NoLanes {
     static constexpr int width = 0;
-    static unsigned look(const char*, char*, bool) { return 0; }
+    static unsigned look(const char*) { return 0; }
+    static void copy(char*, const char*) {}
 };
 
 #ifdef __SSE2__
 struct Lanes16 {
     static constexpr int width = 16;
-    static PREPARE_INLINE unsigned look(const char* in, char* out, bool store)
+    static PREPARE_INLINE __m128i is(__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); }
+    static PREPARE_INLINE unsigned look(const char* in)
     {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
         const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 1));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 1));
-        const auto is = [](__m128i x, char c) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(c)); };
         const __m128i blankNeighbour =
             _mm_or_si128(_mm_or_si128(_mm_or_si128(is(next, ' '), is(next, '&')), _mm_or_si128(is(next, '>'), is(next, '='))),
                          _mm_or_si128(is(before, '<'), is(before, '=')));
         const __m128i look = _mm_or_si128(_mm_or_si128(is(v, '&'), _mm_and_si128(is(v, '<'), is(next, '!'))),
                                           _mm_and_si128(is(v, ' '), blankNeighbour));
-        if (store)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
         return unsigned(_mm_movemask_epi8(look));
+    }
+    static PREPARE_INLINE void copy(char* out, const char* in)
+    {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_loadu_si128(reinterpret_cast<const __m128i*>(in)));
     }
 };
 #endif
@@ -398,7 +401,7 @@ struct Lanes32 {
     {
         return _mm256_cmpeq_epi8(x, _mm256_set1_epi8(c));
     }
-    __attribute__((target("avx2"))) static inline unsigned look(const char* in, char* out, bool store)
+    __attribute__((target("avx2"))) static inline unsigned look(const char* in)
     {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
@@ -409,37 +412,77 @@ struct Lanes32 {
         const __m256i look =
             _mm256_or_si256(_mm256_or_si256(is(v, '&'), _mm256_and_si256(is(v, '<'), is(next, '!'))),
                             _mm256_and_si256(is(v, ' '), blankNeighbour));
-        if (store)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), v);
         return unsigned(_mm256_movemask_epi8(look));
+    }
+    __attribute__((target("avx2"))) static inline void copy(char* out, const char* in)
+    {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in)));
     }
 };
 #endif
 
-// The pass: whole blocks of ordinary bytes copied as they stand, a step for
+// The pass: ordinary bytes copied in whole blocks as they stand, a step for
 // every other.
 template <typename Lanes>
 PREPARE_INLINE qsizetype prepareBlocks(char* data, qsizetype size)
 {
     constexpr int width = Lanes::width;
+    constexpr int chunk = 64;  // the bytes one mask covers
     char* out = data;
     const char* in = data;
     const char* const end = data + size;
     const char* noSectionEnd = end;  // no "]]>" follows this point
+    // Whether the first lane's look back would see what was written last.
+    const auto lookBackHolds = [&] { return *in != ' ' || (out != data && in[-1] == out[-1]); };
     while (in < end) {
-        if (width && end - in > width && in != data && (*in != ' ' || (out != data && in[-1] == out[-1]))) {
+        if (width && in != data && lookBackHolds()) {
+            if (in - out >= width && end - in > chunk + width) {
+                // The output trails the input by a block or more (the rule
+                // after the first entities and indentation): blocks are
+                // stored whole, and the special lanes of a chunk are taken
+                // one after the other from its mask. After a step the mask
+                // still holds for the lanes that follow, but for the first.
+                do {
+                    const char* const at = in;
+                    quint64 mask = 0;
+                    for (int k = 0; k < chunk; k += width)
+                        mask |= quint64(Lanes::look(at + k)) << k;
+                    for (;;) {
+                        const char* const stop = at + (mask ? __builtin_ctzll(mask) : chunk);
+                        while (in < stop) {
+                            Lanes::copy(out, in);
+                            const qsizetype n = std::min<qsizetype>(stop - in, width);
+                            in += n;
+                            out += n;
+                        }
+                        if (!mask)
+                            break;
+                        step(in, out, data, end, noSectionEnd);
+                        const qsizetype done = in - at;
+                        if (done >= chunk)
+                            break;
+                        mask &= ~quint64(0) << done;
+                        if (!lookBackHolds())
+                            mask |= quint64(1) << done;
+                    }
+                } while (end - in > chunk + width && lookBackHolds());
+                continue;
+            }
             for (;;) {
+                // Near the start of a text the output trails the input by
+                // less than a block: there the ordinary lanes are moved.
                 const qsizetype behind = in - out;
-                // The output trails the input by less than a block only near
-                // the start of a text: there the ordinary lanes are moved.
-                const bool near = behind != 0 && behind < width;
-                const unsigned mask = Lanes::look(in, out, behind != 0 && !near);
+                if (end - in <= width)
+                    break;
+                const unsigned mask = Lanes::look(in);
                 const int ordinary = mask ? __builtin_ctz(mask) : width;
-                if (near)
+                if (behind >= width)
+                    Lanes::copy(out, in);
+                else if (behind)
                     memmove(out, in, size_t(ordinary));
                 in += ordinary;
                 out += ordinary;
-                if (mask || end - in <= width)
+                if (mask || in - out >= width)
                     break;
             }
             if (in == end)
