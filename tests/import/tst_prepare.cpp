@@ -22,7 +22,8 @@ class PrepareTest : public QObject {
     {
         QByteArray out;
         for (qsizetype i = 0; i < s.size();) {
-            if (s.size() - i >= from.size() && qstrnicmp(s.constData() + i, from.size(), from.constData(), from.size()) == 0) {
+            const QByteArrayView here(s.constData() + i, std::min(s.size() - i, from.size()));
+            if (here.size() == from.size() && here.compare(from, Qt::CaseInsensitive) == 0) {
                 out += to;
                 i += from.size();
             } else {
@@ -129,7 +130,8 @@ private slots:
             "&amp;nbsp;", "&amp;&amp;", "&#32;", "&#x20;&#32; ", "&amp;#32;", "&#60; ", " &#62;", "&#252;",
             "&#x1F600;", "&#0;", "&#xD800;", "&nbsp;", "&", "&l", "&lt", "&am", "&amp", "&amp;l", "&amp;lt",
             "&#", "&#3", "&#32", "&qu", "&quo", "&apos", "x_<", "<_x", "x_>", ">_x", "x_=", "=_x", "x_\"",
-            "\"_x", "<_>", "=_\"", "x_=\"", "x_=_\"", "x_&lt;", "&lt;_x", "&#61;_\"x", "&lt;_&gt;", "&#61;_&#34;", "\n_<tag>",
+            "\"_x", "<_>", "=_\"", "x_=\"", "x_=_\"", "x_&lt;", "&lt;_x", "&#61;_\"x", "&lt;_&gt;", "&#61;_&#34;",
+            "\n_<tag>",
             "<![CDATA[a &amp;  b]]>", "<![CDATA[_]]>_x", "x_<![CDATA[<]]>", "<![CDATA[", "]]>", "<!-- x -->",
             "<!x", "<", "Zürich_東京_😀", "\x80\xFF_\xC3"};
         for (const char* shape : shapes)
@@ -139,12 +141,13 @@ private slots:
     {
         QFETCH(QByteArray, shape);
         const QByteArray leads[] = {"", "&lt;", "x" + QByteArray(200, ' ') + "x"};
+        const QByteArray endings[] = {"", " z\n  <a b=\"c\">and ordinary text after it, a block and more"};
         for (const QByteArray& lead : leads) {
             for (int before = 0; before <= 40; ++before) {
                 for (int run = 1; run <= (shape.contains('_') ? 40 : 1); ++run) {
                     QByteArray middle = shape;
                     middle.replace('_', QByteArray(run, ' '));
-                    for (const QByteArray& ending : {QByteArray(), QByteArray(" z\n  <a b=\"c\">and ordinary text after it, a block and more")}) {
+                    for (const QByteArray& ending : endings) {
                         const QByteArray text = lead + QByteArray(before, 'o') + middle + ending;
                         QVERIFY2(same(text), text.constData());
                     }

@@ -8,7 +8,6 @@
 #include <QByteArrayView>
 #include <QString>
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -406,9 +405,10 @@ struct Lanes32 {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
         const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + 1));
         const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in - 1));
-        const __m256i blankNeighbour = _mm256_or_si256(
-            _mm256_or_si256(_mm256_or_si256(is(next, ' '), is(next, '&')), _mm256_or_si256(is(next, '>'), is(next, '='))),
-            _mm256_or_si256(is(before, '<'), is(before, '=')));
+        const __m256i blankNeighbour =
+            _mm256_or_si256(_mm256_or_si256(_mm256_or_si256(is(next, ' '), is(next, '&')),
+                                            _mm256_or_si256(is(next, '>'), is(next, '='))),
+                            _mm256_or_si256(is(before, '<'), is(before, '=')));
         const __m256i look =
             _mm256_or_si256(_mm256_or_si256(is(v, '&'), _mm256_and_si256(is(v, '<'), is(next, '!'))),
                             _mm256_and_si256(is(v, ' '), blankNeighbour));
@@ -432,63 +432,69 @@ PREPARE_INLINE qsizetype prepareBlocks(char* data, qsizetype size)
     const char* in = data;
     const char* const end = data + size;
     const char* noSectionEnd = end;  // no "]]>" follows this point
-    // Whether the first lane's look back would see what was written last.
-    const auto lookBackHolds = [&] { return *in != ' ' || (out != data && in[-1] == out[-1]); };
-    while (in < end) {
-        if (width && in != data && lookBackHolds()) {
-            if (in - out >= width && end - in > chunk + width) {
-                // The output trails the input by a block or more (the rule
-                // after the first entities and indentation): blocks are
-                // stored whole, and the special lanes of a chunk are taken
-                // one after the other from its mask. After a step the mask
-                // still holds for the lanes that follow, but for the first.
-                do {
-                    const char* const at = in;
-                    quint64 mask = 0;
-                    for (int k = 0; k < chunk; k += width)
-                        mask |= quint64(Lanes::look(at + k)) << k;
-                    for (;;) {
-                        const char* const stop = at + (mask ? __builtin_ctzll(mask) : chunk);
-                        while (in < stop) {
-                            Lanes::copy(out, in);
-                            const qsizetype n = std::min<qsizetype>(stop - in, width);
-                            in += n;
-                            out += n;
+    if constexpr (width == 0) {
+        while (in < end)
+            step(in, out, data, end, noSectionEnd);
+    } else {
+        // Whether the first lane's look back would see what was written last.
+        const auto lookBackHolds = [&] { return *in != ' ' || (out != data && in[-1] == out[-1]); };
+        while (in < end) {
+            if (in != data && lookBackHolds()) {
+                if (in - out >= width && end - in > chunk + width) {
+                    // The output trails the input by a block or more (the rule
+                    // after the first entities and indentation): blocks are
+                    // stored whole, and the special lanes of a chunk are taken
+                    // one after the other from its mask. After a step the mask
+                    // still holds for the lanes that follow, but for the first.
+                    do {
+                        const char* const at = in;
+                        quint64 mask = 0;
+                        for (int k = 0; k < chunk; k += width)
+                            mask |= quint64(Lanes::look(at + k)) << k;
+                        for (;;) {
+                            const char* const stop = at + (mask ? __builtin_ctzll(mask) : chunk);
+                            while (in < stop) {
+                                Lanes::copy(out, in);
+                                const qsizetype n = std::min<qsizetype>(stop - in, width);
+                                in += n;
+                                out += n;
+                            }
+                            if (!mask)
+                                break;
+                            step(in, out, data, end, noSectionEnd);
+                            const qsizetype done = in - at;
+                            if (done >= chunk)
+                                break;
+                            mask &= ~quint64(0) << done;
+                            if (!lookBackHolds())
+                                mask |= quint64(1) << done;
                         }
-                        if (!mask)
-                            break;
-                        step(in, out, data, end, noSectionEnd);
-                        const qsizetype done = in - at;
-                        if (done >= chunk)
-                            break;
-                        mask &= ~quint64(0) << done;
-                        if (!lookBackHolds())
-                            mask |= quint64(1) << done;
-                    }
-                } while (end - in > chunk + width && lookBackHolds());
-                continue;
-            }
-            for (;;) {
-                // Near the start of a text the output trails the input by
-                // less than a block: there the ordinary lanes are moved.
-                const qsizetype behind = in - out;
-                if (end - in <= width)
-                    break;
-                const unsigned mask = Lanes::look(in);
-                const int ordinary = mask ? __builtin_ctz(mask) : width;
-                if (behind >= width)
-                    Lanes::copy(out, in);
-                else if (behind)
-                    memmove(out, in, size_t(ordinary));
-                in += ordinary;
-                out += ordinary;
-                if (mask || in - out >= width)
+                    } while (end - in > chunk + width && lookBackHolds());
+                    continue;
+                }
+                for (;;) {
+                    // Near the start of a text the output trails the input by
+                    // less than a block: there the ordinary lanes are moved;
+                    // near its end, blocks go one at a time.
+                    const qsizetype behind = in - out;
+                    if (end - in <= width)
+                        break;
+                    const unsigned mask = Lanes::look(in);
+                    const int ordinary = mask ? __builtin_ctz(mask) : width;
+                    if (behind >= width)
+                        Lanes::copy(out, in);
+                    else if (behind)
+                        memmove(out, in, size_t(ordinary));
+                    in += ordinary;
+                    out += ordinary;
+                    if (mask || in - out >= width)
+                        break;
+                }
+                if (in == end)
                     break;
             }
-            if (in == end)
-                break;
+            step(in, out, data, end, noSectionEnd);
         }
-        step(in, out, data, end, noSectionEnd);
     }
     return out - data;
 }
