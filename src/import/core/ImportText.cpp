@@ -309,17 +309,24 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
         *out++ = c;
         ++in;
         return;
-    } else if (last != '<' && last != '=' && in + 1 < end) {
-        // A single blank between ordinary characters stays as it is.
-        const char next = in[1];
-        if (next != ' ' && next != '&' && next != '>' && next != '=') {
-            *out++ = ' ';
-            ++in;
-            return;
-        }
     }
     const char* runEnd = plainBlanks(in, end);
     qsizetype blanks = runEnd - in;
+    if (blanks && last != '<' && last != '=') {
+        // The common runs, such as a line's indentation before its tag or
+        // a single blank, are only shortened.
+        const char after = runEnd < end ? *runEnd : 0;
+        if (after != '&' && after != '>' && after != '=') {
+            const qsizetype keep = (blanks + 3) / 4;
+            if (keep <= 8 && runEnd - out >= 8)
+                memcpy(out, "        ", 8);
+            else
+                memset(out, ' ', size_t(keep));
+            out += keep;
+            in = runEnd;
+            return;
+        }
+    }
     qsizetype taken = 1;
     char next = decodedAt(runEnd, end, &taken);
     if (next == ' ') {  // "&#32;" goes on with the run
