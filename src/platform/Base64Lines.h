@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 // Base64 in lines of 76 characters joined by CR LF, as Base64::encode writes
 // it, made in one pass straight into the text: rows of an import encode
@@ -15,6 +16,10 @@ inline QString encodeText(const QString& text) { return encode(text.toUtf8()); }
 // The same characters as bytes (ASCII, so also their UTF-8), for a writer
 // that hands them to the engine as they are.
 QByteArray encodeBytes(QByteArrayView bytes);
-inline QByteArray encodeTextBytes(const QString& text) { return encodeBytes(text.toUtf8()); }
+// Of the text's UTF-8, as QString::toUtf8 gives it.
+QByteArray encodeTextBytes(QStringView text);
+
+// The table-driven encoder that the vector one on this processor must match.
+QByteArray encodeBytesPlain(QByteArrayView bytes);
 
 }  // namespace Base64Lines
