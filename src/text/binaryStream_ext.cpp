@@ -1,5 +1,9 @@
 #include "text/binaryStream_ext.h"
 
+#include "platform/Utf8Encode.h"
+
+#include <QVarLengthArray>
+
 namespace binaryStream_ext {
 
 QByteArray utf8Prefix(const QString& text, int maxBytes)
@@ -17,9 +21,19 @@ QByteArray utf8Prefix(const QString& text, int maxBytes)
 
 void writeString(BinaryStream& stream, const QString& text)
 {
-    const QByteArray bytes = utf8Prefix(text, maxStringBytes);
-    stream.writeInt16(qint16(bytes.size()));
-    stream.writeBytes(bytes);
+    // The bytes of at most maxStringBytes + 1 units decide the cut: a unit
+    // takes at least one byte, so those of any later unit are cut off anyway.
+    const QStringView head = QStringView(text).left(maxStringBytes + 1);
+    QVarLengthArray<char, 1024> bytes(Utf8Encode::maxBytes(head.size()));
+    qsizetype n = Utf8Encode::write(head, bytes.data());
+    if (n > maxStringBytes) {
+        // Step back over continuation bytes (10xxxxxx) to the start of a character.
+        n = maxStringBytes;
+        while (n > 0 && (quint8(bytes[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    stream.writeInt16(qint16(n));
+    stream.writeBytes(bytes.data(), n);
 }
 
 QString readString(BinaryStream& stream)
