@@ -3,6 +3,7 @@
 #include "platform/Utf8Encode.h"
 
 #include <QVarLengthArray>
+#include <QtEndian>
 
 namespace binaryStream_ext {
 
@@ -24,16 +25,18 @@ void writeString(BinaryStream& stream, const QString& text)
     // The bytes of at most maxStringBytes + 1 units decide the cut: a unit
     // takes at least one byte, so those of any later unit are cut off anyway.
     const QStringView head = QStringView(text).left(maxStringBytes + 1);
-    QVarLengthArray<char, 1024> bytes(Utf8Encode::maxBytes(head.size()));
-    qsizetype n = Utf8Encode::write(head, bytes.data());
+    // The count goes in front of the bytes, so that both go out in one write.
+    QVarLengthArray<char, 1024> block(2 + Utf8Encode::maxBytes(head.size()));
+    char* const bytes = block.data() + 2;
+    qsizetype n = Utf8Encode::write(head, bytes);
     if (n > maxStringBytes) {
         // Step back over continuation bytes (10xxxxxx) to the start of a character.
         n = maxStringBytes;
         while (n > 0 && (quint8(bytes[n]) & 0xC0) == 0x80)
             --n;
     }
-    stream.writeInt16(qint16(n));
-    stream.writeBytes(bytes.data(), n);
+    qToBigEndian(qint16(n), block.data());
+    stream.writeBytes(block.data(), 2 + n);
 }
 
 QString readString(BinaryStream& stream)
