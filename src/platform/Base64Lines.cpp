@@ -6,8 +6,8 @@
 #include <cstring>
 
 #if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#define BASE64LINES_SSSE3 1
-#include <tmmintrin.h>
+#define BASE64LINES_SIMD 1
+#include <immintrin.h>
 #endif
 
 namespace Base64Lines {
@@ -93,7 +93,7 @@ void encodePlain(const uchar* p, qsizetype n, Char* o)
     }
 }
 
-#ifdef BASE64LINES_SSSE3
+#ifdef BASE64LINES_SIMD
 
 // Twelve bytes (of the sixteen at in, from byte `from` on) to their sixteen
 // characters: each group's four 6-bit values are moved into bytes of their
@@ -139,7 +139,6 @@ inline __m128i load16(const uchar* p) { return _mm_loadu_si128(reinterpret_cast<
 template <typename Char>
 __attribute__((target("ssse3"))) void encodeSsse3(const uchar* p, qsizetype n, Char* o)
 {
-    const PairTable<Char>& table = pairTable<Char>();
     const __m128i first = spreadFrom(0);
     const __m128i last = spreadFrom(4);
     qsizetype i = 0;
@@ -162,27 +161,124 @@ __attribute__((target("ssse3"))) void encodeSsse3(const uchar* p, qsizetype n, C
         store16(o, encode12(load16(p + i), first));
         o += 16;
     }
-    encodeGroups(p + i, n - i, o, table);
+    encodeGroups(p + i, n - i, o, pairTable<Char>());
 }
 
-const bool kSsse3 = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-}();
+// encode12 on both halves at once: each half holds twelve bytes of its own load.
+__attribute__((target("avx2"))) inline __m256i encode24(__m256i in, __m256i spread)
+{
+    in = _mm256_shuffle_epi8(in, spread);
+    const __m256i high = _mm256_mulhi_epu16(_mm256_and_si256(in, _mm256_set1_epi32(0x0FC0FC00)),
+                                            _mm256_set1_epi32(0x04000040));
+    const __m256i low = _mm256_mullo_epi16(_mm256_and_si256(in, _mm256_set1_epi32(0x003F03F0)),
+                                           _mm256_set1_epi32(0x01000010));
+    const __m256i values = _mm256_or_si256(high, low);
+    __m256i row = _mm256_subs_epu8(values, _mm256_set1_epi8(51));
+    row = _mm256_sub_epi8(row, _mm256_cmpgt_epi8(values, _mm256_set1_epi8(25)));
+    const __m256i shift = _mm256_setr_epi8(
+        'A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '+' - 62, '/' - 63, 0, 0, 'A', 'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+        '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 0, 0);
+    return _mm256_add_epi8(values, _mm256_shuffle_epi8(shift, row));
+}
+
+__attribute__((target("avx2"))) inline __m256i load2x16(const uchar* low, const uchar* high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(load16(low)), load16(high), 1);
+}
+
+__attribute__((target("avx2"))) inline __m256i spreadFrom(int low, int high)
+{
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(spreadFrom(low)), spreadFrom(high), 1);
+}
+
+__attribute__((target("avx2"))) inline void store32(char* o, __m256i chars)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), chars);
+}
+
+__attribute__((target("avx2"))) inline void store32(char16_t* o, __m256i chars)
+{
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(chars)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 16), _mm256_cvtepu8_epi16(_mm256_extracti128_si256(chars, 1)));
+}
+
+// Thirty-two characters per step: a whole line is three steps, the last of
+// which writes twelve characters again and takes its upper half from the
+// line's final sixteen bytes, as the SSSE3 one does.
+template <typename Char>
+__attribute__((target("avx2"))) void encodeAvx2(const uchar* p, qsizetype n, Char* o)
+{
+    const __m256i first = spreadFrom(0, 0);
+    const __m256i last = spreadFrom(0, 4);
+    const __m128i first16 = spreadFrom(0);
+    qsizetype i = 0;
+    for (; i + kLineBytes <= n; i += kLineBytes) {
+        if (i > 0)
+            o = putBreak(o);
+        const uchar* line = p + i;
+        store32(o, encode24(load2x16(line, line + 12), first));
+        store32(o + 32, encode24(load2x16(line + 24, line + 36), first));
+        store32(o + 44, encode24(load2x16(line + 33, line + 41), last));
+        o += 76;
+    }
+    if (i == n)
+        return;
+    if (i > 0)
+        o = putBreak(o);
+    for (; i + 28 <= n; i += 24) {
+        store32(o, encode24(load2x16(p + i, p + i + 12), first));
+        o += 32;
+    }
+    for (; i + 16 <= n; i += 12) {
+        store16(o, encode12(load16(p + i), first16));
+        o += 16;
+    }
+    encodeGroups(p + i, n - i, o, pairTable<Char>());
+}
 
 #endif
+
+// Asked on first use, so that encoding works in any static initialiser too.
+const QList<Kernel>& available()
+{
+    static const QList<Kernel> kernels = [] {
+        QList<Kernel> found{Kernel::Table};
+#ifdef BASE64LINES_SIMD
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("ssse3"))
+            found << Kernel::Ssse3;
+        if (__builtin_cpu_supports("avx2"))
+            found << Kernel::Avx2;
+#endif
+        return found;
+    }();
+    return kernels;
+}
+
+// The widest the processor has.
+Kernel best()
+{
+    static const Kernel kernel = available().last();
+    return kernel;
+}
 
 template <typename Char>
-void encodeInto(QByteArrayView bytes, Char* o)
+void encodeInto(Kernel kernel, QByteArrayView bytes, Char* o)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes.data());
-#ifdef BASE64LINES_SSSE3
-    if (kSsse3) {
+    switch (kernel) {
+#ifdef BASE64LINES_SIMD
+    case Kernel::Avx2:
+        encodeAvx2(p, bytes.size(), o);
+        return;
+    case Kernel::Ssse3:
         encodeSsse3(p, bytes.size(), o);
         return;
-    }
 #endif
-    encodePlain(p, bytes.size(), o);
+    default:
+        encodePlain(p, bytes.size(), o);
+    }
 }
 
 }  // namespace
@@ -190,16 +286,11 @@ void encodeInto(QByteArrayView bytes, Char* o)
 QString encode(QByteArrayView bytes)
 {
     QString out(encodedSize(bytes.size()), Qt::Uninitialized);
-    encodeInto(bytes, reinterpret_cast<char16_t*>(out.data()));
+    encodeInto(best(), bytes, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
-QByteArray encodeBytes(QByteArrayView bytes)
-{
-    QByteArray out(encodedSize(bytes.size()), Qt::Uninitialized);
-    encodeInto(bytes, out.data());
-    return out;
-}
+QByteArray encodeBytes(QByteArrayView bytes) { return encodeBytesWith(best(), bytes); }
 
 QByteArray encodeTextBytes(QStringView text)
 {
@@ -209,10 +300,19 @@ QByteArray encodeTextBytes(QStringView text)
     return encodeBytes(QByteArrayView(utf8.data(), n));
 }
 
-QByteArray encodeBytesPlain(QByteArrayView bytes)
+QList<Kernel> kernels() { return available(); }
+
+QByteArray encodeBytesWith(Kernel kernel, QByteArrayView bytes)
 {
     QByteArray out(encodedSize(bytes.size()), Qt::Uninitialized);
-    encodePlain(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(), out.data());
+    encodeInto(kernel, bytes, out.data());
+    return out;
+}
+
+QString encodeWith(Kernel kernel, QByteArrayView bytes)
+{
+    QString out(encodedSize(bytes.size()), Qt::Uninitialized);
+    encodeInto(kernel, bytes, reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -19,7 +20,11 @@ QByteArray encodeBytes(QByteArrayView bytes);
 // Of the text's UTF-8, as QString::toUtf8 gives it.
 QByteArray encodeTextBytes(QStringView text);
 
-// The table-driven encoder that the vector one on this processor must match.
-QByteArray encodeBytesPlain(QByteArrayView bytes);
+// The ways this processor can encode, the table first; the last is the one
+// used. Each must give what the table gives: tests hold them against it.
+enum class Kernel { Table, Ssse3, Avx2 };
+QList<Kernel> kernels();
+QByteArray encodeBytesWith(Kernel kernel, QByteArrayView bytes);
+QString encodeWith(Kernel kernel, QByteArrayView bytes);
 
 }  // namespace Base64Lines

@@ -40,15 +40,18 @@ QString randomText(QRandomGenerator& rng, int size)
     return text;
 }
 
-// The bytes in a block of their own size, so that a memory checker sees any
-// read past their end.
+// Every encoder this processor has against the table, the bytes in a block
+// of their own size, so that a memory checker sees any read past their end.
 void compareWithTable(QByteArrayView bytes)
 {
     const std::vector<char> own(bytes.begin(), bytes.end());
     const QByteArrayView view(own.data(), qsizetype(own.size()));
-    const QByteArray plain = Base64Lines::encodeBytesPlain(view);
-    QCOMPARE(Base64Lines::encodeBytes(view), plain);
-    QCOMPARE(Base64Lines::encode(view), QString::fromLatin1(plain));
+    const QByteArray table = Base64Lines::encodeBytesWith(Base64Lines::Kernel::Table, view);
+    for (const Base64Lines::Kernel kernel : Base64Lines::kernels()) {
+        QCOMPARE(Base64Lines::encodeBytesWith(kernel, view), table);
+        QCOMPARE(Base64Lines::encodeWith(kernel, view), QString::fromLatin1(table));
+    }
+    QCOMPARE(Base64Lines::encodeBytes(view), table);
 }
 
 }  // namespace
@@ -80,7 +83,7 @@ private slots:
     {
         for (int size = 0; size <= 200; ++size) {
             const QByteArray bytes = randomBytes(11, size);
-            QCOMPARE(QString::fromLatin1(Base64Lines::encodeBytesPlain(bytes)), Base64::encode(bytes));
+            QCOMPARE(Base64Lines::encodeWith(Base64Lines::Kernel::Table, bytes), Base64::encode(bytes));
         }
     }
 
