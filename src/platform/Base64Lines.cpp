@@ -95,7 +95,7 @@ void encodePlain(const uchar* p, qsizetype n, Char* o)
 
 #ifdef BASE64LINES_SIMD
 
-// Twelve bytes (of the sixteen at in, from byte `from` on) to their sixteen
+// Twelve bytes of a sixteen-byte load (spread picks which) to their sixteen
 // characters: each group's four 6-bit values are moved into bytes of their
 // own, then shifted to their character by the range each falls in.
 __attribute__((target("ssse3"))) inline __m128i encode12(__m128i in, __m128i spread)
@@ -116,7 +116,7 @@ __attribute__((target("ssse3"))) inline __m128i encode12(__m128i in, __m128i spr
 
 // The three bytes of each group in the byte order the multiplies want, taken
 // from the first twelve bytes of a load, or from its last twelve.
-__attribute__((target("ssse3"))) inline __m128i spreadFrom(int from)
+inline __m128i spreadFrom(int from)
 {
     return _mm_add_epi8(_mm_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10), _mm_set1_epi8(char(from)));
 }

@@ -23,7 +23,8 @@ QByteArray utf8Prefix(const QString& text, int maxBytes)
 void writeString(BinaryStream& stream, const QString& text)
 {
     // The bytes of at most maxStringBytes + 1 units decide the cut: a unit
-    // takes at least one byte, so those of any later unit are cut off anyway.
+    // takes at least one byte, so those of any later unit are cut off anyway,
+    // and so is the '?' of a pair split at the last unit.
     const QStringView head = QStringView(text).left(maxStringBytes + 1);
     // The count goes in front of the bytes, so that both go out in one write.
     QVarLengthArray<char, 1024> block(2 + Utf8Encode::maxBytes(head.size()));
