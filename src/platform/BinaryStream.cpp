@@ -34,9 +34,14 @@ bool BinaryStream::take(char* out, qint64 count)
 void BinaryStream::put(const char* data, qint64 count)
 {
     if (m_buffer) {
-        if (m_pos == m_buffer->size())
-            m_buffer->append(data, count);
-        else
+        if (m_pos == m_buffer->size()) {
+            // Resizing within the reserved room is cheaper than append(),
+            // which goes the general way of insert(); blobs grow field by field.
+            if (count > 0) {
+                m_buffer->resize(m_pos + count);
+                std::memcpy(m_buffer->data() + m_pos, data, size_t(count));
+            }
+        } else
             m_buffer->replace(m_pos, count, data, count);
         m_pos += count;
         return;
@@ -74,6 +79,8 @@ void BinaryStream::writeDouble(double v)
 }
 
 void BinaryStream::writeBytes(const QByteArray& bytes) { put(bytes.constData(), bytes.size()); }
+
+void BinaryStream::writeBytes(const char* data, qint64 count) { put(data, count); }
 
 quint8 BinaryStream::readByte()
 {

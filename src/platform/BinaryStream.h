@@ -20,6 +20,7 @@ public:
     void writeInt32(qint32 v);
     void writeDouble(double v);
     void writeBytes(const QByteArray& bytes);
+    void writeBytes(const char* data, qint64 count);
 
     quint8 readByte();
     bool readBoolean();

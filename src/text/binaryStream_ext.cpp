@@ -1,5 +1,10 @@
 #include "text/binaryStream_ext.h"
 
+#include "platform/Utf8Encode.h"
+
+#include <QVarLengthArray>
+#include <QtEndian>
+
 namespace binaryStream_ext {
 
 QByteArray utf8Prefix(const QString& text, int maxBytes)
@@ -17,9 +22,22 @@ QByteArray utf8Prefix(const QString& text, int maxBytes)
 
 void writeString(BinaryStream& stream, const QString& text)
 {
-    const QByteArray bytes = utf8Prefix(text, maxStringBytes);
-    stream.writeInt16(qint16(bytes.size()));
-    stream.writeBytes(bytes);
+    // The bytes of at most maxStringBytes + 1 units decide the cut: a unit
+    // takes at least one byte, so those of any later unit are cut off anyway,
+    // and so is the '?' of a pair split at the last unit.
+    const QStringView head = QStringView(text).left(maxStringBytes + 1);
+    // The count goes in front of the bytes, so that both go out in one write.
+    QVarLengthArray<char, 1024> block(2 + Utf8Encode::maxBytes(head.size()));
+    char* const bytes = block.data() + 2;
+    qsizetype n = Utf8Encode::write(head, bytes);
+    if (n > maxStringBytes) {
+        // Step back over continuation bytes (10xxxxxx) to the start of a character.
+        n = maxStringBytes;
+        while (n > 0 && (quint8(bytes[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    qToBigEndian(qint16(n), block.data());
+    stream.writeBytes(block.data(), 2 + n);
 }
 
 QString readString(BinaryStream& stream)

@@ -206,6 +206,52 @@ private slots:
         QCOMPARE(rs.asText("notes"), g->notes);  // not encoded
     }
 
+    // The encoded columns hold the Base64 of the text's UTF-8 (a lone
+    // surrogate as '?'), and the row reads back as that UTF-8 says.
+    void encodedTextsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        const auto units = [](std::initializer_list<char16_t> list) {
+            return QString(reinterpret_cast<const QChar*>(list.begin()), qsizetype(list.size()));
+        };
+        QTest::newRow("empty") << QString();
+        QTest::newRow("ASCII, one group short of a line") << QString(54, 'a');
+        QTest::newRow("ASCII, a line") << QString(57, 'b');
+        QTest::newRow("ASCII, a line and a byte") << QString(58, 'c');
+        QTest::newRow("control bytes") << units({0x01, 0x09, 0x0D, 0x0A, 0x1F, 0x7F, 'x'});
+        QTest::newRow("two bytes") << QString::fromUtf8("Mühle Ødegaard Kraków naïve").repeated(5);
+        QTest::newRow("three bytes") << QString::fromUtf8("東京 – €").repeated(9);
+        QTest::newRow("four bytes") << QString::fromUtf8("🦆 𝄞 ").repeated(11);
+        QTest::newRow("lone surrogates") << units({'a', 0xD800, 'b', 0xDC00, 0xDBFF, 0xDBFF, 0xDFFF, 0xD83E});
+        QTest::newRow("mixed, several lines") << QString::fromUtf8("<p>café &amp; Straße 東京 🦆</p>\n").repeated(20);
+    }
+
+    void encodedTextsRoundTrip()
+    {
+        QFETCH(QString, text);
+        auto g = std::make_shared<Geocache>(QStringLiteral("n"), QStringLiteral("GC9"), 0, 0, 0);
+        g->shortdescription = g->longdescription = g->hint = g->URL = text;
+        UserLog log;
+        log.type = log.name = log.comment = text;
+        g->logs = {log, log};
+        insert(g);
+        const RecordSet rs = db().select("SELECT * FROM geocaches");
+        for (const char* column : {"shortdescription", "longdescription", "hint", "url"})
+            QCOMPARE(rs.asText(column), Base64::encodeText(text));
+        QCOMPARE(CacheRows::decodeLogs(rs.asText("logs")).size(), 2);
+
+        const QString read = QString::fromUtf8(text.toUtf8());
+        const GeocacheRef back = readFirst(rs);
+        QCOMPARE(back->shortdescription, read);
+        QCOMPARE(back->longdescription, read);
+        QCOMPARE(back->hint, read);
+        QCOMPARE(back->URL, read);
+        QCOMPARE(back->logs.size(), 2);
+        QCOMPARE(back->logs[1].type, read);
+        QCOMPARE(back->logs[1].name, read);
+        QCOMPARE(back->logs[1].comment, read);
+    }
+
     void cacheWithoutLogsTravelBugOrLists()
     {
         auto g = std::make_shared<Geocache>(QStringLiteral("n"), QStringLiteral("GC2"), 0, 0, 0);
