@@ -18,8 +18,9 @@
 # (/proc/PID/schedstat: time run plus time waiting to run), sampled every
 # 10 ms: a sample is busy when the thread ran or waited 2 ms or more. The
 # first wait is for the sign that the work is done (the window shown, the
-# rows stored); from there, the time is the end of the last busy sample,
-# once a full second has passed with none. The peak memory is the program's
+# rows stored); once it has come and a full second has passed with no busy
+# sample, the time is the end of the last busy sample (not the moment the
+# sign was seen, which is looked for only every 100 ms). The peak memory is the program's
 # VmHWM at that moment. Program and anchor run in alternating pairs, after
 # one of each that brings the files into the system's cache; the ratio
 # printed is the median of the pairs' ratios.
@@ -87,7 +88,7 @@ work_done() {
 
 # One start: prints "<ms to idle> <peak KB> <main thread busy ms>".
 measure_start() {
-    local start pid done_=0 last_busy busy=0 b prev t peak samples=0
+    local start pid done_=0 last_busy quiet_since busy=0 b prev t peak samples=0
     if [ -n "$import" ]; then
         rm -rf "$home/.local/share/Trailvault" "$home/.config"
         start=$(now)
@@ -109,11 +110,15 @@ measure_start() {
         prev=$b
         # The sign is looked for every 100 ms: the tools that look cost time
         # of their own, and a reader of the library would hold up its commit.
+        # The quiet second is counted from the sign at the earliest; the time
+        # given stays the end of the program's own last busy sample, not the
+        # moment the sign was seen (up to 100 ms and the tools' time later).
         if (( !done_ && ++samples % 10 == 0 )) && work_done "$pid"; then
             done_=1
-            last_busy=$t
+            quiet_since=$t
         fi
-        if (( done_ && t - last_busy >= 1000000 )); then
+        (( done_ && last_busy > quiet_since )) && quiet_since=$last_busy
+        if (( done_ && t - quiet_since >= 1000000 )); then
             peak=$(awk '/^VmHWM:/ {print $2}' "/proc/$pid/status")
             kill "$pid"
             wait "$pid" 2>/dev/null

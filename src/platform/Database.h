@@ -29,6 +29,8 @@ public:
     // For a writer that sets each column once: the setters append without
     // looking for the column first.
     void setDistinctColumns(bool distinct) { m_distinct = distinct; }
+    // Room for columns that are about to be set (a row writer knows how many).
+    void reserve(int columns) { m_columns.reserve(columns); }
 
     int count() const { return int(m_columns.size()); }
     bool isEmpty() const { return m_columns.isEmpty(); }

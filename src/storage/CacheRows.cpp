@@ -276,6 +276,7 @@ public:
     static DatabaseRecord record(const Geocache& g, const Column (&order)[N])
     {
         DatabaseRecord r;
+        r.reserve(int(N));
         r.setDistinctColumns(true);  // each column of the order once
         for (Column c : order)
             if (!(g.m_missingColumns & bit(c)))
