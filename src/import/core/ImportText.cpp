@@ -259,6 +259,17 @@ inline const char* plainBlanks(const char* p, const char* end)
     return p;
 }
 
+// Writes keep blanks at out for a run read up to runEnd: the run's own bytes
+// are read, so eight blanks may be stored at once where it was that long.
+inline void putBlanks(char*& out, qsizetype keep, const char* runEnd)
+{
+    if (keep <= 8 && runEnd - out >= 8)
+        memcpy(out, "        ", 8);
+    else
+        memset(out, ' ', size_t(keep));
+    out += keep;
+}
+
 // What the pass makes of the text at in, and what it takes: an entity, a
 // CDATA section, a run of blanks or a single character. The blank passes
 // only ever shorten runs of blanks, and what becomes of a run depends on its
@@ -317,12 +328,7 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
         // a single blank, are only shortened.
         const char after = runEnd < end ? *runEnd : 0;
         if (after != '&' && after != '>' && after != '=') {
-            const qsizetype keep = (blanks + 3) / 4;
-            if (keep <= 8 && runEnd - out >= 8)
-                memcpy(out, "        ", 8);
-            else
-                memset(out, ' ', size_t(keep));
-            out += keep;
+            putBlanks(out, (blanks + 3) / 4, runEnd);
             in = runEnd;
             return;
         }
@@ -354,14 +360,8 @@ PREPARE_INLINE void step(const char*& in, char*& out, char* const start, const c
         if (following == '"')
             --keep;
     }
-    if (keep > 0) {
-        // The run's own bytes are read: eight blanks may be stored at once.
-        if (keep <= 8 && runEnd - out >= 8)
-            memcpy(out, "        ", 8);
-        else
-            memset(out, ' ', size_t(keep));
-        out += keep;
-    }
+    if (keep > 0)
+        putBlanks(out, keep, runEnd);
     in = runEnd;
 }
 
