@@ -43,6 +43,12 @@ qsizetype join(char* buf, qsizetype cap, const char* a, const char* b, const cha
 
 constexpr qsizetype kNameCap = 128;
 
+// How far find looks place by place before it sets up the block search:
+// candidates of a needle that begins with a mark ("<", "\""), bytes of one
+// that begins with a letter (which memchr cannot take without regard to case).
+constexpr int kFirstTries = 4;
+constexpr qsizetype kFirstBytes = 24;
+
 // join(buf, kNameCap, before, name, after) for a name whose length is known
 // and ends of at most two bytes: one copy instead of three length counts
 // and three copies, for every tag looked up.
@@ -69,6 +75,15 @@ inline qsizetype wrap(char* buf, const char* before, const char* name, qsizetype
 inline bool selfClosing(Bytes s, qsizetype g)
 {
     return g >= 2 && s.data[g - 2] == '/';
+}
+
+// find(s, from, ">", 1) with a look at from first: a start tag without
+// attributes ends right after its name.
+inline qsizetype closingMark(Bytes s, qsizetype from)
+{
+    if (from >= 1 && from <= s.size && s.data[from - 1] == '>')
+        return from;
+    return find(s, from, ">", 1);
 }
 
 #ifdef __SSE2__
@@ -195,6 +210,32 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
             ++k;
         return k == needleSize;
     };
+    // Most searches end within a few bytes (a field's end tag after its
+    // short text, an attribute just after its element's name): the first
+    // places are tried one by one before the block search is set up.
+    const char first = needle[0];
+    const char firstLower = lower(first);
+    const bool letter = isLetter(first);
+    if (!letter) {
+        for (int tries = 0; tries < kFirstTries; ++tries) {
+            p = static_cast<const char*>(memchr(p, first, size_t(last - p + 1)));
+            if (!p)
+                return 0;
+            // The second byte turns most away ("<" of a start tag for an end tag).
+            if ((needleSize == 1 || lower(p[1]) == lower(needle[1])) && sameAt(p))
+                return (p - begin) + 1;
+            if (++p > last)
+                return 0;
+        }
+    } else {
+        const char* const stop = last - p < kFirstBytes ? last + 1 : p + kFirstBytes;
+        for (; p < stop; ++p) {
+            if (lower(*p) == firstLower && sameAt(p))
+                return (p - begin) + 1;
+        }
+        if (p > last)
+            return 0;
+    }
 #ifdef __SSE2__
     if (needleSize >= 2) {
         const char* found = nullptr;
@@ -209,9 +250,6 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
             return found ? (found - begin) + 1 : 0;
     }
 #endif
-    const char first = needle[0];
-    const char firstLower = lower(first);
-    const bool letter = isLetter(first);
     for (; p <= last; ++p) {
         if (letter) {
             while (p <= last && lower(*p) != firstLower)
@@ -255,7 +293,7 @@ Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
 {
     char close[kNameCap];
     const qsizetype tagSize = qsizetype(strlen(tag));
-    const qsizetype g = find(s, a + 1 + tagSize, ">", 1);
+    const qsizetype g = closingMark(s, a + 1 + tagSize);
     if (g == 0) {
         pos = 0;
         return Bytes();
@@ -338,7 +376,7 @@ Bytes getEntireTag(qsizetype& pos, Bytes source, const char* tag)
         pos = 0;
         return Bytes();
     }
-    const qsizetype g = find(source, a + openSize, ">", 1);
+    const qsizetype g = closingMark(source, a + openSize);
     if (g != 0 && selfClosing(source, g)) {
         pos = g;
         return source.span(a, g);

@@ -127,8 +127,8 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, i
     const char* p = begin;
     // No name begins with "/": the end tags, half of the markup, are passed over.
     const bool endTagsPassed = !slashFirst;
-    const auto missing = [&] { return __builtin_popcountll(all & ~done); };
-    while (missing() > leftToSearch && p < end) {
+    int missing = int(N);
+    while (missing > leftToSearch && p < end) {
         p = endTagsPassed ? nextOpening(p, end) : static_cast<const char*>(memchr(p, '<', size_t(end - p)));
         if (!p || p + 1 >= end) {
             p = end;
@@ -164,6 +164,7 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, i
                 continue;
             m_open[i] = (p - begin) + 1;
             done |= quint64(1) << i;
+            --missing;
         }
         ++p;
     }
