@@ -123,6 +123,149 @@ private slots:
         }
     }
 
+    // Places tried one by one, then blocks of sixteen and thirty-two: the
+    // needle after a run of near misses of every length around those widths,
+    // in texts that end mid-block, among bytes above ASCII, control and
+    // invalid bytes, compared from every position with a plain search.
+    void findAgreesWithPlainSearch_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("needle");
+        struct Kind {
+            const char* name;
+            const char* needle;
+            const char* nearMiss;  // shares the needle's first byte
+            const char* filler;
+        };
+        const Kind kinds[] = {
+            {"end tag", "</groundspeak:log>", "<groundspeak:logs>", "x"},
+            {"end tag among its prefixes", "</log>", "</logs>", " "},
+            {"upper-case end tag", "</URL>", "</urlname>", "\xC3\xBC"},
+            {"attribute", "id=\"", "ID ", "\xE6\x9D\xB1"},
+            {"upper-case attribute", "AVAILABLE=\"", "availabl", "\xF0\x9F\x98\x80"},
+            {"quote", "\"", "\"", "\x01"},
+            {"mark", ">", ">", "\xFF"},
+            {"two bytes", "</", "<a", "\x80"},
+        };
+        for (const Kind& k : kinds) {
+            for (const int misses : {0, 1, 3, 4, 5, 9}) {
+                for (const int gap : {0, 1, 7, 14, 15, 16, 17, 23, 24, 25, 31, 32, 33, 63, 64, 65}) {
+                    QByteArray text;
+                    for (int m = 0; m < misses; ++m)
+                        text += k.nearMiss + QByteArray(k.filler).repeated(1 + m % 3);
+                    text += QByteArray(k.filler).repeated(gap);
+                    const QByteArray found = text + k.needle;
+                    QTest::addRow("%s, %d near misses, gap %d", k.name, misses, gap) << found << QByteArray(k.needle);
+                    QTest::addRow("%s, %d near misses, gap %d, cut", k.name, misses, gap)
+                        << found.left(found.size() - 1) << QByteArray(k.needle);
+                    QTest::addRow("%s, %d near misses, gap %d, upper", k.name, misses, gap)
+                        << found.toUpper() << QByteArray(k.needle);
+                }
+            }
+        }
+        QTest::newRow("empty text") << QByteArray() << QByteArray("</a>");
+        QTest::newRow("needle longer than text") << QByteArray("</a") << QByteArray("</a>");
+        QTest::newRow("letter needle at the end") << QByteArray("xxxxxxxxxxxxxxxxxxxxxxxxxxxxid=\"") << QByteArray("id=\"");
+    }
+    void findAgreesWithPlainSearch()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, needle);
+        const QByteArray lowerText = text.toLower();
+        const QByteArray lowerNeedle = needle.toLower();
+        for (qsizetype from = 0; from <= text.size() + 1; ++from) {
+            const qsizetype want = lowerText.indexOf(lowerNeedle, std::max<qsizetype>(from - 1, 0)) + 1;
+            QCOMPARE(TagScan::find(TagScan::Bytes(text), from, needle.constData(), needle.size()), want);
+        }
+    }
+
+    // Elements whose names begin others, upper-case tags, missing and
+    // self-closing ones, short and long texts: the texts and positions the
+    // text helpers give, from every position.
+    void elementsAgreeWithTextHelpers_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("tag");
+        const QString longText = QStringLiteral("plain words ").repeated(9);
+        QTest::newRow("url before urlname") << "<url>u</url><urlname>n</urlname>" << "url";
+        QTest::newRow("urlname before url") << "<urlname>n</urlname><url>u</url>" << "url";
+        QTest::newRow("logs holding logs") << "<logs><log id=\"1\">a</log><log>b</log></logs>" << "log";
+        QTest::newRow("logs") << "<logs><log id=\"1\">a</log><log>b</log></logs>" << "logs";
+        QTest::newRow("upper-case start tag") << "<URL>u</url>" << "url";
+        QTest::newRow("upper-case end tag") << "<url>u</URL>" << "url";
+        QTest::newRow("upper-case name asked") << "<url>u</url>" << "URL";
+        QTest::newRow("missing end tag") << "<url>u<url>v" << "url";
+        QTest::newRow("end tag in the start tag") << "<log</log>x</log>" << "log";
+        QTest::newRow("empty") << "<url></url>" << "url";
+        QTest::newRow("nothing") << "" << "url";
+        QTest::newRow("attributes") << "<log id=\"1\" a=\">\">t</log>" << "log";
+        QTest::newRow("long text") << "<t>" + longText + "</t><t>" + longText + "</t>" << "t";
+        QTest::newRow("long text, near misses") << "<t>" + longText + "</tt></T </t " + longText + "</t>" << "t";
+    }
+    void elementsAgreeWithTextHelpers()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, tag);
+        const QByteArray name = tag.toLatin1();
+        for (int pos = 1; pos <= source.size() + 1; ++pos) {
+            compareTag(source, pos, name.constData(), "");
+            compareTag(source, pos, name.constData(), "id");
+            compareEntire(source, pos, name.constData());
+        }
+    }
+
+    // Self-closing elements are empty here, which the text helpers do not
+    // know: the text and the whole element stop at the start tag.
+    void selfClosingElementsAreEmpty_data()
+    {
+        QTest::addColumn<QByteArray>("source");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("entire");
+        QTest::newRow("alone") << QByteArray("<t />") << QByteArray("") << QByteArray("<t />");
+        QTest::newRow("before an element") << QByteArray("<t/><t>x</t>") << QByteArray("") << QByteArray("<t/>");
+        QTest::newRow("upper case") << QByteArray("<T />x</t>") << QByteArray("") << QByteArray("<T />");
+        QTest::newRow("prefix first") << QByteArray("<tt/><t>x</t>") << QByteArray("") << QByteArray("<tt/>");
+    }
+    void selfClosingElementsAreEmpty()
+    {
+        QFETCH(QByteArray, source);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, entire);
+        const TagScan::Bytes bytes(source);
+        qsizetype pos = 1;
+        const TagScan::Bytes got = TagScan::getTag(pos, bytes, "t");
+        QCOMPARE(QByteArray(got.data, got.size), text);
+        QCOMPARE(pos, qsizetype(source.indexOf('>') + 1));
+        pos = 1;
+        const TagScan::Bytes whole = TagScan::getEntireTag(pos, bytes, "t");
+        QCOMPARE(QByteArray(whole.data, whole.size), entire);
+        QCOMPARE(pos, qsizetype(entire.size()));
+    }
+
+    // Random waypoint-like texts of tags whose names begin others, with
+    // texts long and short: every element search agrees with the helpers.
+    void agreesOnTagPieces()
+    {
+        const char* pieces[] = {"<url>", "</url>", "<urlname>", "</urlname>", "<URL>", "</URL>", "<log id=\"7\">",
+                                "<log>", "</log>", "<logs>", "</logs>", "<LOG ", "</lo", "g>", ">", "id=\"", "\"",
+                                "a", "words of a text ", "words of a longer text that runs over a block or two ", "\n"};
+        const char* tags[] = {"url", "urlname", "log", "logs"};
+        QRandomGenerator rng(2024);
+        for (int round = 0; round < 300; ++round) {
+            QString s;
+            const int n = int(rng.bounded(40));
+            for (int i = 0; i < n; ++i)
+                s += QLatin1String(pieces[rng.bounded(int(std::size(pieces)))]);
+            for (const char* tag : tags) {
+                for (int pos = 1; pos <= s.size() + 1; pos += 1 + int(rng.bounded(5))) {
+                    compareTag(s, pos, tag, "");
+                    compareTag(s, pos, tag, "id");
+                    compareEntire(s, pos, tag);
+                }
+            }
+        }
+    }
+
     // The next "<" that does not begin an end tag, from every position.
     void nextOpeningOnNoise()
     {
