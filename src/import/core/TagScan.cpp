@@ -144,36 +144,59 @@ inline bool probeFind(const char*& p, const char* end, const char* last, const c
 #endif
 
 #ifdef TAGSCAN_WIDE
+// The first block of thirty-two places from p on where some place agrees
+// with the needle on the probed bytes (as probeFind tests them), and its
+// marks; marked 0 and the block where the rest begins when none does. A
+// function of its own that calls nothing, so the probe stays in registers
+// over the long runs of blocks without a mark.
+template <int Probe>
+__attribute__((target("avx2"), noinline)) const char* markedBlockWide(const char* p, const char* end,
+                                                                     const char* needle, qsizetype needleSize,
+                                                                     unsigned& marked)
+{
+    const qsizetype reach = Probe == 3 ? needleSize - 1 : 1;
+    // Lambdas would not take the processor's target: the probe spelled out.
+    const __m256i fold0 = _mm256_set1_epi8(isLetter(needle[0]) ? 0x20 : 0);
+    const __m256i want0 = _mm256_set1_epi8(lower(needle[0]));
+    const __m256i fold1 = _mm256_set1_epi8(isLetter(needle[1]) ? 0x20 : 0);
+    const __m256i want1 = _mm256_set1_epi8(lower(needle[1]));
+    const __m256i foldLast = _mm256_set1_epi8(isLetter(needle[reach]) ? 0x20 : 0);
+    const __m256i wantLast = _mm256_set1_epi8(lower(needle[reach]));
+    for (; end - p >= 32 + reach; p += 32) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(v0, fold0), want0),
+                                       _mm256_cmpeq_epi8(_mm256_or_si256(v1, fold1), want1));
+        if (Probe == 3) {
+            const __m256i vLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + reach));
+            hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(vLast, foldLast), wantLast));
+        }
+        const unsigned m = unsigned(_mm256_movemask_epi8(hit));
+        if (m) {
+            marked = m;
+            return p;
+        }
+    }
+    marked = 0;
+    return p;
+}
+
 // probeFind thirty-two places at a time, on processors that have AVX2 (the
 // program is built for any x86-64): half the work per byte of the long
 // searches, the end tags of whole waypoints, descriptions and logs.
 template <int Probe, typename Same>
-__attribute__((target("avx2"))) bool probeFindWide(const char*& p, const char* end, const char* last,
-                                                   const char* needle, qsizetype needleSize, Same sameAt,
-                                                   const char*& found)
+bool probeFindWide(const char*& p, const char* end, const char* last, const char* needle, qsizetype needleSize,
+                   Same sameAt, const char*& found)
 {
-    qsizetype offset[Probe];
-    __m256i fold[Probe];
-    __m256i want[Probe];
-    for (int k = 0; k < Probe; ++k) {
-        offset[k] = k < 2 ? k : needleSize - 1;
-        const char c = needle[offset[k]];
-        fold[k] = _mm256_set1_epi8(isLetter(c) ? 0x20 : 0);
-        want[k] = _mm256_set1_epi8(lower(c));
-    }
-    const qsizetype reach = offset[Probe - 1];
-    while (end - p >= 32 + reach) {
-        __m256i hit = _mm256_cmpeq_epi8(
-            _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), fold[0]), want[0]);
-        for (int k = 1; k < Probe; ++k) {
-            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + offset[k]));
-            hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(v, fold[k]), want[k]));
-        }
-        if (settleProbed(unsigned(_mm256_movemask_epi8(hit)), p, last, sameAt, found))
+    for (;;) {
+        unsigned marked = 0;
+        p = markedBlockWide<Probe>(p, end, needle, needleSize, marked);
+        if (!marked)
+            return false;
+        if (settleProbed(marked, p, last, sameAt, found))
             return true;
         p += 32;
     }
-    return false;
 }
 
 const bool kWide = [] {
