@@ -162,16 +162,33 @@ __attribute__((target("avx2"), noinline)) const char* markedBlockWide(const char
     const __m256i want1 = _mm256_set1_epi8(lower(needle[1]));
     const __m256i foldLast = _mm256_set1_epi8(isLetter(needle[reach]) ? 0x20 : 0);
     const __m256i wantLast = _mm256_set1_epi8(lower(needle[reach]));
-    for (; end - p >= 32 + reach; p += 32) {
-        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+    const auto hitAt = [&](const char* q) __attribute__((always_inline, target("avx2"))) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 1));
         __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_or_si256(v0, fold0), want0),
                                        _mm256_cmpeq_epi8(_mm256_or_si256(v1, fold1), want1));
         if (Probe == 3) {
-            const __m256i vLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + reach));
+            const __m256i vLast = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + reach));
             hit = _mm256_and_si256(hit, _mm256_cmpeq_epi8(_mm256_or_si256(vLast, foldLast), wantLast));
         }
-        const unsigned m = unsigned(_mm256_movemask_epi8(hit));
+        return hit;
+    };
+    // Two blocks a round: one test for both over the long runs without a mark.
+    for (; end - p >= 64 + reach; p += 64) {
+        const __m256i first = hitAt(p);
+        const __m256i second = hitAt(p + 32);
+        if (_mm256_testz_si256(_mm256_or_si256(first, second), _mm256_or_si256(first, second)))
+            continue;
+        const unsigned m = unsigned(_mm256_movemask_epi8(first));
+        if (m) {
+            marked = m;
+            return p;
+        }
+        marked = unsigned(_mm256_movemask_epi8(second));
+        return p + 32;
+    }
+    for (; end - p >= 32 + reach; p += 32) {
+        const unsigned m = unsigned(_mm256_movemask_epi8(hitAt(p)));
         if (m) {
             marked = m;
             return p;
