@@ -307,8 +307,35 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     return 0;
 }
 
+#ifdef TAGSCAN_WIDE
+namespace {
+// nextOpening's blocks thirty-two bytes at a time, where AVX2 is there: the
+// pass over a waypoint crosses its long description; p is left at the rest.
+__attribute__((target("avx2"))) const char* nextOpeningWide(const char*& p, const char* end)
+{
+    const __m256i open = _mm256_set1_epi8('<');
+    const __m256i slash = _mm256_set1_epi8('/');
+    for (; end - p >= 33; p += 32) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 1));
+        const unsigned m = unsigned(
+            _mm256_movemask_epi8(_mm256_andnot_si256(_mm256_cmpeq_epi8(next, slash), _mm256_cmpeq_epi8(v, open))));
+        if (m)
+            return p + __builtin_ctz(m);
+    }
+    return nullptr;
+}
+}  // namespace
+#endif
+
 const char* nextOpening(const char* p, const char* end)
 {
+#ifdef TAGSCAN_WIDE
+    if (kWide) {
+        if (const char* found = nextOpeningWide(p, end))
+            return found;
+    }
+#endif
 #ifdef __SSE2__
     const __m128i open = _mm_set1_epi8('<');
     const __m128i slash = _mm_set1_epi8('/');
