@@ -143,13 +143,20 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, i
             const qsizetype n = lengths[i];
             if (left < n)
                 continue;
-            // The last letter first: the names share long beginnings
-            // ("groundspeak:").
+            // The last two letters first: the names share long beginnings
+            // ("groundspeak:"), and some their last letter too.
             char lastLetter = name[n - 1];
             if (lastLetter >= 'A' && lastLetter <= 'Z')
                 lastLetter = char(lastLetter + ('a' - 'A'));
             if (lastLetter != tags[i][n - 1])
                 continue;
+            if (n >= 2) {
+                char before = name[n - 2];
+                if (before >= 'A' && before <= 'Z')
+                    before = char(before + ('a' - 'A'));
+                if (before != tags[i][n - 2])
+                    continue;
+            }
             // Mostly written as given: one plain compare settles those.
             bool same = memcmp(name, tags[i], size_t(n)) == 0;
             for (qsizetype k = 0; !same && k < n; ++k) {
