@@ -241,14 +241,17 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     const char* const last = end - needleSize;  // last possible start
     const char* p = begin + from - 1;
     // The file's tags are mostly written as searched for: a plain compare
-    // settles those, the letter by letter one the rest.
+    // settles those, the letter by letter one the rest, from the end, as
+    // the tags that only look alike share their beginnings
+    // ("</groundspeak:date>" for "</groundspeak:logs>").
     const auto sameAt = [&](const char* q) {
         if (memcmp(q + 1, needle + 1, size_t(needleSize - 1)) == 0)
             return true;
-        qsizetype k = 1;
-        while (k < needleSize && lower(q[k]) == lower(needle[k]))
-            ++k;
-        return k == needleSize;
+        for (qsizetype k = needleSize - 1; k >= 1; --k) {
+            if (lower(q[k]) != lower(needle[k]))
+                return false;
+        }
+        return true;
     };
     // Most searches end within a few bytes (a field's end tag after its
     // short text, an attribute just after its element's name): the first
