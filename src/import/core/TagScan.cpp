@@ -359,10 +359,11 @@ const char* nextOpening(const char* p, const char* end)
     return nullptr;
 }
 
-Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos)
+Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos, qsizetype tagSize)
 {
     char close[kNameCap];
-    const qsizetype tagSize = qsizetype(strlen(tag));
+    if (tagSize < 0)
+        tagSize = qsizetype(strlen(tag));
     const qsizetype g = closingMark(s, a + 1 + tagSize);
     if (g == 0) {
         pos = 0;
@@ -425,7 +426,7 @@ Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribut
             pos = 0;
             return Bytes();
         }
-        return textFrom(source, a, tag, pos);
+        return textFrom(source, a, tag, pos, tagSize);
     }
     const qsizetype openSize = wrap(open, "<", tag, tagSize, " ");
     const qsizetype a = find(source, pos, open, openSize);

@@ -88,6 +88,7 @@ private:
 
     Bytes m_content;
     std::array<const char*, N> m_tags;
+    std::array<qsizetype, N> m_lengths{};
     mutable std::array<qsizetype, N> m_open{};  // first "<tag" (1-based), 0 none
     mutable quint64 m_known = 0;                 // tags whose m_open is settled
     qsizetype m_passEnd = 1;                     // no missing tag starts before it
@@ -99,7 +100,8 @@ const char* nextOpening(const char* p, const char* end);
 
 // The text of an element whose start tag is at a (1-based), as getTag gives
 // it from there.
-Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos);
+// tagSize is the length of tag when the caller knows it, else -1.
+Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos, qsizetype tagSize = -1);
 // The attribute search of getTag with the start tag "<tag " at a (0: none).
 Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const char* attribute,
                     qsizetype& newPos);
@@ -109,7 +111,7 @@ FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, i
     : m_content(content), m_tags(tags)
 {
     static_assert(N <= 64, "one bit per tag");
-    std::array<qsizetype, N> lengths{};
+    std::array<qsizetype, N>& lengths = m_lengths;
     // Tags by the low five bits of their first letter, which an upper-case
     // letter shares with its lower case; a small table, as a log builds one
     // for a handful of names.
@@ -185,7 +187,7 @@ qsizetype FirstTags<N>::open(std::size_t i) const
     const quint64 bit = quint64(1) << i;
     if (!(m_known & bit)) {
         char needle[130];
-        const qsizetype n = qsizetype(std::char_traits<char>::length(m_tags[i]));
+        const qsizetype n = m_lengths[i];
         if (n + 1 < qsizetype(sizeof needle)) {
             needle[0] = '<';
             memcpy(needle + 1, m_tags[i], size_t(n));
@@ -203,7 +205,7 @@ Bytes FirstTags<N>::textBytes(std::size_t i) const
     if (!at)
         return Bytes();
     qsizetype pos = 0;
-    return textFrom(m_content, at, m_tags[i], pos);
+    return textFrom(m_content, at, m_tags[i], pos, m_lengths[i]);
 }
 
 template <std::size_t N>
@@ -218,7 +220,7 @@ qsizetype FirstTags<N>::openBlank(std::size_t i) const
     const qsizetype at = open(i);
     if (!at)
         return 0;
-    const qsizetype n = qsizetype(std::char_traits<char>::length(m_tags[i]));
+    const qsizetype n = m_lengths[i];
     const qsizetype after = at + n;  // 0-based index of the byte after the name
     if (after < m_content.size && m_content.data[after] == ' ')
         return at;
