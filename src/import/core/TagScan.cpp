@@ -386,9 +386,10 @@ Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos, qsizetype 
 }
 
 Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const char* attribute,
-                    qsizetype& newPos)
+                    qsizetype& newPos, qsizetype tagSize)
 {
-    const qsizetype tagSize = qsizetype(strlen(tag));
+    if (tagSize < 0)
+        tagSize = qsizetype(strlen(tag));
     // Without the start tag the search begins at character tag + 2: the
     // readers hand in an element's inner text with that element's name to
     // reach its first child's attribute.
@@ -431,7 +432,7 @@ Bytes getTag(qsizetype& pos, Bytes source, const char* tag, const char* attribut
     const qsizetype openSize = wrap(open, "<", tag, tagSize, " ");
     const qsizetype a = find(source, pos, open, openSize);
     qsizetype newPos = 0;
-    const Bytes value = attributeFrom(source, a, pos, tag, attribute, newPos);
+    const Bytes value = attributeFrom(source, a, pos, tag, attribute, newPos, tagSize);
     pos = newPos;
     return value;
 }

@@ -99,12 +99,12 @@ private:
 const char* nextOpening(const char* p, const char* end);
 
 // The text of an element whose start tag is at a (1-based), as getTag gives
-// it from there.
-// tagSize is the length of tag when the caller knows it, else -1.
+// it from there. Here and below tagSize is the length of tag where the
+// caller knows it, else -1.
 Bytes textFrom(Bytes s, qsizetype a, const char* tag, qsizetype& pos, qsizetype tagSize = -1);
 // The attribute search of getTag with the start tag "<tag " at a (0: none).
 Bytes attributeFrom(Bytes s, qsizetype a, qsizetype pos, const char* tag, const char* attribute,
-                    qsizetype& newPos);
+                    qsizetype& newPos, qsizetype tagSize = -1);
 
 template <std::size_t N>
 FirstTags<N>::FirstTags(Bytes content, const std::array<const char*, N>& tags, int leftToSearch)
@@ -237,7 +237,7 @@ template <std::size_t N>
 Bytes FirstTags<N>::attributeBytes(std::size_t i, const char* attr) const
 {
     qsizetype newPos = 0;
-    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos);
+    return attributeFrom(m_content, openBlank(i), 1, m_tags[i], attr, newPos, m_lengths[i]);
 }
 
 template <std::size_t N>
