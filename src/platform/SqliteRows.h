@@ -41,6 +41,9 @@ struct Utf8Text {
     // The value holding bytes (an empty text, never a null one).
     static QVariant variant(QByteArray bytes);
 };
+// Movable in memory like its QByteArray: a QVariant then holds it in place
+// rather than in an allocation of its own (a row binds a dozen of them).
+Q_DECLARE_TYPEINFO(Utf8Text, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(Utf8Text)
 
 // One select run straight on the engine under a Database's connection,
