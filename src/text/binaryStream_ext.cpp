@@ -7,16 +7,27 @@
 
 namespace binaryStream_ext {
 
+namespace {
+
+// How many of size UTF-8 bytes to keep so that at most maxBytes remain and
+// no character is cut in two.
+qsizetype wholeCharacters(const char* bytes, qsizetype size, qsizetype maxBytes)
+{
+    if (size <= maxBytes)
+        return size;
+    qsizetype cut = maxBytes;
+    // Step back over continuation bytes (10xxxxxx) to the start of a character.
+    while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    return cut;
+}
+
+}  // namespace
+
 QByteArray utf8Prefix(const QString& text, int maxBytes)
 {
     QByteArray bytes = text.toUtf8();
-    if (bytes.size() <= maxBytes)
-        return bytes;
-    int cut = maxBytes;
-    // Step back over continuation bytes (10xxxxxx) to the start of a character.
-    while (cut > 0 && (quint8(bytes.at(cut)) & 0xC0) == 0x80)
-        --cut;
-    bytes.truncate(cut);
+    bytes.truncate(wholeCharacters(bytes.constData(), bytes.size(), maxBytes));
     return bytes;
 }
 
@@ -29,13 +40,7 @@ void writeString(BinaryStream& stream, const QString& text)
     // The count goes in front of the bytes, so that both go out in one write.
     QVarLengthArray<char, 1024> block(2 + Utf8Encode::maxBytes(head.size()));
     char* const bytes = block.data() + 2;
-    qsizetype n = Utf8Encode::write(head, bytes);
-    if (n > maxStringBytes) {
-        // Step back over continuation bytes (10xxxxxx) to the start of a character.
-        n = maxStringBytes;
-        while (n > 0 && (quint8(bytes[n]) & 0xC0) == 0x80)
-            --n;
-    }
+    const qsizetype n = wholeCharacters(bytes, Utf8Encode::write(head, bytes), maxStringBytes);
     qToBigEndian(qint16(n), block.data());
     stream.writeBytes(block.data(), 2 + n);
 }

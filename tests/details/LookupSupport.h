@@ -1,8 +1,11 @@
 #pragma once
 
-// What the lookup tests share: the cache page fixture for a site host, and a
-// library row of a cache that lacks its details.
+// What the lookup tests share: a library and a local cache site, the cache
+// page fixture for a site host, and a library row of a cache that lacks its
+// details.
 
+#include "TestHttpServer.h"
+#include "common/LocalServices.h"
 #include "platform/Database.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -10,7 +13,25 @@
 #include "records/WallClock.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+
+// A library in a temporary folder, and a listening local site that the
+// lookups go to (its variable is put back when site goes).
+inline bool openLibraryAndSite(std::unique_ptr<QTemporaryDir>& dir, std::unique_ptr<TestHttpServer>& server,
+                               std::unique_ptr<ServiceScope>& site)
+{
+    dir = std::make_unique<QTemporaryDir>();
+    Global_variables::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
+    if (!Global_variables::theDatabase || !Global_variables::theDatabase->isConnected())
+        return false;
+    server = std::make_unique<TestHttpServer>();
+    if (!server->listen())
+        return false;
+    site = std::make_unique<ServiceScope>(LocalServices::kCacheSite, server->host().toUtf8());
+    return true;
+}
 
 inline QByteArray cachePageFixture(const QString& host)
 {

@@ -49,14 +49,9 @@ class DetailsPanelSeamTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        gv::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
-        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
-        server = std::make_unique<TestHttpServer>();
-        QVERIFY(server->listen());
+        QVERIFY(openLibraryAndSite(dir, server, site));
         const QString siteHost = server->host();
         server->responder = [siteHost](const QByteArray&) { return TestHttpServer::page(cachePageFixture(siteHost)); };
-        site = std::make_unique<ServiceScope>(LocalServices::kCacheSite, siteHost.toUtf8());
 
         form = std::make_unique<QWidget>();
         auto* f = form.get();

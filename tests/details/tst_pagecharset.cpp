@@ -20,7 +20,7 @@ class PageCharsetTest : public QObject {
     Q_OBJECT
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TestHttpServer> server;
-    QByteArray savedSite;
+    std::unique_ptr<ServiceScope> site;
 
     // A cache page with the given fields, as bytes; meta goes into its head.
     static QByteArray page(const QByteArray& meta, const QByteArray& name, const QByteArray& shortText,
@@ -41,19 +41,13 @@ class PageCharsetTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        gv::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
-        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
-        server = std::make_unique<TestHttpServer>();
-        QVERIFY(server->listen());
-        savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", server->host().toUtf8());
+        QVERIFY(openLibraryAndSite(dir, server, site));
     }
     void cleanup()
     {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        qputenv("TRAILVAULT_CACHE_SITE", savedSite);
+        site.reset();
         server.reset();
         gv::theDatabase.reset();
         dir.reset();

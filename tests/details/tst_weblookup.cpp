@@ -21,7 +21,7 @@ class WebLookupTest : public QObject {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TestHttpServer> server;
     HttpClient::Limits savedLimits;
-    QByteArray savedSite;
+    std::unique_ptr<ServiceScope> site;
 
     static void flushDeletes()
     {
@@ -39,13 +39,7 @@ class WebLookupTest : public QObject {
 private slots:
     void init()
     {
-        dir = std::make_unique<QTemporaryDir>();
-        gv::createDatabase(dir->filePath(QStringLiteral("Lib.rsd")));
-        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
-        server = std::make_unique<TestHttpServer>();
-        QVERIFY(server->listen());
-        savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", server->host().toUtf8());
+        QVERIFY(openLibraryAndSite(dir, server, site));
         savedLimits = HttpClient::defaultLimits();
         const QString host = server->host();
         server->responder = [host](const QByteArray&) { return TestHttpServer::page(cachePageFixture(host)); };
@@ -54,7 +48,7 @@ private slots:
     {
         flushDeletes();
         HttpClient::setDefaultLimits(savedLimits);
-        qputenv("TRAILVAULT_CACHE_SITE", savedSite);
+        site.reset();
         server.reset();
         gv::theDatabase.reset();
         dir.reset();
@@ -287,7 +281,7 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
             const quint16 port = closed.serverPort();
             closed.close();
-            qputenv("TRAILVAULT_CACHE_SITE", QByteArray("127.0.0.1:") + QByteArray::number(port));
+            qputenv(LocalServices::kCacheSite, QByteArray("127.0.0.1:") + QByteArray::number(port));
         } else if (how == 1) {
             server->responder = [host](const QByteArray&) {
                 return TestHttpServer::page(cachePageFixture(host) + QByteArray(8192, ' '));
