@@ -1,5 +1,6 @@
 #include "platform/Base64Lines.h"
 
+#include "platform/Processor.h"
 #include "platform/Utf8Encode.h"
 
 #include <QVarLengthArray>
@@ -245,10 +246,9 @@ const QList<Kernel>& available()
     static const QList<Kernel> kernels = [] {
         QList<Kernel> found{Kernel::Table};
 #ifdef BASE64LINES_SIMD
-        __builtin_cpu_init();
-        if (__builtin_cpu_supports("ssse3"))
+        if (Processor::hasSsse3())
             found << Kernel::Ssse3;
-        if (__builtin_cpu_supports("avx2"))
+        if (Processor::hasAvx2())
             found << Kernel::Avx2;
 #endif
         return found;

@@ -1,6 +1,7 @@
 #include "import/core/ImportText.h"
 
 #include "import/core/ImportBuffer.h"
+#include "platform/Processor.h"
 #include "text/CharacterReference.h"
 #include "text/Windows1252.h"
 #include "text/XML_Methods.h"
@@ -521,10 +522,7 @@ __attribute__((target("avx2"))) qsizetype prepareWide(char* data, qsizetype size
     return prepareBlocks<Lanes32>(data, size);
 }
 
-const bool kWide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool kWide = Processor::hasAvx2();
 #endif
 
 bool isUtf16(const char* data, qsizetype size)

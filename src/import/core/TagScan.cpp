@@ -1,6 +1,7 @@
 #include "import/core/TagScan.h"
 
 #include "import/core/ImportText.h"
+#include "platform/Processor.h"
 #include "text/XML_Methods.h"
 
 #include <algorithm>
@@ -216,10 +217,7 @@ bool probeFindWide(const char*& p, const char* end, const char* last, const char
     }
 }
 
-const bool kWide = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool kWide = Processor::hasAvx2();
 #endif
 
 
