@@ -12,6 +12,7 @@
 
 class Database;
 class DatabaseRecord;
+struct KnownCacheTexts;
 class RecordSet;
 class WebInfo;
 
@@ -90,8 +91,9 @@ public:
     bool getFound() const { return found; }
 
     // Row format (storage/CacheRows.cpp).
-    // The record of every column of table geocaches, for an insert.
-    DatabaseRecord write();
+    // The record of every column of table geocaches, for an insert. known,
+    // when given, holds long texts' UTF-8 as they were read.
+    DatabaseRecord write(const KnownCacheTexts* known = nullptr);
     // Fills a new cache from the cursor's row of rs.
     void read(const RecordSet& rs);
     // Reads the columns that read() did not get, once. A field given a value

@@ -273,14 +273,14 @@ public:
     // The record of the given columns, in order; columns whose details could
     // not be read are left out so that they keep what the row holds.
     template <size_t N>
-    static DatabaseRecord record(const Geocache& g, const Column (&order)[N])
+    static DatabaseRecord record(const Geocache& g, const Column (&order)[N], const KnownCacheTexts* known = nullptr)
     {
         DatabaseRecord r;
         r.reserve(int(N));
         r.setDistinctColumns(true);  // each column of the order once
         for (Column c : order)
             if (!(g.m_missingColumns & bit(c)))
-                writeColumn(g, c, r);
+                writeColumn(g, c, r, known);
         r.setDistinctColumns(false);
         return r;
     }
@@ -372,7 +372,15 @@ private:
         return false;
     }
 
-    static void writeColumn(const Geocache& g, Column c, DatabaseRecord& r)
+    // A long text as stored: Base64 lines of its UTF-8, taken from known
+    // when that still holds the field's text.
+    static QVariant storedText(const QString& field, const KnownUtf8* known)
+    {
+        const QByteArrayView bytes = known ? known->of(field) : QByteArrayView();
+        return Utf8Text::variant(bytes.isNull() ? Base64Lines::encodeTextBytes(field) : Base64Lines::encodeBytes(bytes));
+    }
+
+    static void writeColumn(const Geocache& g, Column c, DatabaseRecord& r, const KnownCacheTexts* known = nullptr)
     {
         const QString col = columnName(c);
         switch (c) {
@@ -388,9 +396,9 @@ private:
         case Difficulty: r.setDouble(col, g.difficulty); break;
         case Terrain: r.setDouble(col, g.terrain); break;
         case Elevation: r.setDouble(col, g.elevation); break;
-        case ShortDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.shortdescription))); break;
-        case LongDescription: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.longdescription))); break;
-        case Hint: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.hint))); break;
+        case ShortDescription: r.setValue(col, storedText(g.shortdescription, known ? &known->shortDescription : nullptr)); break;
+        case LongDescription: r.setValue(col, storedText(g.longdescription, known ? &known->longDescription : nullptr)); break;
+        case Hint: r.setValue(col, storedText(g.hint, known ? &known->hint : nullptr)); break;
         case Url: r.setValue(col, Utf8Text::variant(Base64Lines::encodeTextBytes(g.URL))); break;
         case State: r.setText(col, g.state); break;
         case Country: r.setText(col, g.country); break;
@@ -401,7 +409,7 @@ private:
         case Archived: r.setBoolean(col, g.archived); break;
         case FoundDate: r.setValue(col, CacheRows::dateValue(g.found ? WallClock::of(g.foundDate) : QDateTime())); break;
         case Notes: r.setText(col, g.notes); break;
-        case Logs: r.setValue(col, Utf8Text::variant(Base64Lines::encodeBytes(CacheRows::logBlob(g.logs)))); break;
+        case Logs: r.setValue(col, Utf8Text::variant(Base64Lines::encodeBytes(CacheRows::logBlob(g.logs, known)))); break;
         case TravelBugColumns:
             // A cache without a travel bug stores no value, as a new row has
             // none, so that a rewrite drops the bug the row held.
@@ -434,10 +442,10 @@ const Column kInsertOrder[] = {Name,      GcCode,   Type,      Owner,     OwnerI
 
 // ------------------------------------------------------------------ Geocache
 
-DatabaseRecord Geocache::write()
+DatabaseRecord Geocache::write(const KnownCacheTexts* known)
 {
     loadDetails();
-    return CacheRowCodec::record(*this, kInsertOrder);
+    return CacheRowCodec::record(*this, kInsertOrder, known);
 }
 
 void Geocache::read(const RecordSet& rs)
@@ -465,7 +473,7 @@ const QString listColumns = QStringLiteral(
     "found, latitude, longitude, size, difficulty, terrain, elevation, state, country, "
     "travelbugid, travelbugref, travelbugname");
 
-QByteArray logBlob(const QList<UserLog>& logs)
+QByteArray logBlob(const QList<UserLog>& logs, const KnownCacheTexts* known)
 {
     QByteArray blob;
     // The last index is a signed 16-bit field: logs beyond 32,768 are not stored.
@@ -485,7 +493,11 @@ QByteArray logBlob(const QList<UserLog>& logs)
         binaryStream_ext::writeString(out, log.type);
         binaryStream_ext::writeString(out, log.name);
         out.writeInt32(blobId(log.finderid));
-        binaryStream_ext::writeString(out, log.comment);
+        const QByteArrayView comment = known ? known->logComment(i, log.comment) : QByteArrayView();
+        if (comment.isNull())
+            binaryStream_ext::writeString(out, log.comment);
+        else
+            binaryStream_ext::writeUtf8(out, comment);
         out.writeDouble(WallClock::seconds(log.theDate));
     }
     return blob;

@@ -2,6 +2,7 @@
 
 #include "platform/Database.h"
 #include "records/Geocache.h"
+#include "records/KnownUtf8.h"
 
 #include <QByteArray>
 #include <QList>
@@ -23,7 +24,8 @@ extern const QString listColumns;
 // from 1970-01-01 00:00 of the wall-clock time as a double, 0 for none). At
 // most 32,768 logs. The ids are signed: a negative id comes back as it was;
 // one outside -2^31 .. 2^31 - 1 is stored as the nearer end of that range.
-QByteArray logBlob(const QList<UserLog>& logs);
+// known, when given, holds comments' UTF-8 (by the log's place).
+QByteArray logBlob(const QList<UserLog>& logs, const KnownCacheTexts* known = nullptr);
 // Reads a blob; one cut short gives the logs read before the damage.
 QList<UserLog> readLogBlob(const QByteArray& blob);
 // The blob as stored: Base64 with 76-character lines, and back.

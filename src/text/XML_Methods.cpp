@@ -184,58 +184,122 @@ namespace {
 
 // One of the entities cleanText decodes after "&amp;".
 struct Entity {
-    QStringView name;  // without "&"
-    QChar ch;
+    QLatin1StringView name;  // without "&"
+    char ch;
 };
 
-const Entity kBasicEntities[] = {
-    {u"lt;", u'<'}, {u"gt;", u'>'}, {u"quot;", u'"'}, {u"apos;", u'\''}};
+const Entity kBasicEntities[] = {{QLatin1StringView("lt;"), '<'},
+                                 {QLatin1StringView("gt;"), '>'},
+                                 {QLatin1StringView("quot;"), '"'},
+                                 {QLatin1StringView("apos;"), '\''}};
+const Entity kAmp = {QLatin1StringView("amp;"), '&'};
+
+// Whether e's name stands at position i, in any case.
+bool namedAt(const QChar* s, qsizetype size, qsizetype i, const Entity& e, bool*)
+{
+    return QStringView(s + i, size - i).startsWith(e.name, Qt::CaseInsensitive);
+}
+
+// The same over UTF-8 bytes, as exactly: a byte above ASCII where the name
+// is compared leaves the answer open (*open), since the text's comparison
+// folds a few letters outside ASCII to ASCII ones ("ſ" to "s").
+bool namedAt(const char* s, qsizetype size, qsizetype i, const Entity& e, bool* open)
+{
+    if (size - i < e.name.size())
+        return false;
+    for (qsizetype k = 0; k < e.name.size(); ++k) {
+        const auto c = uchar(s[i + k]);
+        if (c >= 0x80) {
+            *open = true;
+            return false;
+        }
+        if ((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) != uchar(e.name.data()[k]))
+            return false;
+    }
+    return true;
+}
+
+qsizetype nextAmp(const QChar* s, qsizetype size, qsizetype from)
+{
+    return QStringView(s, size).indexOf(u'&', from);
+}
+
+qsizetype nextAmp(const char* s, qsizetype size, qsizetype from)
+{
+    return QByteArrayView(s, size).indexOf('&', from);
+}
+
+void appendUnit(QString& out, char c) { out.append(QLatin1Char(c)); }
+void appendUnit(QByteArray& out, char c) { out.append(c); }
 
 // The basic entity (not "&amp;") whose name stands at position i, or nullptr.
-const Entity* basicEntityAt(QStringView s, qsizetype i)
+template <typename Unit>
+const Entity* basicEntityAt(const Unit* s, qsizetype size, qsizetype i, bool* open)
 {
-    const QStringView rest = s.mid(i);
     for (const Entity& e : kBasicEntities) {
-        if (rest.startsWith(e.name, Qt::CaseInsensitive))
+        if (namedAt(s, size, i, e, open))
             return &e;
     }
     return nullptr;
+}
+
+// cleanText's pass over UTF-16 units or UTF-8 bytes (every name it looks
+// for is ASCII, and no byte of a multi-byte sequence is). False when the
+// bytes leave an answer open.
+template <typename Unit, typename Out>
+bool cleanInto(const Unit* src, qsizetype size, qsizetype amp, Out& out)
+{
+    bool open = false;
+    out.reserve(size);
+    qsizetype copied = 0;
+    while (amp >= 0) {
+        out.append(src + copied, amp - copied);
+        qsizetype next = amp + 1;
+        char ch = '&';
+        if (namedAt(src, size, next, kAmp, &open)) {
+            // "&amp;" becomes "&", and that "&" joins what follows: so
+            // "&amp;lt;" is "<" in the end, as replacing "&amp;" first and
+            // the other entities afterwards would give.
+            next += kAmp.name.size();
+            if (const Entity* e = basicEntityAt(src, size, next, &open)) {
+                ch = e->ch;
+                next += e->name.size();
+            }
+        } else if (const Entity* e = basicEntityAt(src, size, next, &open)) {
+            ch = e->ch;
+            next += e->name.size();
+        }
+        if (open)
+            return false;
+        appendUnit(out, ch);
+        copied = next;
+        amp = nextAmp(src, size, next);
+    }
+    out.append(src + copied, size - copied);
+    return true;
 }
 
 }  // namespace
 
 QString cleanText(const QString& s)
 {
-    qsizetype amp = s.indexOf(u'&');
+    const qsizetype amp = s.indexOf(u'&');
     if (amp < 0)
         return s;
-    const QStringView src(s);
     QString out;
-    out.reserve(s.size());
-    qsizetype copied = 0;
-    while (amp >= 0) {
-        out.append(src.mid(copied, amp - copied));
-        qsizetype next = amp + 1;
-        QChar ch = u'&';
-        if (src.mid(next).startsWith(u"amp;", Qt::CaseInsensitive)) {
-            // "&amp;" becomes "&", and that "&" joins what follows: so
-            // "&amp;lt;" is "<" in the end, as replacing "&amp;" first and
-            // the other entities afterwards would give.
-            next += 4;
-            if (const Entity* e = basicEntityAt(src, next)) {
-                ch = e->ch;
-                next += e->name.size();
-            }
-        } else if (const Entity* e = basicEntityAt(src, next)) {
-            ch = e->ch;
-            next += e->name.size();
-        }
-        out.append(ch);
-        copied = next;
-        amp = src.indexOf(u'&', next);
-    }
-    out.append(src.mid(copied));
+    cleanInto(s.constData(), s.size(), amp, out);
     return out;
+}
+
+bool cleanTextUtf8(QByteArrayView bytes, QByteArray& out)
+{
+    out.clear();
+    const qsizetype amp = bytes.indexOf('&');
+    if (amp < 0) {
+        out = bytes.toByteArray();
+        return true;
+    }
+    return cleanInto(bytes.data(), bytes.size(), amp, out);
 }
 
 QString decodeNumericReferences(const QString& s)

@@ -49,6 +49,10 @@ void writeTag(QTextStream& out, QStringView tag, QStringView value);
 // "&apos;" over the result (so "&amp;lt;" gives "<"); case-insensitive.
 // Numeric references are left alone. One pass over the text.
 QString cleanText(const QString& s);
+// The same over UTF-8 bytes: out gets the UTF-8 of cleanText of their
+// text. False (out unusable) for the rare bytes whose answer needs the text:
+// a letter outside ASCII where an entity's name is compared.
+bool cleanTextUtf8(QByteArrayView bytes, QByteArray& out);
 
 // Numeric character references ("&#233;", "&#xE9;") to their characters, in
 // one pass, as the file readers decode them; one that names no character

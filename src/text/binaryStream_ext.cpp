@@ -45,6 +45,15 @@ void writeString(BinaryStream& stream, const QString& text)
     stream.writeBytes(block.data(), 2 + n);
 }
 
+void writeUtf8(BinaryStream& stream, QByteArrayView bytes)
+{
+    const qsizetype n = wholeCharacters(bytes.data(), bytes.size(), maxStringBytes);
+    char count[2];
+    qToBigEndian(qint16(n), count);
+    stream.writeBytes(count, 2);
+    stream.writeBytes(bytes.data(), n);
+}
+
 QString readString(BinaryStream& stream)
 {
     const qint16 n = stream.readInt16();

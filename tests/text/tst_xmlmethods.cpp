@@ -269,6 +269,9 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, expected);
         QCOMPARE(XML_Methods::cleanText(text), expected);
+        QByteArray bytes;
+        QVERIFY(XML_Methods::cleanTextUtf8(text.toUtf8(), bytes));
+        QCOMPARE(bytes, expected.toUtf8());
     }
 
     void cleanTextMatchesReplacingInTurn()
@@ -293,6 +296,37 @@ private slots:
                 s += fragments.at(rng.bounded(int(fragments.size())));
             QCOMPARE(XML_Methods::cleanText(s), inTurn(s));
         }
+    }
+
+    // Over UTF-8 bytes: the bytes of the text's result, or false where a
+    // letter outside ASCII stands in a name ("ſ" folds to "s" in the text's
+    // comparison); ASCII is always answered.
+    void cleanTextUtf8MatchesTheText()
+    {
+        const QStringList fragments{"&", "amp;", "AMP;", "lt;", "apos;", "apo", "\u017f;", "\u00e9", "\u6771",
+                                    "\U0001F600", "a", ";", "&amp;", "&lt;"};
+        QRandomGenerator rng(7);
+        int open = 0;
+        for (int i = 0; i < 20000; ++i) {
+            QString s;
+            const int n = rng.bounded(1, 10);
+            for (int k = 0; k < n; ++k)
+                s += fragments.at(rng.bounded(int(fragments.size())));
+            QByteArray bytes;
+            const bool answered = XML_Methods::cleanTextUtf8(s.toUtf8(), bytes);
+            if (answered)
+                QCOMPARE(bytes, XML_Methods::cleanText(s).toUtf8());
+            else
+                ++open;
+            bool ascii = true;
+            for (QChar c : std::as_const(s))
+                ascii = ascii && c.unicode() < 0x80;
+            QVERIFY(answered || !ascii);
+        }
+        QVERIFY(open > 0);
+        QByteArray bytes;
+        QVERIFY(!XML_Methods::cleanTextUtf8(QByteArray("&apo\xc5\xbf;"), bytes));
+        QCOMPARE(XML_Methods::cleanText(QStringLiteral("&apo\u017f;")), QStringLiteral("'"));
     }
 
     void unwrapCData_data()

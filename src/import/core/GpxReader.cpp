@@ -1,8 +1,10 @@
 #include "import/core/GpxReader.h"
 
+#include "import/core/ImportText.h"
 #include "platform/TextPrimitives.h"
 #include "records/ContainerSize.h"
 #include "records/Geocache.h"
+#include "records/KnownUtf8.h"
 #include "records/WallClock.h"
 #include "text/XML_Methods.h"
 
@@ -101,13 +103,37 @@ bool mayHoldCData(Bytes b)
 }
 
 // Bytes of the text as the file means them: CDATA sections unwrapped, and
-// outside, when given, applied to the text around them.
-QString unwrapped(Bytes b, QString (*outside)(const QString&) = nullptr)
+// outside, when given, applied to the text around them. known, when given,
+// gets the bytes as the UTF-8 of the decoded text when they are exactly that.
+QString unwrapped(Bytes b, QString (*outside)(const QString&) = nullptr, KnownUtf8* known = nullptr)
 {
-    const QString s = b.toString();
-    if (!mayHoldCData(b))
+    bool asItStands = false;
+    const QString s = ImportText::decode(b.data, b.size, &asItStands);
+    if (!mayHoldCData(b)) {
+        if (known && asItStands)
+            *known = {s, QByteArray::fromRawData(b.data, b.size)};
         return outside ? outside(s) : s;
+    }
     return XML_Methods::unwrapCData(s, outside);
+}
+
+// The same with cleanText applied around the CDATA sections. Bytes of
+// well-formed UTF-8 are cleaned as bytes and then decoded, which gives the
+// same text and keeps its UTF-8 for known.
+QString cleanUnwrapped(Bytes b, KnownUtf8* known)
+{
+    if (known && !mayHoldCData(b) && memchr(b.data, '&', size_t(b.size))) {
+        QByteArray cleaned;
+        if (XML_Methods::cleanTextUtf8(QByteArrayView(b.data, b.size), cleaned)) {
+            bool asItStands = false;
+            const QString s = ImportText::decode(cleaned.constData(), cleaned.size(), &asItStands);
+            if (asItStands) {
+                *known = {s, cleaned};
+                return s;
+            }
+        }
+    }
+    return unwrapped(b, XML_Methods::cleanText, known);
 }
 
 // An element's text as the file means it: CDATA sections unwrapped.
@@ -237,7 +263,7 @@ bool plainDateOfBytes(Bytes b, QDateTime& out)
     return plainDate(QStringView(head, n), out);
 }
 
-void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
+void readLogs(Geocache& cache, Bytes logs, const QDateTime* now, KnownCacheTexts* known)
 {
     qsizetype pos = 1;
     for (;;) {
@@ -261,7 +287,13 @@ void readLogs(Geocache& cache, Bytes logs, const QDateTime* now)
         entry.type = textOf(f, LogType);
         entry.finderid = idNumber(f.attributeBytes(LogFinder, "id"));
         entry.name = textOf(f, LogFinder);
-        entry.comment = textOf(f, LogText);
+        KnownUtf8* comment = nullptr;
+        if (known) {
+            const size_t place = size_t(cache.logs.size());
+            known->logComments.resize(place + 1);
+            comment = &known->logComments[place];
+        }
+        entry.comment = unwrapped(f.textBytes(LogText), nullptr, comment);
         cache.logs.append(entry);
     }
 }
@@ -362,7 +394,7 @@ QString cacheType(const QString& typeText, const QString& extensionType)
     return second.isEmpty() ? extensionType : second;
 }
 
-void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
+void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now, KnownCacheTexts* known)
 {
     const Fields f(wp.content, kTags);
     const bool fresh = answer != Update;  // a new cache, or a replaced one
@@ -407,16 +439,19 @@ void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now)
         cache.terrain = decimalValue(textOf(f, GsTerrain));
         cache.state = textOf(f, GsState);
         cache.country = textOf(f, GsCountry);
-        QString shortDescription = textOf(f, GsShortDescription).trimmed();
+        QString shortDescription = unwrapped(f.textBytes(GsShortDescription), nullptr,
+                                             known ? &known->shortDescription : nullptr)
+                                       .trimmed();
         if (shortDescription.size() == 1)
             shortDescription.clear();
         cache.shortdescription = shortDescription;
         // Decoded once more, apart from its CDATA sections.
-        cache.longdescription = unwrapped(f.textBytes(GsLongDescription), XML_Methods::cleanText);
-        cache.hint = textOf(f, GsEncodedHints);
+        cache.longdescription =
+            cleanUnwrapped(f.textBytes(GsLongDescription), known ? &known->longDescription : nullptr);
+        cache.hint = unwrapped(f.textBytes(GsEncodedHints), nullptr, known ? &known->hint : nullptr);
     }
     if (!(answer == Update && !cache.logs.isEmpty()))
-        readLogs(cache, f.textBytes(GsLogs), now);
+        readLogs(cache, f.textBytes(GsLogs), now, known);
     readTravelBug(cache, f.textBytes(GsTravelbugs));
 
     if (cache.difficulty != 0 || cache.terrain != 0)

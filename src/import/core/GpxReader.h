@@ -6,6 +6,7 @@
 #include <QString>
 
 class Geocache;
+struct KnownCacheTexts;
 
 // The GPX waypoint reading: every "wpt" element of the prepared text is a
 // cache, its fields picked out by element name (plain GPX elements and the
@@ -68,6 +69,9 @@ QString cacheType(const QString& typeText, const QString& extensionType);
 // Marks the cache infoLoaded when it has a difficulty or a terrain. A log
 // whose date is not the plain form starts from now (asked of the clock when
 // not given: an import asks once for all its logs).
-void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now = nullptr);
+// known, when given, gets the bytes of the long texts that are exactly
+// their UTF-8, for the row's writer; they point into the waypoint's text.
+void fill(Geocache& cache, const Waypoint& wp, int answer, const QDateTime* now = nullptr,
+          KnownCacheTexts* known = nullptr);
 
 }  // namespace GpxReader

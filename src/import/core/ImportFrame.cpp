@@ -13,6 +13,7 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "records/KnownUtf8.h"
 #include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
@@ -78,7 +79,7 @@ struct LastImport {
 
 // Lists, then the insert or the write-back of a filled cache.
 void store(Database& db, const GeocacheRef& cache, int answer, qint64 rowid, const QString& listId,
-           LastImport& lastImport, Result& result)
+           LastImport& lastImport, Result& result, const KnownCacheTexts* known = nullptr)
 {
     if (answer != CacheIntake::New && lastImport.before.contains(rowid) && !lastImport.rewritten.contains(rowid))
         cache->cacheList.removeAll(kLastImport);  // as if it had been emptied first
@@ -86,14 +87,14 @@ void store(Database& db, const GeocacheRef& cache, int answer, qint64 rowid, con
         CacheListMembership::addtoCacheList(*cache, listId);
     CacheListMembership::addtoCacheList(*cache, kLastImport);
     if (answer == CacheIntake::New) {
-        if (db.insertRecord(QStringLiteral("geocaches"), cache->write()))
+        if (db.insertRecord(QStringLiteral("geocaches"), cache->write(known)))
             ++result.inserted;
         return;
     }
     lastImport.rewritten.insert(rowid);
     // The row the intake met is the first row of the code, the one that
     // updateCache would look up again and rewrite.
-    const bool written = rowid >= 0 ? db.updateByRowid(QStringLiteral("geocaches"), rowid, cache->write())
+    const bool written = rowid >= 0 ? db.updateByRowid(QStringLiteral("geocaches"), rowid, cache->write(known))
                                     : updateCache(cache);
     if (written)
         ++result.rewritten;
@@ -205,10 +206,12 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
                 return;
             }
             const int answer = intake.outcome();
-            GpxReader::fill(*cache, wp, answer, &now);
+            // The long texts' bytes as read, which the row takes as they are.
+            KnownCacheTexts known;
+            GpxReader::fill(*cache, wp, answer, &now, &known);
             if (!cache->infoLoaded)
                 queueForDetails(cache);
-            store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result);
+            store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result, &known);
             errors.check();
         });
     } else {

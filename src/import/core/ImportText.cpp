@@ -783,13 +783,22 @@ bool decodeWellFormed(const char* data, qsizetype size, QString& text)
 
 QString decode(const char* data, qsizetype size)
 {
+    bool asItStands = false;
+    return decode(data, size, &asItStands);
+}
+
+QString decode(const char* data, qsizetype size, bool* asItStands)
+{
+    *asItStands = false;
     if (size <= 0)
         return QString();
     // Nearly every piece is well-formed UTF-8 that needs no repair: it is
     // converted as it is read; any other piece takes the general path whole.
     QString s;
-    if (detail::decodeWellFormed(data, size, s))
+    if (detail::decodeWellFormed(data, size, s)) {
+        *asItStands = true;
         return s;
+    }
     return detail::decodeGeneral(data, size);
 }
 

@@ -56,6 +56,9 @@ bool isValidUtf8(const char* data, qsizetype size);
 // its accented letters instead of losing them, and its curly quotes too);
 // then repaired with XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
+// The same, telling whether the piece was well-formed UTF-8 taken as it
+// stands: its bytes are then exactly the UTF-8 of the text.
+QString decode(const char* data, qsizetype size, bool* asItStands);
 
 namespace detail {
 // decode's two ways, callable for tests that compare them. decodeGeneral
