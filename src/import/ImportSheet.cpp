@@ -141,13 +141,17 @@ void ImportSheet::showProgress(const QString& text)
 
 bool ImportSheet::waypointDone(qint64 position, qint64 length)
 {
+    if (m_sinceEvents.isValid() && m_sinceEvents.elapsed() < kEventsEveryMs)
+        return m_cancel;
+    // The bar moves at the pace the sheet is drawn: a progress bar repaints
+    // itself at once on every new value, which at every percent cost more
+    // than the events.
     if (m_sheet && length > 0) {
         const int p = int(std::floor(double(position) / double(length) * 100.0));
         if (p != m_sheet->ProgressBar1->value())
             m_sheet->ProgressBar1->setValue(p);
     }
-    if (!m_sinceEvents.isValid() || m_sinceEvents.elapsed() >= kEventsEveryMs)
-        processEvents();
+    processEvents();
     return m_cancel;
 }
 
