@@ -122,7 +122,7 @@ QString unwrapped(Bytes b, QString (*outside)(const QString&) = nullptr, KnownUt
 // same text and keeps its UTF-8 for known.
 QString cleanUnwrapped(Bytes b, KnownUtf8* known)
 {
-    if (known && !mayHoldCData(b) && memchr(b.data, '&', size_t(b.size))) {
+    if (known && b.size > 0 && !mayHoldCData(b) && memchr(b.data, '&', size_t(b.size))) {
         QByteArray cleaned;
         if (XML_Methods::cleanTextUtf8(QByteArrayView(b.data, b.size), cleaned)) {
             bool asItStands = false;
