@@ -8,6 +8,7 @@
 #include "app/AboutWin.h"
 #include "app/App.h"
 #include "app/PrefWin.h"
+#include "common/EnvScope.h"
 #include "mainwindow/MainWindow.h"
 #include "platform/Database.h"
 #include "platform/FileChooser.h"
@@ -33,8 +34,8 @@ public:
     {
         m_home = std::make_unique<QTemporaryDir>();
         QVERIFY(m_home->isValid());
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", m_home->path().toLocal8Bit());
+        m_homeVariable.reset();  // a test that skipped tearDown() leaves its home: put the first one back
+        m_homeVariable = std::make_unique<EnvScope>("HOME", m_home->path().toLocal8Bit());
         notifier = RecordingNotifier();
         chooser = ScriptedFileChooser();
         opener.opened.clear();
@@ -57,7 +58,7 @@ public:
         Notifier::install(nullptr);
         FileChooser::install(nullptr);
         UrlOpener::install(nullptr);
-        qputenv("HOME", m_oldHome);
+        m_homeVariable.reset();
         m_home.reset();
     }
 
@@ -110,5 +111,5 @@ public:
 
 private:
     std::unique_ptr<QTemporaryDir> m_home;
-    QByteArray m_oldHome;
+    std::unique_ptr<EnvScope> m_homeVariable;
 };

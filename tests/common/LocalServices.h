@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/EnvScope.h"
+
 #include <QByteArray>
 #include <QtGlobal>
 
@@ -12,6 +14,7 @@ namespace LocalServices {
 
 inline constexpr char kCacheSite[] = "TRAILVAULT_CACHE_SITE";
 inline constexpr char kMapService[] = "TRAILVAULT_MAP_SERVICE";
+inline constexpr char kMapKey[] = "TRAILVAULT_MAP_KEY";
 inline constexpr char kNowhere[] = "127.0.0.1:9";
 
 inline void pointAllAtNowhere()
@@ -24,18 +27,4 @@ inline void pointAllAtNowhere()
 
 // Points one service's variable at a host for the scope's life, or only
 // keeps what is there to put it back.
-class ServiceScope {
-public:
-    explicit ServiceScope(const char* variable) : m_variable(variable), m_saved(qgetenv(variable)) {}
-    ServiceScope(const char* variable, const QByteArray& host) : m_variable(variable), m_saved(qgetenv(variable))
-    {
-        qputenv(variable, host);
-    }
-    ~ServiceScope() { qputenv(m_variable, m_saved); }
-    ServiceScope(const ServiceScope&) = delete;
-    ServiceScope& operator=(const ServiceScope&) = delete;
-
-private:
-    const char* m_variable;
-    QByteArray m_saved;
-};
+using ServiceScope = EnvScope;

@@ -1,30 +1,28 @@
 #pragma once
 
+#include "common/EnvScope.h"
+
 #include <QByteArray>
-#include <QtGlobal>
 #include <ctime>
+#include <optional>
 
 // Runs a test in another time zone: TZ is set and the C library told at
 // once; both are restored when the scope ends.
 class ZoneScope {
 public:
-    explicit ZoneScope(const QByteArray& zone) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    explicit ZoneScope(const QByteArray& zone)
     {
-        qputenv("TZ", zone);
+        m_zone.emplace("TZ", zone);
         tzset();
     }
     ~ZoneScope()
     {
-        if (m_had)
-            qputenv("TZ", m_old);
-        else
-            qunsetenv("TZ");
+        m_zone.reset();
         tzset();
     }
     ZoneScope(const ZoneScope&) = delete;
     ZoneScope& operator=(const ZoneScope&) = delete;
 
 private:
-    bool m_had;
-    QByteArray m_old;
+    std::optional<EnvScope> m_zone;
 };

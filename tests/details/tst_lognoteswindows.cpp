@@ -2,6 +2,7 @@
 #include "TestHttpServer.h"
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/LogWin.h"
 #include "details/NotesWin.h"
@@ -15,7 +16,6 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 
 namespace gv = Global_variables;
@@ -217,9 +217,7 @@ private slots:
         QVERIFY(server.listen());
         const QString host = server.host();
         server.responder = [host](const QByteArray&) { return TestHttpServer::page(cachePageFixture(host)); };
-        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", host.toUtf8());
-        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
+        const ServiceScope site(LocalServices::kCacheSite, host.toUtf8());
 
         // Rated, so that selecting it starts no lookup of the listed copy.
         const GeocacheRef original = undetailedCache();

@@ -2,6 +2,7 @@
 #include "TestHttpServer.h"
 #include "common/FuzzDriver.h"
 #include "common/FuzzSupport.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/core/WebInfo.h"
 #include "records/Global_variables.h"
@@ -40,8 +41,7 @@ private slots:
         QVERIFY(gv::theDatabase->isConnected());
         TestHttpServer server;
         QVERIFY(server.listen());
-        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", server.host().toUtf8());
+        const ServiceScope site(LocalServices::kCacheSite, server.host().toUtf8());
         // The inputs hold the site's host as a placeholder, put in when the
         // page is served: each process's server has a port of its own.
         const QByteArray hostPlaceholder = "{{HOST}}";
@@ -143,7 +143,6 @@ private slots:
             }
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         });
-        qputenv("TRAILVAULT_CACHE_SITE", savedSite);
         gv::theDatabase.reset();
     }
 };

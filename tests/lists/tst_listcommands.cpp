@@ -1,5 +1,6 @@
 #include "WindowFixture.h"
 #include "browser/ListCommands.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/LogWin.h"
 #include <QApplication>
@@ -7,7 +8,6 @@
 
 #include <QMenu>
 #include <memory>
-#include <QScopeGuard>
 #include <QTimer>
 
 class ListCommandsTest : public QObject {
@@ -90,9 +90,7 @@ private slots:
         QFETCH(QStringList, inUserList);
         QFETCH(QStringList, shown);
         // LOC caches have no details: their lookups stay on this machine.
-        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", "127.0.0.1:9");
-        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
+        const ServiceScope site(LocalServices::kCacheSite, LocalServices::kNowhere);
         MainWindow* w = f.w;
         w->newCachList();
         f.add("GCA", {"1"});

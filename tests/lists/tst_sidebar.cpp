@@ -1,11 +1,11 @@
 #include "WindowFixture.h"
 #include "browser/core/CacheListTable.h"
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/WindowTimer.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QUrl>
 
 namespace gv = Global_variables;
@@ -295,9 +295,7 @@ private slots:
     void droppedFilesGoToTheRowsList()
     {
         // LOC caches have no details: their lookups stay on this machine.
-        const QByteArray savedSite = qgetenv("TRAILVAULT_CACHE_SITE");
-        qputenv("TRAILVAULT_CACHE_SITE", "127.0.0.1:9");
-        const auto restoreSite = qScopeGuard([&] { qputenv("TRAILVAULT_CACHE_SITE", savedSite); });
+        const ServiceScope site(LocalServices::kCacheSite, LocalServices::kNowhere);
         MainWindow* w = f.w;
         w->newCachList();
         const QStringList files = {f.dropFile("Hikes.GPX"), f.dropFile("more.loc"), f.dropFile("readme.txt")};

@@ -1,3 +1,4 @@
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "lists/KeyChords.h"
 #include "lists/WindowFixture.h"
@@ -13,7 +14,7 @@ class MapKeysTest : public QObject {
     Q_OBJECT
     WindowFixture f;
     std::unique_ptr<MapTestServer> server;
-    QByteArray oldService;
+    std::unique_ptr<ServiceScope> service;
 
 private slots:
     void init()
@@ -21,14 +22,13 @@ private slots:
         server = std::make_unique<MapTestServer>();
         QVERIFY(server->listen());
         server->responder = [](const QByteArray&) { return QByteArray("HTTP/1.0 404 X\r\n\r\n"); };
-        oldService = qgetenv("TRAILVAULT_MAP_SERVICE");
-        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
+        service = std::make_unique<ServiceScope>(LocalServices::kMapService, server->host().toUtf8());
         f.start();
     }
     void cleanup()
     {
         f.stop();
-        qputenv("TRAILVAULT_MAP_SERVICE", oldService);
+        service.reset();
         server.reset();
     }
 

@@ -56,12 +56,9 @@ private slots:
 
     void serviceSettingsComeFromTheEnvironment()
     {
-        const ServiceScope keepSite(LocalServices::kCacheSite);
-        const QByteArray oldHost = qgetenv("TRAILVAULT_MAP_SERVICE");
-        const QByteArray oldKey = qgetenv("TRAILVAULT_MAP_KEY");
-        qunsetenv("TRAILVAULT_CACHE_SITE");
-        qunsetenv("TRAILVAULT_MAP_SERVICE");
-        qunsetenv("TRAILVAULT_MAP_KEY");
+        const ServiceScope noSite(LocalServices::kCacheSite, ServiceScope::Unset);
+        const ServiceScope noService(LocalServices::kMapService, ServiceScope::Unset);
+        const ServiceScope noKey(LocalServices::kMapKey, ServiceScope::Unset);
         QCOMPARE(ServiceHosts::cacheDetailsAddress(QStringLiteral("GC1A2B")),
                  QStringLiteral("http://www.geocaching.com/seek/cache_details.aspx?wp=GC1A2B"));
         QVERIFY(!ServiceHosts::mapServiceHost().isEmpty());
@@ -73,12 +70,6 @@ private slots:
         qputenv("TRAILVAULT_MAP_KEY", "mykey");
         QCOMPARE(ServiceHosts::mapServiceHost(), QStringLiteral("127.0.0.1:8099"));
         QCOMPARE(ServiceHosts::mapServiceKey(), QStringLiteral("mykey"));
-        qputenv("TRAILVAULT_MAP_SERVICE", oldHost);
-        qputenv("TRAILVAULT_MAP_KEY", oldKey);
-        if (oldHost.isEmpty())
-            qunsetenv("TRAILVAULT_MAP_SERVICE");
-        if (oldKey.isEmpty())
-            qunsetenv("TRAILVAULT_MAP_KEY");
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "common/WindowProbe.h"
 #include "export/core/CacheGathering.h"
@@ -63,7 +64,7 @@ class MapSeamTest : public QObject {
     std::unique_ptr<MapTestServer> server;
     ManualClock clock;
     std::unique_ptr<FakeMainWindow> fake;
-    QByteArray oldService;
+    std::unique_ptr<ServiceScope> service;
 
     mapWin* openMap()
     {
@@ -78,8 +79,7 @@ private slots:
         server = std::make_unique<MapTestServer>();
         QVERIFY(server->listen());
         server->responder = [](const QByteArray&) { return QByteArray("HTTP/1.0 404 X\r\n\r\n"); };
-        oldService = qgetenv("TRAILVAULT_MAP_SERVICE");
-        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
+        service = std::make_unique<ServiceScope>(LocalServices::kMapService, server->host().toUtf8());
         mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
         clock.now = 1000;
         Clock::install(&clock);
@@ -98,7 +98,7 @@ private slots:
         Global_variables::regions.clear();
         Clock::install(nullptr);
         mapWin::keyboardModifiers = nullptr;
-        qputenv("TRAILVAULT_MAP_SERVICE", oldService);
+        service.reset();
         server.reset();
     }
 

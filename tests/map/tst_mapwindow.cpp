@@ -1,3 +1,4 @@
+#include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "lists/WindowFixture.h"
 #include "map/MapTestServer.h"
@@ -28,7 +29,8 @@ class MapWindowTest : public QObject {
     WindowFixture f;
     std::unique_ptr<MapTestServer> server;
     ManualClock clock;
-    QByteArray oldService, oldKey;
+    std::unique_ptr<ServiceScope> service;
+    std::unique_ptr<ServiceScope> key;
 
     static QByteArray png(const QColor& colour)
     {
@@ -64,10 +66,8 @@ private slots:
     {
         server = std::make_unique<MapTestServer>();
         QVERIFY(server->listen());
-        oldService = qgetenv("TRAILVAULT_MAP_SERVICE");
-        oldKey = qgetenv("TRAILVAULT_MAP_KEY");
-        qputenv("TRAILVAULT_MAP_SERVICE", server->host().toUtf8());
-        qputenv("TRAILVAULT_MAP_KEY", "test-key_1");
+        service = std::make_unique<ServiceScope>(LocalServices::kMapService, server->host().toUtf8());
+        key = std::make_unique<ServiceScope>(LocalServices::kMapKey, "test-key_1");
         const QByteArray red = png(Qt::red);
         server->responder = [red](const QByteArray&) { return reply(red); };
         mapWin::keyboardModifiers = [] { return Qt::KeyboardModifiers(); };
@@ -80,8 +80,8 @@ private slots:
         f.stop();
         Clock::install(nullptr);
         mapWin::keyboardModifiers = nullptr;
-        qputenv("TRAILVAULT_MAP_SERVICE", oldService);
-        qputenv("TRAILVAULT_MAP_KEY", oldKey);
+        key.reset();
+        service.reset();
         server.reset();
     }
 

@@ -1,3 +1,4 @@
+#include "common/EnvScope.h"
 #include "common/TestRegistry.h"
 #include "platform/Folders.h"
 
@@ -47,11 +48,9 @@ private slots:
     // which gpsbabel the GPS dialogs run).
     void environmentDoesNotMoveResources()
     {
-        qputenv("TRAILVAULT_RESOURCES", "/tmp/from-env");
-        const QString found = Folders::resourcesFolder();
-        qunsetenv("TRAILVAULT_RESOURCES");
-        QCOMPARE(found, QDir::cleanPath(QCoreApplication::applicationDirPath()
-                                        + QStringLiteral("/../Resources")));
+        const EnvScope resources("TRAILVAULT_RESOURCES", "/tmp/from-env");
+        QCOMPARE(Folders::resourcesFolder(),
+                 QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../Resources")));
     }
 };
 
