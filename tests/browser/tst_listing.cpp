@@ -1,7 +1,7 @@
-#include "BrowserLibrary.h"
 #include "browser/core/CacheListing.h"
 #include "browser/core/ListQuery.h"
 #include "browser/core/Listing.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 
@@ -11,7 +11,7 @@
 // the same order, the same texts in the list, the same caches once made.
 class ListingTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<BrowserLibrary> lib;
+    std::unique_ptr<TestLibrary> lib;
 
     // Rows whose stored values are awkward to read: texts beyond the Basic
     // Multilingual Plane, no value, numbers where texts belong and texts
@@ -45,11 +45,10 @@ class ListingTest : public QObject {
 private slots:
     void init()
     {
-        lib = std::make_unique<BrowserLibrary>();
-        lib->create();
+        lib = std::make_unique<TestLibrary>();
         insertTrickyRows();
     }
-    void cleanup() { lib->destroy(); }
+    void cleanup() { lib.reset(); }
 
     void showsWhatTheCachesShow_data()
     {

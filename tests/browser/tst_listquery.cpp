@@ -1,7 +1,7 @@
-#include "BrowserLibrary.h"
 #include "browser/core/CacheListing.h"
 #include "browser/core/ListQuery.h"
 #include "browser/core/PositionText.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 #include <QTest>
@@ -33,20 +33,15 @@ QStringList listedCodes(Database& db, const ListQuery::Input& in)
 
 class ListQueryTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<BrowserLibrary> lib;
+    std::unique_ptr<TestLibrary> lib;
 
 private slots:
     void initTestCase()
     {
-        lib = std::make_unique<BrowserLibrary>();
-        lib->create();
+        lib = std::make_unique<TestLibrary>();
         lib->insertFixture();
     }
-    void cleanupTestCase()
-    {
-        lib->destroy();
-        lib.reset();
-    }
+    void cleanupTestCase() { lib.reset(); }
 
     void listsTheExpectedCaches_data()
     {
@@ -251,16 +246,16 @@ private slots:
 
     void brokenLibraryReportsTheError()
     {
-        BrowserLibrary broken;
-        broken.create();
-        QVERIFY(broken.db().execute(QStringLiteral("DROP TABLE geocaches")));
-        CacheListing::QueryResult r = CacheListing::runQuery(broken.db(), ListQuery::Input());
-        QVERIFY(!r.ok);
-        QVERIFY(r.errorText.startsWith(QStringLiteral("Error ")));
-        QVERIFY(r.errorText.contains(QStringLiteral("geocaches")));
-        broken.destroy();
+        {
+            TestLibrary broken;
+            QVERIFY(broken.db().execute(QStringLiteral("DROP TABLE geocaches")));
+            CacheListing::QueryResult r = CacheListing::runQuery(broken.db(), ListQuery::Input());
+            QVERIFY(!r.ok);
+            QVERIFY(r.errorText.startsWith(QStringLiteral("Error ")));
+            QVERIFY(r.errorText.contains(QStringLiteral("geocaches")));
+        }
         // Put the shared library back for the other tests.
-        lib->create();
+        lib->open();
     }
 };
 

@@ -1,6 +1,6 @@
-#include "BrowserLibrary.h"
 #include "app/Pictures.h"
 #include "app/ShellFixture.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "common/ZoneScope.h"
 #include "mainwindow/CacheListModel.h"

@@ -1,6 +1,6 @@
 #include "ExportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
-#include "import/ImportTestSupport.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -274,7 +274,8 @@ void GpxWriterTest::hostileTexts()
 
 void GpxWriterTest::roundTripThroughImporter()
 {
-    ImportTest::Library lib;
+    TestLibrary lib;
+    RecordingCacheHost host;
     QTemporaryDir dir;
     const QString path = dir.filePath("round.gpx");
     const GeocacheRef original = fullCache();
@@ -347,7 +348,8 @@ void GpxWriterTest::importedFilesExportCleanly_data()
 void GpxWriterTest::importedFilesExportCleanly()
 {
     QFETCH(QString, source);
-    ImportTest::Library lib;
+    TestLibrary lib;
+    RecordingCacheHost host;
     QVERIFY(lib.importFile(ImportFrame::Format::Gpx, source).inserted > 0);
     const QList<GeocacheRef> caches = CacheRows::readAll(lib.db().select("SELECT rowid, * FROM geocaches"));
     QTemporaryDir dir;

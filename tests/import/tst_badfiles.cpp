@@ -1,10 +1,9 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
-using namespace ImportTest;
 using Format = ImportFrame::Format;
 using Status = ImportFrame::Result::Status;
 
@@ -47,7 +46,7 @@ class BadFilesTest : public QObject {
 
     // Every column but the list memberships (an import empties "Last
     // Import") of the rows stored before the import.
-    static QString storedBefore(Library& lib, int rows)
+    static QString storedBefore(TestLibrary& lib, int rows)
     {
         const RecordSet rs = lib.db().select(QStringLiteral("SELECT * FROM geocaches WHERE rowid <= ? ORDER BY rowid"), {rows});
         QString s;
@@ -111,7 +110,8 @@ private slots:
         QFETCH(bool, truncated);
         QFETCH(QString, name);
 
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Loc, dataFile("caches.loc"));
         const QString before = storedBefore(lib, 4);
 
@@ -150,7 +150,8 @@ private slots:
     // quotes and euro sign (0x80-0x9F) are read as such, not as control codes.
     void windows1252File()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QByteArray text = latin1();
         QVERIFY(text.contains("Z\xFCrich"));
         text.replace("Z\xFCrich", "\x93Z\xFCrich\x94 \x80");
@@ -165,7 +166,8 @@ private slots:
     // run on into the logs that follow.
     void selfClosingElements()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QByteArray pq = pocketQuery();
         pq.replace("<groundspeak:type>Traditional Cache</groundspeak:type>", "<groundspeak:type />");
         pq.replace("<type>Geocache|Traditional Cache</type>", "<type>Geocache</type>");
@@ -185,7 +187,8 @@ private slots:
     // A description of several megabytes is stored whole, in linear time.
     void hugeDescription()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QByteArray big;
         big.reserve(6 * 1024 * 1024);
         while (big.size() < 6 * 1024 * 1024)
@@ -221,7 +224,8 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(int, waypoints);
         QFETCH(bool, truncated);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
         const QString before = storedBefore(lib, 3);
         const auto result = lib.importLoc(text, CacheIntake::Ignore);
@@ -236,7 +240,8 @@ private slots:
     // No file, a missing file, a folder: nothing but the policy changes.
     void unreadableFiles()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
         const QString before = lib.snapshot();
         ScriptedView view;

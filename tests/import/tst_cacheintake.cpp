@@ -1,17 +1,15 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "records/WallClock.h"
 
 #include <QTest>
-
-using namespace ImportTest;
 
 // addCache on its own: the lookup, the question asked once, what each
 // answer hands back.
 class CacheIntakeTest : public QObject {
     Q_OBJECT
 
-    static void storeFound(Library& lib, const QString& code, bool found)
+    static void storeFound(TestLibrary& lib, const QString& code, bool found)
     {
         auto cache = std::make_shared<Geocache>(QStringLiteral("Stored"), code, 3, 2.0, 2.5);
         cache->setFound(found);
@@ -28,7 +26,8 @@ class CacheIntakeTest : public QObject {
 private slots:
     void newCode()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QList<GeocacheRef> taken;
         CacheIntake intake(lib.duplicatesOption, lib.importOption, [] { return 1; },
                            [&](const GeocacheRef& c) { taken << c; });
@@ -48,7 +47,8 @@ private slots:
     // The question comes once, after a beep; its answer holds afterwards.
     void askedOnce()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         storeFound(lib, QStringLiteral("GC1"), true);
         storeFound(lib, QStringLiteral("GC2"), false);
         QList<GeocacheRef> taken;
@@ -76,7 +76,8 @@ private slots:
     void replaceCarriesFourValues()
     {
         QFETCH(bool, found);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         storeFound(lib, QStringLiteral("GC1"), found);
         CacheIntake intake = lib.intake(CacheIntake::Replace);
         const GeocacheRef c = intake.addCache(QStringLiteral("New"), QStringLiteral("GC1"), 1, 4.0, 5.0);
@@ -95,12 +96,13 @@ private slots:
         QVERIFY(c->logs.isEmpty());
         QVERIFY(!c->theTravelBug);
         QVERIFY(c->type.isEmpty());
-        QVERIFY(lib.host.queued.isEmpty());
+        QVERIFY(host.queued.isEmpty());
     }
 
     void updateReturnsStoredCache()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         storeFound(lib, QStringLiteral("GC1"), true);
         CacheIntake intake = lib.intake(CacheIntake::Update);
         const GeocacheRef c = intake.addCache(QStringLiteral("New"), QStringLiteral("GC1"), 1, 4.0, 5.0);
@@ -116,7 +118,8 @@ private slots:
     // A library that cannot be read: the waypoint is skipped, not doubled.
     void failedLookupSkips()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.db().close();
         CacheIntake intake = lib.intake();
         QVERIFY(!intake.addCache(QString(), QStringLiteral("GC1"), 0, 0, 0));

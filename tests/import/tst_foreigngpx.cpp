@@ -1,10 +1,9 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "export/core/GpxWriter.h"
 
 #include <QTest>
 
-using namespace ImportTest;
 using Format = ImportFrame::Format;
 
 namespace {
@@ -144,7 +143,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, key);
         QFETCH(QString, expected);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         const auto result = lib.importFile(Format::Gpx, dataFile(file.toUtf8().constData()));
         QCOMPARE(result.status, ImportFrame::Result::Imported);
         const GeocacheRef c = lib.stored(code);
@@ -160,7 +160,8 @@ private slots:
         QTemporaryDir dir;
         const QString exported = dir.filePath(QStringLiteral("big.gpx"));
         {
-            Library lib;
+            TestLibrary lib;
+            RecordingCacheHost host;
             lib.importFile(Format::Gpx, dataFile("big_ids.gpx"));
             const RecordSet rs = lib.db().select(
                 QStringLiteral("SELECT id, owner_id, typeof(owner_id) FROM geocaches WHERE gccode = 'GCBIG01'"));
@@ -183,7 +184,8 @@ private slots:
         }
         QCOMPARE(written.count("<groundspeak:log id=\"2147483647\">"), 3);
         QCOMPARE(written.count("<groundspeak:finder id=\"2147483647\">"), 2);
-        Library again;
+        TestLibrary again;
+        RecordingCacheHost host;
         again.importFile(Format::Gpx, exported);
         const GeocacheRef back = again.stored(QStringLiteral("GCBIG01"));
         QVERIFY(back);
@@ -202,7 +204,8 @@ private slots:
         QTemporaryDir dir;
         const QString exported = dir.filePath(QStringLiteral("signed.gpx"));
         {
-            Library lib;
+            TestLibrary lib;
+            RecordingCacheHost host;
             const auto result = lib.importFile(Format::Gpx, dataFile("negative_ids.gpx"));
             QCOMPARE(result.status, ImportFrame::Result::Imported);
             ExportOptions options;

@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "import/core/GpxReader.h"
 #include "import/core/ImportGuard.h"
@@ -6,7 +6,6 @@
 
 #include <QTest>
 
-using namespace ImportTest;
 using Format = ImportFrame::Format;
 
 // GPX files into a real library: every field of a pocket query and of the
@@ -23,7 +22,8 @@ class GpxImportTest : public QObject {
 private slots:
     void pocketQueryFields()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
         QCOMPARE(result.status, ImportFrame::Result::Imported);
         QCOMPARE(result.waypoints, 4);
@@ -117,15 +117,16 @@ private slots:
         QCOMPARE(p->name, QStringLiteral("Parking Area"));
 
         // Only the caches without difficulty and terrain wait for a lookup.
-        QCOMPARE(lib.host.queued.size(), 2);
-        QCOMPARE(lib.host.count(QStringLiteral("GC3C4D5")), 1);
-        QCOMPARE(lib.host.count(QStringLiteral("GCPK1A2B3")), 1);
+        QCOMPARE(host.queued.size(), 2);
+        QCOMPARE(host.count(QStringLiteral("GC3C4D5")), 1);
+        QCOMPARE(host.count(QStringLiteral("GCPK1A2B3")), 1);
         QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
     }
 
     void gpsDownload()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         const auto result = lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
         QCOMPARE(result.inserted, 3);
         const GeocacheRef a = lib.stored(QStringLiteral("GC1A2B3"));
@@ -137,14 +138,15 @@ private slots:
         QCOMPARE(a->type, QString());
         QVERIFY(!lib.stored(QStringLiteral("GC77"))->getFound());
         QVERIFY(lib.stored(QStringLiteral("GCWPT01")));
-        QCOMPARE(lib.host.queued.size(), 3);
+        QCOMPARE(host.queued.size(), 3);
     }
 
     // A GPS download answered "Update" takes only the found flag and the
     // position of the stored caches.
     void gpsDownloadUpdatesFoundFlag()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
         lib.importFile(Format::Gpx, dataFile("gps_download.gpx"), CacheIntake::Update);
         QCOMPARE(lib.questions, 1);
@@ -202,7 +204,8 @@ private slots:
     void duplicates()
     {
         QFETCH(int, answer);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.db().execute(QStringLiteral("INSERT INTO cachelist(id, name) VALUES (3, 'TGlzdA==')"));
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
 
@@ -293,7 +296,8 @@ private slots:
         QFETCH(int, id);
         QFETCH(QString, ref);
         QFETCH(QString, name);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
         QCOMPARE(lib.stored(QStringLiteral("GC1A2B3"))->theTravelBug->id, 9001);
 
@@ -310,7 +314,7 @@ private slots:
         lib.importGpx(gpx.toUtf8(), answer);
         QVERIFY(!lib.db().inTransaction());
 
-        Database file(lib.dir.filePath(QStringLiteral("Library.rsd")));
+        Database file(lib.path());
         QVERIFY(file.connect());
         const RecordSet rs = file.select(QStringLiteral(
             "SELECT travelbugid, travelbugref, travelbugname FROM geocaches WHERE gccode = 'GC1A2B3'"));
@@ -345,7 +349,8 @@ private slots:
         };
         const QString gpx = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\">")
                             + wpt("First") + wpt("Second") + QStringLiteral("</gpx>\n");
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         const auto result = lib.importGpx(gpx.toUtf8(), answer);
         QCOMPARE(lib.questions, 1);
         QCOMPARE(result.inserted, 1);
@@ -360,22 +365,24 @@ private slots:
     void replacedCopyIsNotQueued()
     {
         for (const int answer : {int(CacheIntake::Replace), int(CacheIntake::Update)}) {
-            Library lib;
+            TestLibrary lib;
+            RecordingCacheHost host;
             lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
             ListMembership::removeFromRows(lib.db(), QStringLiteral("0"),
                                            ListMembership::memberRows(lib.db(), QStringLiteral("0")).values());
-            lib.host.queued.clear();
+            host.queued.clear();
             lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), answer);
             const int expected = answer == CacheIntake::Replace ? 1 : 2;
-            QCOMPARE(lib.host.count(QStringLiteral("GC3C4D5")), expected);
-            for (const GeocacheRef& queued : lib.host.queued)
+            QCOMPARE(host.count(QStringLiteral("GC3C4D5")), expected);
+            for (const GeocacheRef& queued : host.queued)
                 QCOMPARE(queued->cacheList.contains(QStringLiteral("0")), true);
         }
     }
 
     void intoUserList()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QStringLiteral("3"));
         QCOMPARE(lib.stored(QStringLiteral("GC1A2B3"))->cacheList,
                  (QStringList{QStringLiteral("3"), QStringLiteral("0")}));
@@ -385,7 +392,8 @@ private slots:
     // A cancel keeps and commits what was read; "Last Import" is exactly that.
     void cancelKeepsWhatWasRead()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         ScriptedView view;
         view.cancelAfter = 2;
         const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QString(), &view);
@@ -394,7 +402,7 @@ private slots:
         QVERIFY(!lib.db().inTransaction());
 
         // Another connection sees the committed rows.
-        Database other(lib.dir.filePath(QStringLiteral("Library.rsd")));
+        Database other(lib.path());
         QVERIFY(other.connect());
         const RecordSet rs = other.select(QStringLiteral("SELECT gccode FROM geocaches ORDER BY rowid"));
         QCOMPARE(rs.rowCount(), 2);
@@ -410,7 +418,8 @@ private slots:
 
     void progress()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         ScriptedView view;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), 1, QString(), &view);
         QCOMPARE(view.shown, 1);
@@ -425,7 +434,8 @@ private slots:
     // stored and committed.
     void errorReportedOnceAfterLoop()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QVERIFY(lib.db().execute(QStringLiteral(
             "CREATE TRIGGER refuse1 BEFORE INSERT ON geocaches WHEN NEW.gccode = 'GC2B3C4' "
             "BEGIN SELECT RAISE(ABORT, 'refused GC2B3C4'); END")));
@@ -448,7 +458,8 @@ private slots:
     // import without a transaction.
     void commitFromOutside()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("gps_download.gpx"));
         bool inTransactionAfter = false;
         CacheIntake intake(lib.duplicatesOption, lib.importOption, [&] {
@@ -456,7 +467,7 @@ private slots:
             return 1;
         });
         struct Watch : ScriptedView {
-            Library* lib = nullptr;
+            TestLibrary* lib = nullptr;
             bool* seen = nullptr;
             bool waypointDone(qint64 p, qint64 l) override
             {
@@ -476,7 +487,8 @@ private slots:
     // An import never starts inside another (nor from its question).
     void noReentry()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
         const QString before = lib.snapshot();
         {

@@ -1,8 +1,8 @@
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "common/WindowProbe.h"
 #include "export/core/CacheGathering.h"
 #include "import/DuplicateQuestion.h"
-#include "import/ImportTestSupport.h"
 #include "import/Importer.h"
 #include "import/addWin.h"
 #include "import/core/ImportGuard.h"
@@ -12,8 +12,6 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
-
-using namespace ImportTest;
 
 namespace {
 
@@ -60,14 +58,16 @@ public:
 class ImporterSeamTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Library> lib;
+    std::unique_ptr<TestLibrary> lib;
+    std::unique_ptr<RecordingCacheHost> host;
     std::unique_ptr<FakeMainWindow> window;
     FixedAnswer question;
 
 private slots:
     void init()
     {
-        lib = std::make_unique<Library>();
+        lib = std::make_unique<TestLibrary>();
+        host = std::make_unique<RecordingCacheHost>();
         window = std::make_unique<FakeMainWindow>();
         MainWindowInterface::install(window.get());
         question = FixedAnswer();
@@ -81,6 +81,7 @@ private slots:
         DuplicateQuestion::install(nullptr);
         MainWindowInterface::install(nullptr);
         window.reset();
+        host.reset();
         lib.reset();
     }
 
@@ -104,7 +105,7 @@ private slots:
         QCOMPARE(lib->members(QStringLiteral("7")), QStringList{QStringLiteral("GC9ZZ9")});
         QCOMPARE(lib->members(QStringLiteral("0")), QStringList{QStringLiteral("GC9ZZ9")});
         QCOMPARE(lib->stored(QStringLiteral("GC9ZZ9"))->latitude, 47.5);
-        QCOMPARE(lib->host.count(QStringLiteral("GC9ZZ9")), 1);
+        QCOMPARE(host->count(QStringLiteral("GC9ZZ9")), 1);
         QCOMPARE(window->listUpdates, 1);
         QVERIFY(!addWin::existing());
         QVERIFY(!mainWindowOpen());

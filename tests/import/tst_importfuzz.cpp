@@ -1,12 +1,11 @@
-#include "ImportTestSupport.h"
 #include "common/CacheCompare.h"
 #include "common/FuzzDriver.h"
 #include "common/FuzzSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 #include <QTest>
 
-using namespace ImportTest;
 using Format = ImportFrame::Format;
 
 namespace {
@@ -72,7 +71,7 @@ private slots:
 
         const QByteArray original = readData(file.toUtf8().constData());
         const qsizetype firstWaypointEnd = original.indexOf(firstEnd) + firstEnd.size();
-        const auto importBytes = [format](Library& lib, const QByteArray& bytes) {
+        const auto importBytes = [format](TestLibrary& lib, const QByteArray& bytes) {
             const QString path = lib.dir.filePath(QStringLiteral("damaged"));
             QFile out(path);
             if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
@@ -84,7 +83,8 @@ private slots:
         // The first cache as the whole file gives it.
         GeocacheRef whole;
         {
-            Library lib;
+            TestLibrary lib;
+            RecordingCacheHost host;
             QCOMPARE(importBytes(lib, original).status, ImportFrame::Result::Imported);
             whole = lib.stored(code);
         }
@@ -110,7 +110,8 @@ private slots:
         run.mustReach = {{"first cache compared", 50}};
         Fuzz::drive(this, run, [&](const Fuzz::Input& input) {
             const QByteArray& label = input.label;
-            Library lib;
+            TestLibrary lib;
+            RecordingCacheHost host;
             const ImportFrame::Result result = importBytes(lib, input.bytes);
             QVERIFY2(result.status == ImportFrame::Result::Imported, label.constData());
             QVERIFY2(result.errorText.isEmpty(), qPrintable(label + ": " + result.errorText.toUtf8()));

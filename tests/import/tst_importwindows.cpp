@@ -1,6 +1,6 @@
-#include "ImportTestSupport.h"
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "import/DuplicateQuestion.h"
 #include "import/ProgressWin.h"
@@ -16,8 +16,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
-
-using ImportTest::dataFile;
 
 namespace {
 

@@ -1,23 +1,21 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "import/core/ListMembership.h"
 
 #include <QTest>
-
-using namespace ImportTest;
 
 // Taking a list out of its members' rows: only that id goes, and members
 // without details are handed to the lookup again.
 class ListMembershipTest : public QObject {
     Q_OBJECT
 
-    static void store(Library& lib, const QString& code, const QString& lists, double difficulty = 1)
+    static void store(TestLibrary& lib, const QString& code, const QString& lists, double difficulty = 1)
     {
         auto cache = std::make_shared<Geocache>(code, code, 0, difficulty, difficulty);
         cache->cacheList = CacheRows::parseListMembership(lists);
         QVERIFY(lib.db().insertRecord(QStringLiteral("geocaches"), cache->write()));
     }
-    static QString listsOf(Library& lib, const QString& code)
+    static QString listsOf(TestLibrary& lib, const QString& code)
     {
         return lib.db().select(QStringLiteral("SELECT cachelist FROM geocaches WHERE gccode = ?"), {code}).asText(0, 0);
     }
@@ -41,7 +39,8 @@ private slots:
         QFETCH(QString, listId);
         QFETCH(QString, before);
         QFETCH(QString, after);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         store(lib, QStringLiteral("GC1"), before);
         store(lib, QStringLiteral("GC2"), QStringLiteral(",7,"));
         const QSet<qint64> members = ListMembership::memberRows(lib.db(), listId);
@@ -55,27 +54,29 @@ private slots:
     // membership as it is after the change.
     void membersWithoutDetailsAreQueued()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         store(lib, QStringLiteral("GC1"), QStringLiteral(",0,"), 0);
         store(lib, QStringLiteral("GC2"), QStringLiteral(",0,"), 2);
         ListMembership::removeFromRows(lib.db(), QStringLiteral("0"), {1, 2});
-        QCOMPARE(lib.host.queued.size(), 1);
-        QCOMPARE(lib.host.queued.first()->gccode, QStringLiteral("GC1"));
-        QVERIFY(lib.host.queued.first()->cacheList.isEmpty());
+        QCOMPARE(host.queued.size(), 1);
+        QCOMPARE(host.queued.first()->gccode, QStringLiteral("GC1"));
+        QVERIFY(host.queued.first()->cacheList.isEmpty());
     }
 
     // An import takes its former members out of "Last Import" at its end;
     // those it does not write go to the lookup again when they lack details.
     void importEmptiesLastImport()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(ImportFrame::Format::Loc, dataFile("caches.loc"));
-        lib.host.queued.clear();
+        host.queued.clear();
         lib.importFile(ImportFrame::Format::Gpx, dataFile("gps_download.gpx"));
         QCOMPARE(lib.members(QStringLiteral("0")).size(), 3);
         QCOMPARE(lib.stored(QStringLiteral("GC1A37"))->cacheList, QStringList());
-        QCOMPARE(lib.host.count(QStringLiteral("GC1A37")), 1);
-        for (const GeocacheRef& c : lib.host.queued)
+        QCOMPARE(host.count(QStringLiteral("GC1A37")), 1);
+        for (const GeocacheRef& c : host.queued)
             if (c->gccode == QStringLiteral("GC1A37"))
                 QVERIFY(c->cacheList.isEmpty());
     }

@@ -1,11 +1,10 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "import/core/LocReader.h"
 
 #include <QTest>
 
-using namespace ImportTest;
 using Format = ImportFrame::Format;
 
 // LOC files: the name text and its split into name and owner, the fields a
@@ -41,7 +40,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, name);
         QFETCH(QString, owner);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         const QByteArray loc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\">\n<waypoint>\n"
                                "<name id=\"GC1A37\"><![CDATA[" + text.toUtf8() + "]]></name>\n"
                                "<coord lat=\"36.5\" lon=\"-86.5\"/>\n</waypoint>\n</loc>\n";
@@ -72,7 +72,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, name);
         QFETCH(QString, owner);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         QCOMPARE(lib.importFile(Format::Loc, dataFile("cdata_names.loc")).inserted, 7);
         const GeocacheRef stored = lib.stored(code);
         QVERIFY(stored);
@@ -102,7 +103,8 @@ private slots:
     void locFile()
     {
         const ServiceScope site(LocalServices::kCacheSite, "127.0.0.1:8080");
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         ScriptedView view;
         const auto result = lib.importFile(Format::Loc, dataFile("caches.loc"), 1, QString(), &view);
         QCOMPARE(result.status, ImportFrame::Result::Imported);
@@ -138,7 +140,7 @@ private slots:
         QCOMPARE(d->name, QString());
         QCOMPARE(d->owner, QString());
 
-        QCOMPARE(lib.host.queued.size(), 4);
+        QCOMPARE(host.queued.size(), 4);
         QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
     }
 
@@ -151,7 +153,8 @@ private slots:
     void duplicates()
     {
         QFETCH(int, answer);
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         lib.importFile(Format::Loc, dataFile("caches.loc"));
         GeocacheRef mine = lib.stored(QStringLiteral("GC1A37"));
         mine->name = QStringLiteral("Scraped name");
@@ -163,7 +166,7 @@ private slots:
         mine->notes = QStringLiteral("note");
         QVERIFY(updateCache(mine));
         lib.db().commit();
-        lib.host.queued.clear();
+        host.queued.clear();
 
         lib.importFile(Format::Loc, dataFile("caches.loc"), answer, QStringLiteral("5"));
         QCOMPARE(lib.questions, 1);
@@ -177,22 +180,23 @@ private slots:
             QCOMPARE(a->name, QStringLiteral("Old Mill"));
             QCOMPARE(a->difficulty, 0.0);
             QVERIFY(a->URL.endsWith(QStringLiteral("?wp=GC1A37")));
-            QCOMPARE(lib.host.count(QStringLiteral("GC1A37")), 1);
+            QCOMPARE(host.count(QStringLiteral("GC1A37")), 1);
         } else {
             QCOMPARE(a->name, QStringLiteral("Scraped name"));
             QCOMPARE(a->difficulty, 2.0);
             QCOMPARE(a->URL, QStringLiteral("http://elsewhere/"));
-            QCOMPARE(lib.host.count(QStringLiteral("GC1A37")), 0);  // it has its details
+            QCOMPARE(host.count(QStringLiteral("GC1A37")), 0);  // it has its details
             // Queued when its row was read; the importer adds no second
             // request, and the emptying of "Last Import" reads no stale copy
             // of a row this import writes anyway.
-            QCOMPARE(lib.host.count(QStringLiteral("GC1C2B")), 1);
+            QCOMPARE(host.count(QStringLiteral("GC1C2B")), 1);
         }
     }
 
     void cancelAfterThree()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         ScriptedView view;
         view.cancelAfter = 3;
         const auto result = lib.importFile(Format::Loc, dataFile("caches.loc"), 1, QString(), &view);

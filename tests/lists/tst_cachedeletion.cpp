@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "browser/core/CacheDeletion.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 class CacheDeletionTest : public QObject {
@@ -21,46 +21,46 @@ private slots:
     {
         QFETCH(QString, listId);
         QFETCH(QStringList, committed);
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {"1", "3", "0"});
         lib.add("GCB", {"3"});
         lib.add("GCC", {"3"});
         const QList<GeocacheRef> chosen = {lib.listed("GCA"), lib.listed("GCB")};
 
-        QVERIFY(lib.db->begin());  // a pending change is committed with them
+        QVERIFY(lib.db().begin());  // a pending change is committed with them
         lib.add("GCNEW", {});
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, chosen, listId), 2);
-        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), chosen, listId), 2);
+        QVERIFY(!lib.db().inTransaction());
         QCOMPARE(lib.committedCodes(), committed + QStringList{"GCNEW,"});
     }
 
     void deletesTheListedRowOfADuplicateCode()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCDUP", {}, 1, 1, "first");
         lib.add("GCDUP", {}, 2, 2, "second");
-        const RecordSet rs = lib.db->select("SELECT " + CacheRows::listColumns + " FROM geocaches ORDER BY rowid");
+        const RecordSet rs = lib.db().select("SELECT " + CacheRows::listColumns + " FROM geocaches ORDER BY rowid");
         const QList<GeocacheRef> both = CacheRows::readAll(rs);
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, {both.at(1)}, ""), 1);
-        const RecordSet left = lib.db->select("SELECT name FROM geocaches");
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {both.at(1)}, ""), 1);
+        const RecordSet left = lib.db().select("SELECT name FROM geocaches");
         QCOMPARE(left.rowCount(), 1);
         QCOMPARE(left.asText(0, 0), QStringLiteral("first"));
     }
 
     void nothingToDeleteStillCommits()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {});
-        QVERIFY(lib.db->begin());
+        QVERIFY(lib.db().begin());
         lib.add("GCNEW", {});
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, {}, ""), 0);
-        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {}, ""), 0);
+        QVERIFY(!lib.db().inTransaction());
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCNEW,"}));
 
         // A cache whose row is gone already deletes nothing else.
         GeocacheRef gone = lib.listed("GCA");
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, {gone}, ""), 1);
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, {gone, nullptr}, ""), 0);
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {gone}, ""), 1);
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {gone, nullptr}, ""), 0);
         QCOMPARE(lib.codes(), QStringList({"GCNEW"}));
     }
 };

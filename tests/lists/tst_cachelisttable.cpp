@@ -1,6 +1,6 @@
-#include "LibraryFixture.h"
 #include "browser/core/CacheListMembership.h"
 #include "browser/core/CacheListTable.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 using namespace CacheListTable;
@@ -34,17 +34,17 @@ class CacheListTableTest : public QObject {
 private slots:
     void newListsAreNamedAndNumbered()
     {
-        LibraryFixture lib;
-        QCOMPARE(shown(readLists(*lib.db)), QStringList());
-        QCOMPARE(newCachList(*lib.db), (CacheListRow{"1", "New Cachelist1"}));
-        QCOMPARE(newCachList(*lib.db), (CacheListRow{"2", "New Cachelist2"}));
+        TestLibrary lib;
+        QCOMPARE(shown(readLists(lib.db())), QStringList());
+        QCOMPARE(newCachList(lib.db()), (CacheListRow{"1", "New Cachelist1"}));
+        QCOMPARE(newCachList(lib.db()), (CacheListRow{"2", "New Cachelist2"}));
 
         // The name search stops at 1, the id search counts on past 1 and 2.
-        QVERIFY(renameList(*lib.db, "1", "Weekend"));
-        QCOMPARE(newCachList(*lib.db), (CacheListRow{"3", "New Cachelist1"}));
-        QCOMPARE(shown(readLists(*lib.db)),
+        QVERIFY(renameList(lib.db(), "1", "Weekend"));
+        QCOMPARE(newCachList(lib.db()), (CacheListRow{"3", "New Cachelist1"}));
+        QCOMPARE(shown(readLists(lib.db())),
                  QStringList({"1=Weekend", "2=New Cachelist2", "3=New Cachelist1"}));
-        QVERIFY(!lib.db->inTransaction());
+        QVERIFY(!lib.db().inTransaction());
     }
 
     void namesAreStoredAsTheyAre_data()
@@ -59,61 +59,61 @@ private slots:
     void namesAreStoredAsTheyAre()
     {
         QFETCH(QString, name);
-        LibraryFixture lib;
-        newCachList(*lib.db);
-        newCachList(*lib.db);
-        QVERIFY(renameList(*lib.db, "2", name));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"1=New Cachelist1", "2=" + name}));
+        TestLibrary lib;
+        newCachList(lib.db());
+        newCachList(lib.db());
+        QVERIFY(renameList(lib.db(), "2", name));
+        QCOMPARE(shown(readLists(lib.db())), QStringList({"1=New Cachelist1", "2=" + name}));
         // A name taken by the user is skipped as well.
-        QVERIFY(renameList(*lib.db, "1", "New Cachelist3"));
-        QVERIFY(renameList(*lib.db, "2", "New Cachelist1"));
-        QCOMPARE(newCachList(*lib.db), (CacheListRow{"3", "New Cachelist2"}));
+        QVERIFY(renameList(lib.db(), "1", "New Cachelist3"));
+        QVERIFY(renameList(lib.db(), "2", "New Cachelist1"));
+        QCOMPARE(newCachList(lib.db()), (CacheListRow{"3", "New Cachelist2"}));
     }
 
     void renamingAnUnknownListStoresNothing()
     {
-        LibraryFixture lib;
-        newCachList(*lib.db);
-        QVERIFY(!renameList(*lib.db, "5", "Other"));
-        QVERIFY(!renameList(*lib.db, "1\" OR \"1\"=\"1", "Other"));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"1=New Cachelist1"}));
+        TestLibrary lib;
+        newCachList(lib.db());
+        QVERIFY(!renameList(lib.db(), "5", "Other"));
+        QVERIFY(!renameList(lib.db(), "1\" OR \"1\"=\"1", "Other"));
+        QCOMPARE(shown(readLists(lib.db())), QStringList({"1=New Cachelist1"}));
     }
 
     void deletingAListEmptiesItOnly()
     {
-        LibraryFixture lib;
-        newCachList(*lib.db);
-        newCachList(*lib.db);
+        TestLibrary lib;
+        newCachList(lib.db());
+        newCachList(lib.db());
         lib.add("GCA", {"1", "2"});
         lib.add("GCB", {"2", "0"});
         lib.add("GCC", {"11"});
 
-        QVERIFY(deleteList(*lib.db, "2"));
-        QVERIFY(!lib.db->inTransaction());
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"1=New Cachelist1"}));
+        QVERIFY(deleteList(lib.db(), "2"));
+        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(shown(readLists(lib.db())), QStringList({"1=New Cachelist1"}));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,1,", "GCB,0,", "GCC,11,"}));
 
-        QVERIFY(!deleteList(*lib.db, "2"));
-        QVERIFY(!deleteList(*lib.db, ""));
+        QVERIFY(!deleteList(lib.db(), "2"));
+        QVERIFY(!deleteList(lib.db(), ""));
         QCOMPARE(lib.codes(), QStringList({"GCA", "GCB", "GCC"}));
     }
 
     void reorderedAndRenamedListsSurviveReopening()
     {
         QString path;
-        auto lib = std::make_unique<LibraryFixture>();
+        auto lib = std::make_unique<TestLibrary>();
         path = lib->path();
         for (int i = 0; i < 3; ++i)
-            newCachList(*lib->db);
+            newCachList(lib->db());
         lib->add("GCA", {"1"});
         lib->add("GCB", {"2", "3"});
         lib->add("GCC", {"3"});
-        QVERIFY(renameList(*lib->db, "2", "Sunday"));
+        QVERIFY(renameList(lib->db(), "2", "Sunday"));
 
         // The sidebar after a drag: list 3 first, then 1, then "Sunday".
-        QVERIFY(storeOrder(*lib->db, {{"3", "New Cachelist3"}, {"1", "New Cachelist1"}, {"2", "Sunday"}}));
-        QVERIFY(!lib->db->inTransaction());
-        lib->db->close();
+        QVERIFY(storeOrder(lib->db(), {{"3", "New Cachelist3"}, {"1", "New Cachelist1"}, {"2", "Sunday"}}));
+        QVERIFY(!lib->db().inTransaction());
+        lib->db().close();
 
         Database reopened(path);
         QVERIFY(reopened.connect());
@@ -138,29 +138,29 @@ private slots:
     void anOrderOfOtherListsIsRefused()
     {
         QFETCH(QList<CacheListRow>, order);
-        LibraryFixture lib;
+        TestLibrary lib;
         for (int i = 0; i < 3; ++i)
-            newCachList(*lib.db);
+            newCachList(lib.db());
         lib.add("GCA", {"1"});
         // Rewriting the rows in place would put one list over another.
-        QVERIFY(!storeOrder(*lib.db, order));
-        QCOMPARE(shown(readLists(*lib.db)),
+        QVERIFY(!storeOrder(lib.db(), order));
+        QCOMPARE(shown(readLists(lib.db())),
                  QStringList({"1=New Cachelist1", "2=New Cachelist2", "3=New Cachelist3"}));
-        QVERIFY(!lib.db->inTransaction());
+        QVERIFY(!lib.db().inTransaction());
     }
 
     void aLibraryWithoutTheTableGetsIt()
     {
         // A library upgraded from schema version 0 has no table cachelist.
-        LibraryFixture lib;
-        QVERIFY(lib.db->execute("DROP TABLE cachelist"));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"<failed>"}));
-        QVERIFY(!renameList(*lib.db, "1", "x"));
-        QVERIFY(!deleteList(*lib.db, "1"));
-        QVERIFY(storeOrder(*lib.db, {{"1", "x"}}) == false);
+        TestLibrary lib;
+        QVERIFY(lib.db().execute("DROP TABLE cachelist"));
+        QCOMPARE(shown(readLists(lib.db())), QStringList({"<failed>"}));
+        QVERIFY(!renameList(lib.db(), "1", "x"));
+        QVERIFY(!deleteList(lib.db(), "1"));
+        QVERIFY(storeOrder(lib.db(), {{"1", "x"}}) == false);
 
-        QCOMPARE(newCachList(*lib.db), (CacheListRow{"1", "New Cachelist1"}));
-        QCOMPARE(shown(readLists(*lib.db)), QStringList({"1=New Cachelist1"}));
+        QCOMPARE(newCachList(lib.db()), (CacheListRow{"1", "New Cachelist1"}));
+        QCOMPARE(shown(readLists(lib.db())), QStringList({"1=New Cachelist1"}));
     }
 
     void aLibraryThatCannotStoreListsEndsTheSearch()
@@ -169,10 +169,10 @@ private slots:
         QCOMPARE(newCachList(unconnected), std::nullopt);
 
         // Read-only: the table cannot be created.
-        LibraryFixture lib;
-        QVERIFY(lib.db->execute("DROP TABLE cachelist"));
-        QVERIFY(lib.db->execute("PRAGMA query_only = 1"));
-        QCOMPARE(newCachList(*lib.db), std::nullopt);
+        TestLibrary lib;
+        QVERIFY(lib.db().execute("DROP TABLE cachelist"));
+        QVERIFY(lib.db().execute("PRAGMA query_only = 1"));
+        QCOMPARE(newCachList(lib.db()), std::nullopt);
     }
 
     void idTexts_data()

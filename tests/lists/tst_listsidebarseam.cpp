@@ -1,8 +1,8 @@
-#include "LibraryFixture.h"
 #include "browser/ListSidebar.h"
 #include "browser/SidebarHooks.h"
 #include "browser/core/CacheDrag.h"
 #include "browser/core/CacheListTable.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "export/core/CacheGathering.h"
 #include "import/Importer.h"
@@ -43,7 +43,7 @@ private:
 // lists, and the main list's selection as the window would give it.
 class ListSidebarSeamTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<LibraryFixture> lib;
+    std::unique_ptr<TestLibrary> lib;
     std::unique_ptr<FakeMainWindow> window;
     std::unique_ptr<QTreeWidget> box;
     std::unique_ptr<QPushButton> minus;
@@ -66,9 +66,9 @@ class ListSidebarSeamTest : public QObject {
 private slots:
     void init()
     {
-        lib = std::make_unique<LibraryFixture>();
-        QVERIFY(CacheListTable::newCachList(*lib->db));
-        QVERIFY(CacheListTable::newCachList(*lib->db));
+        lib = std::make_unique<TestLibrary>();
+        QVERIFY(CacheListTable::newCachList(lib->db()));
+        QVERIFY(CacheListTable::newCachList(lib->db()));
         window = std::make_unique<FakeMainWindow>();
         MainWindowInterface::install(window.get());
         box = std::make_unique<QTreeWidget>();

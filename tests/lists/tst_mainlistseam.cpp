@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "browser/MainList.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
@@ -19,7 +19,7 @@
 // the window would give it.
 class MainListSeamTest : public QObject {
     Q_OBJECT
-    std::unique_ptr<LibraryFixture> lib;
+    std::unique_ptr<TestLibrary> lib;
     std::unique_ptr<QWidget> form;
     std::unique_ptr<WindowTimer> searchTimer;
     std::unique_ptr<MainList> list;
@@ -39,7 +39,7 @@ class MainListSeamTest : public QObject {
 private slots:
     void init()
     {
-        lib = std::make_unique<LibraryFixture>();
+        lib = std::make_unique<TestLibrary>();
         lib->add(QStringLiteral("GCA"), {QStringLiteral("1")});
         lib->add(QStringLiteral("GCB"), {QStringLiteral("1")});
         lib->add(QStringLiteral("GCC"), {});

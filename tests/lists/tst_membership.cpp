@@ -1,5 +1,5 @@
-#include "LibraryFixture.h"
 #include "browser/core/CacheListMembership.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 
 using namespace CacheListMembership;
@@ -45,67 +45,67 @@ private slots:
         QFETCH(QString, listId);
         QFETCH(QStringList, before);
         QFETCH(QStringList, after);
-        LibraryFixture lib;
+        TestLibrary lib;
         for (int i = 0; i < before.size(); ++i)
             lib.add(QStringLiteral("GC%1").arg(i), before.at(i).split(','));
-        removeAllFromCachlist(*lib.db, listId);
+        removeAllFromCachlist(lib.db(), listId);
         for (int i = 0; i < after.size(); ++i)
             QCOMPARE(lib.membership(QStringLiteral("GC%1").arg(i)), after.at(i));
     }
 
     void emptyingCommitsOnlyWhenTheListHadMembers()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {"1"});
         lib.add("GCB", {"2", "0"});
 
         // Someone's pending change shows whether a commit happened.
-        QVERIFY(lib.db->begin());
+        QVERIFY(lib.db().begin());
         lib.add("GCPENDING", {});
-        QCOMPARE(removeAllFromCachlist(*lib.db, "7"), 0);
-        QVERIFY(lib.db->inTransaction());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "7"), 0);
+        QVERIFY(lib.db().inTransaction());
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,1,", "GCB,2,0,"}));
 
-        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 1);
-        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "1"), 1);
+        QVERIFY(!lib.db().inTransaction());
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,0,", "GCPENDING,"}));
 
         // On its own it leaves no transaction behind either way.
-        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 0);
-        QVERIFY(!lib.db->inTransaction());
-        QCOMPARE(removeAllFromCachlist(*lib.db, "0"), 1);
-        QVERIFY(!lib.db->inTransaction());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "1"), 0);
+        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "0"), 1);
+        QVERIFY(!lib.db().inTransaction());
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,", "GCPENDING,"}));
     }
 
     void idsAreBoundNotSpliced()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {"1"});
-        QCOMPARE(removeAllFromCachlist(*lib.db, "1\" OR 1=1 OR \""), 0);
-        QVERIFY(!lib.db->error());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "1\" OR 1=1 OR \""), 0);
+        QVERIFY(!lib.db().error());
         QCOMPARE(lib.membership("GCA"), QStringLiteral(",1,"));
     }
 
     void emptyingQueuesCachesWithoutDetailsAgain()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         RecordingCacheHost host;
         lib.add("GCBARE", {"0"}, 0, 0);
         lib.add("GCFULL", {"0"});
-        removeAllFromCachlist(*lib.db, "0");
-        QCOMPARE(host.queued, QStringList({"GCBARE"}));
+        removeAllFromCachlist(lib.db(), "0");
+        QCOMPARE(host.codes(), QStringList({"GCBARE"}));
     }
 
     void emptyingWritesEachRowBackToItself()
     {
         // GC codes are not unique: each row keeps its own content.
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCDUP", {"1"}, 1.5, 2, "first");
         lib.add("GCDUP", {"1", "0"}, 3, 4, "second");
-        QCOMPARE(removeAllFromCachlist(*lib.db, "1"), 2);
+        QCOMPARE(removeAllFromCachlist(lib.db(), "1"), 2);
         QCOMPARE(lib.memberships("GCDUP"), QStringList({",", ",0,"}));
-        const RecordSet rs = lib.db->select("SELECT name, difficulty FROM geocaches ORDER BY rowid");
+        const RecordSet rs = lib.db().select("SELECT name, difficulty FROM geocaches ORDER BY rowid");
         QCOMPARE(rs.asText(0, 0), QStringLiteral("first"));
         QCOMPARE(rs.asText(1, 0), QStringLiteral("second"));
         QCOMPARE(rs.asDouble(1, 1), 3.0);
@@ -115,16 +115,16 @@ private slots:
     // other list keeps its members, and rows outside the list stay as they are.
     void emptyingAManyMemberListKeepsTheOtherLists()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         const QList<QStringList> kinds = {{"7"}, {"0", "7", "12"}, {"17"}, {"70", "3"}, {"3", "7"}, {}};
-        QVERIFY(lib.db->begin());
+        QVERIFY(lib.db().begin());
         for (int i = 0; i < 1500; ++i)
             QVERIFY(lib.add(QStringLiteral("GC%1").arg(i), kinds[i % kinds.size()]) >= 0);
-        QVERIFY(lib.db->commit());
-        QCOMPARE(removeAllFromCachlist(*lib.db, "7"), 750);
-        QVERIFY(!lib.db->inTransaction());
+        QVERIFY(lib.db().commit());
+        QCOMPARE(removeAllFromCachlist(lib.db(), "7"), 750);
+        QVERIFY(!lib.db().inTransaction());
         const QStringList after = {",", ",0,12,", ",17,", ",70,3,", ",3,", ","};
-        const RecordSet rs = lib.db->select("SELECT gccode, cachelist FROM geocaches ORDER BY rowid");
+        const RecordSet rs = lib.db().select("SELECT gccode, cachelist FROM geocaches ORDER BY rowid");
         QCOMPARE(rs.rowCount(), 1500);
         for (int i = 0; i < rs.rowCount(); ++i)
             QCOMPARE(rs.asText(i, 1), after[i % after.size()]);
@@ -132,14 +132,14 @@ private slots:
 
     void writeBackOfAListedCacheKeepsItsTexts()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {"1"});
         GeocacheRef g = lib.listed("GCA");
         QVERIFY(g);
         addtoCacheList(*g, "4");
-        QVERIFY(writeBack(*lib.db, g));
+        QVERIFY(writeBack(lib.db(), g));
         QCOMPARE(lib.membership("GCA"), QStringLiteral(",1,4,"));
-        const RecordSet rs = lib.db->select("SELECT rowid, * FROM geocaches");
+        const RecordSet rs = lib.db().select("SELECT rowid, * FROM geocaches");
         Geocache back;
         back.read(rs);
         QCOMPARE(back.shortdescription, QStringLiteral("short of GCA"));

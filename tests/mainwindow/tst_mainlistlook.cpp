@@ -1,7 +1,7 @@
 #include "app/Pictures.h"
 #include "app/ShellFixture.h"
 #include "browser/core/ListPaint.h"
-#include "browser/BrowserLibrary.h"
+#include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
