@@ -19,6 +19,31 @@ class GpxImportTest : public QObject {
         return QDateTime(QDate(y, mo, d), QTime(h, mi), Qt::UTC);
     }
 
+    // Every stored field of every row, logs included, a line a row: a NULL
+    // told from an empty text, the list memberships read as lists, without
+    // the list left out.
+    static QStringList storedRows(const TestLibrary& lib, const QString& leftOut = QString())
+    {
+        const RecordSet rs = lib.db().select(QStringLiteral("SELECT rowid, * FROM geocaches ORDER BY rowid"));
+        QStringList rows;
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList fields;
+            for (int c = 0; c < rs.columnCount(); ++c) {
+                const QVariant value = rs.value(r, c);
+                QString text = value.isNull() ? QStringLiteral("NULL")
+                                              : QLatin1String(value.typeName()) + QLatin1Char(' ') + value.toString();
+                if (rs.columnName(c) == QLatin1String("cachelist")) {
+                    QStringList lists = CacheRows::parseListMembership(value.toString());
+                    lists.removeAll(leftOut);
+                    text = lists.join(QLatin1Char(' '));
+                }
+                fields << rs.columnName(c) + QLatin1Char('=') + text;
+            }
+            rows << fields.join(QStringLiteral(" | "));
+        }
+        return rows;
+    }
+
 private slots:
     void pocketQueryFields()
     {
@@ -220,7 +245,8 @@ private slots:
         mine->logs.removeLast();
         QVERIFY(updateCache(mine));
         lib.db().commit();
-        const QString before = lib.snapshot();
+        // An import first empties "Last Import"; Ignore then writes nothing.
+        const QStringList kept = storedRows(lib, QStringLiteral("0"));
 
         ScriptedView view;
         const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"), answer, QString(), &view);
@@ -234,6 +260,7 @@ private slots:
         switch (answer) {
         case CacheIntake::Ignore:
             QCOMPARE(result.ignored, 4);
+            QCOMPARE(storedRows(lib), kept);
             QCOMPARE(c->name, QStringLiteral("renamed by hand"));
             QCOMPARE(c->cacheList, QStringList{QStringLiteral("3")});  // "Last Import" was emptied
             QVERIFY(lib.members(QStringLiteral("0")).isEmpty());
@@ -262,7 +289,6 @@ private slots:
             QCOMPARE(lib.members(QStringLiteral("0")).size(), 4);
             break;
         }
-        Q_UNUSED(before);
     }
 
     // What a second import leaves in the stored travel-bug columns of a
