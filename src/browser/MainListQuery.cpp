@@ -47,7 +47,7 @@ void MainList::updateList()
         // are never held at once.
         listModel()->clear();
         geocaches.clear();
-        if (!geocaches.read(*db, queryInput(m_c, m_hooks)))
+        if (!geocaches.read(*db, queryInput(m_c, m_hooks)) && !db->failureShown())
             beepAndMessage(db->errorText());
     } else {
         beepAndMessage(QStringLiteral("Error 0:No library is open"));

@@ -1,6 +1,5 @@
 #include "platform/Database.h"
 
-#include "platform/PageRunVfs.h"
 #include "platform/SqliteRows.h"
 
 #include <QCoreApplication>
@@ -335,7 +334,6 @@ bool Database::open(bool create)
         return false;
     }
 
-    PageRunVfs::install();
     QSqlDatabase db = QSqlDatabase::contains(m_connectionName)
                           ? QSqlDatabase::database(m_connectionName, false)
                           : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);

@@ -194,6 +194,12 @@ public:
     // "Error " + code + ":" + message, as failures are shown to the user.
     QString errorText() const;
 
+    // Why this object has no connection has been told to the user already
+    // (a library that could not be made): the list's queries on it stay
+    // quiet rather than add "not connected" to that message.
+    void setFailureShown() { m_failureShown = true; }
+    bool failureShown() const { return m_failureShown && !m_connected; }
+
     // How dates are stored: text "yyyy-MM-dd HH:mm:ss" in UTC; invalid: no value.
     static QVariant dateValue(const QDateTime& date);
 
@@ -222,6 +228,7 @@ private:
     bool m_connected = false;
     bool m_released = false;
     bool m_inTransaction = false;
+    bool m_failureShown = false;
     bool m_error = false;
     int m_errorCode = 0;
     QString m_errorMessage;

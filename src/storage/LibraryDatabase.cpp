@@ -76,9 +76,16 @@ bool hasNoTables(Database& db)
     return rs.isValid() && rs.asInt(0, 0) == 0;
 }
 
-void failedToCreate()
+// The one message of a library that could not be made, with the reason the
+// engine or the system gave ("Error 13:database or disk is full"). db is the
+// object left in theDatabase: what it cannot do has been said.
+void failedToCreate(Database& db, const QString& why)
 {
-    beepAndMessage(QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
+    db.setFailureShown();
+    QString text = QStringLiteral("Failed to create Library storage. Please check your disk permissions.");
+    if (!why.isEmpty())
+        text += QLatin1Char('\n') + why;
+    beepAndMessage(text);
 }
 
 // Builds the tables of a new library in one transaction (the 91 cosine rows
@@ -130,7 +137,7 @@ void createLibrary(Database& db, bool replace)
         Database made(building);
         if (!made.createDatabaseFile()) {
             removeWithJournal(building);
-            failedToCreate();
+            failedToCreate(db, made.errorText());
             return;
         }
         why = buildSchema(made);
@@ -138,6 +145,7 @@ void createLibrary(Database& db, bool replace)
     }
     if (!why.isEmpty()) {
         removeWithJournal(building);
+        db.setFailureShown();
         beepAndMessage(why);
         return;
     }
@@ -150,13 +158,14 @@ void createLibrary(Database& db, bool replace)
                             failed);
     if (failed) {
         removeWithJournal(building);
-        failedToCreate();
+        failedToCreate(db, QStringLiteral("Error %1:%2").arg(failed.value()).arg(QString::fromStdString(failed.message())));
         return;
     }
     if (!db.connect() || !LibraryDatabase::isLibrary(db)) {
+        const QString reason = db.error() ? db.errorText() : QString();
         db.close();
         removeWithJournal(path);  // the file just put in place
-        failedToCreate();
+        failedToCreate(db, reason);
     }
 }
 

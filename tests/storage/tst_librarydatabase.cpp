@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,8 +176,8 @@ private slots:
     void fileThatCannotBeCreated()
     {
         Global_variables::createDatabase(path("no/folder/Lib.rsd"));
-        QCOMPARE(m_notes.messages,
-                 QStringList("Failed to create Library storage. Please check your disk permissions."));
+        QCOMPARE(m_notes.messages, QStringList("Failed to create Library storage. Please check your disk "
+                                               "permissions.\nError 14:unable to open database file"));
         QCOMPARE(m_notes.beeps, 1);
         QVERIFY(Global_variables::theDatabase);
         QVERIFY(!Global_variables::theDatabase->isConnected());
@@ -476,11 +477,15 @@ private slots:
         }
         QCOMPARE(m_notes.beeps, 1);
         QCOMPARE(m_notes.messages.size(), 1);
-        if (engineSaysWhy)
-            QVERIFY2(m_notes.messages.first().startsWith("Error "), qPrintable(m_notes.messages.first()));
-        else
-            QCOMPARE(m_notes.messages.first(),
-                     QStringLiteral("Failed to create Library storage. Please check your disk permissions."));
+        // The engine's reason, after the storage message where the file
+        // itself could not be made.
+        const QString told = m_notes.messages.first();
+        QVERIFY2(QRegularExpression(engineSaysWhy ? "^Error \\d+:.+$"
+                                                  : "^Failed to create Library storage\\. Please check your disk "
+                                                    "permissions\\.\nError \\d+:.+$")
+                     .match(told)
+                     .hasMatch(),
+                 qPrintable(told));
         QVERIFY(Global_variables::theDatabase);
         QVERIFY(!Global_variables::theDatabase->isConnected());
         QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden), QStringList());
