@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/BlockPaths.h"
 #include "common/LocalServices.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
         std::unique_ptr<QObject> test(entry.make());
         failures += QTest::qExec(test.get(), qtestArgs);
         closeLeftWindows();
+        BlockPaths::useWidest();
     }
     return failures == 0 ? 0 : 1;
 }

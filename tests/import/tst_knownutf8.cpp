@@ -1,3 +1,4 @@
+#include "common/BlockPaths.h"
 #include "common/TestRegistry.h"
 #include "import/core/GpxReader.h"
 #include "import/core/ImportBuffer.h"
@@ -69,6 +70,9 @@ void fillFrom(const QByteArray& gpx, Filled& filled, bool withKnown)
 class KnownUtf8Test : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { BlockPaths::addRows(); }
+    void init() { BlockPaths::use(); }
+
     // The row of a cache read with its texts' bytes kept is the row of the
     // same cache read without them, byte for byte; the bytes are taken where
     // they are exactly the text's UTF-8 and passed over where they are not.
