@@ -105,8 +105,11 @@ private slots:
         Filled without;
         fillFrom(gpx, with, true);
         fillFrom(gpx, without, false);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(with.cache.longdescription, without.cache.longdescription);
         QCOMPARE(with.cache.logs.size(), 2);
+        QCOMPARE(without.cache.logs.size(), 2);
         QCOMPARE(with.cache.logs.at(0).comment, without.cache.logs.at(0).comment);
         QCOMPARE(cells(with.cache.write(&with.known)), cells(without.cache.write()));
         QCOMPARE(!with.known.longDescription.of(with.cache.longdescription).isNull(), description);
@@ -119,7 +122,11 @@ private slots:
     {
         Filled with;
         fillFrom(gpxOf("some words"), with, true);
+        if (QTest::currentTestFailed())
+            return;
         Geocache& g = with.cache;
+        QCOMPARE(g.longdescription, QStringLiteral("some words"));
+        QCOMPARE(g.logs.size(), 2);
         g.longdescription[0] = u'S';
         g.hint = QStringLiteral("another hint");
         g.logs[0].comment.append(u'!');
