@@ -50,7 +50,7 @@ private slots:
         QTest::newRow("check") << QByteArray("check");
         QTest::newRow("crash") << QByteArray("crash");
         QTest::newRow("hang") << QByteArray("hang");
-        QTest::newRow("slow start") << QByteArray("slow start");
+        QTest::newRow("slow-start") << QByteArray("slow-start");
     }
     void planted()
     {
@@ -59,7 +59,7 @@ private slots:
         QFETCH(QByteArray, ending);
         // A child that takes longer to reach its first input than a hang's
         // time, as on a crowded machine, is not taken for hanging.
-        if (ending == "slow start") {
+        if (ending == "slow-start") {
             if (qEnvironmentVariableIsSet("TV_FUZZ_CHILD"))
                 std::this_thread::sleep_for(std::chrono::seconds(3));
             ending = "hang";
@@ -75,7 +75,7 @@ private slots:
         // Under the address sanitizer, its report ends the program.
         QTest::newRow("crash") << QByteArray("crash") << "(ended by signal 11|.*a sanitizer's report)";
         QTest::newRow("hang") << QByteArray("hang") << "no end after 2 s";
-        QTest::newRow("hang after a slow start") << QByteArray("slow start") << "no end after 2 s";
+        QTest::newRow("hang after a slow start") << QByteArray("slow-start") << "no end after 2 s";
     }
     void plantedFaultsAreReported()
     {
