@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,8 @@ namespace {
 
 const char* const kChildDir = "TV_FUZZ_CHILD";
 const char* const kChildReader = "TV_FUZZ_READER";
+// The most a child may take to start, before its first progress line.
+constexpr int kStartSeconds = 120;
 
 // Where a child writes how far it got ("start N", "done N", "reached TAG"),
 // unbuffered, so that a crash loses none of it. Counts instead when the
@@ -120,13 +123,36 @@ void runChild(const Run& run, const std::function<void(const Input&)>& check, co
     g_progress = nullptr;
 }
 
+// A kept input (keep()) under the number it had in its run, so that the
+// replay's messages name it as the run's did; any other file by its name.
+Input replayedInput(const Run& run, const QString& path)
+{
+    const QRegularExpressionMatch kept =
+        QRegularExpression(QStringLiteral("-input(\\d+)\\.bin$")).match(QFileInfo(path).fileName());
+    Input input = makeInput(run, run.original, readFile(path), kept.hasMatch() ? kept.captured(1).toInt() : 0);
+    if (!kept.hasMatch())
+        input.label = run.reader + " input " + QFile::encodeName(QFileInfo(path).fileName());
+    return input;
+}
+
+// An argument as a shell reads it back.
+QString shellQuoted(const QString& arg)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+,@%-]+$"));
+    if (plain.match(arg).hasMatch())
+        return arg;
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
 void runHere(const Run& run, const std::function<void(const Input&)>& check)
 {
     QMap<QByteArray, int> reached;
     g_reachedHere = &reached;
     const QString replay = qEnvironmentVariable("TV_FUZZ_REPLAY");
     if (!replay.isEmpty()) {
-        const Input input = makeInput(run, run.original, readFile(replay), -1);
+        const Input input = replayedInput(run, replay);
         HangWatch watch(run.hangSeconds, input.label);
         check(input);
         g_reachedHere = nullptr;
@@ -220,16 +246,20 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
         QVERIFY2(child.waitForStarted(), qPrintable(child.errorString()));
 
         // A hang is no progress for hangSeconds: not the whole batch's time.
+        // The clock starts at the child's first line: until then it is
+        // starting, which on a crowded machine (and under the sanitizers)
+        // can take longer than a short hang's time.
         bool hung = false;
         qint64 progressSize = -1;
         QElapsedTimer sinceProgress;
         sinceProgress.start();
         while (!child.waitForFinished(100)) {
             const qint64 size = QFileInfo(progressPath).size();
+            const int allowed = size > 0 ? run.hangSeconds : std::max(run.hangSeconds, kStartSeconds);
             if (size != progressSize) {
                 progressSize = size;
                 sinceProgress.restart();
-            } else if (sinceProgress.elapsed() > qint64(run.hangSeconds) * 1000) {
+            } else if (sinceProgress.elapsed() > qint64(allowed) * 1000) {
                 hung = true;
                 child.kill();
                 child.waitForFinished();
@@ -250,7 +280,9 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
         }
 
         QString ending;
-        if (hung)
+        if (hung && progressSize <= 0)
+            ending = QStringLiteral("no start after %1 s").arg(std::max(run.hangSeconds, kStartSeconds));
+        else if (hung)
             ending = QStringLiteral("no end after %1 s").arg(run.hangSeconds);
         else if (child.exitStatus() == QProcess::CrashExit)
             ending = QStringLiteral("ended by ") + signalName(child.exitCode());
@@ -265,11 +297,15 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
                      run.reader.constData(), from, to - 1, output.constData());
         QString where;
         if (started >= 0 && !done.contains(started)) {
-            where = QStringLiteral("input %1: %2; the input is kept in %3")
-                        .arg(started)
-                        .arg(ending, keep(run, started, inputs.value(started)));
-            where += QStringLiteral(" (run it again: TV_FUZZ_REPLAY=<that file> %1 %2)")
-                         .arg(QCoreApplication::applicationFilePath(), arguments.join(QLatin1Char(' ')));
+            const QString kept = keep(run, started, inputs.value(started));
+            where = QStringLiteral("input %1: %2; the input is kept in %3").arg(started).arg(ending, kept);
+            if (QFileInfo::exists(kept)) {
+                QStringList command{QStringLiteral("TV_FUZZ_REPLAY=") + shellQuoted(kept),
+                                    shellQuoted(QCoreApplication::applicationFilePath())};
+                for (const QString& arg : arguments)
+                    command << shellQuoted(arg);
+                where += QStringLiteral(" (run it again: %1)").arg(command.join(QLatin1Char(' ')));
+            }
         } else {
             where = QStringLiteral("inputs %1-%2, outside the check of any one input: %3").arg(from).arg(to - 1).arg(ending);
         }

@@ -4,14 +4,16 @@
 // function in progress is run again, in child processes of the same program,
 // each on a batch of the inputs; the parent makes the inputs from the fixed
 // seed and watches. When a child ends badly (a failed check, a crash signal,
-// a sanitizer's report, or no progress within the time-out), the parent names
-// the reader, the seed and the input, keeps the input as a file in the
-// findings folder (build/fuzz-findings) and fails.
+// a sanitizer's report, or no progress within the time-out once the child
+// has started), the parent names the reader, the seed and the input, keeps
+// the input as a file in the findings folder (fuzz-findings in the build
+// tree) and fails, giving the command that replays it.
 //
 // Environment:
 //   TV_FUZZ_FINDINGS=<folder>  another findings folder
 //   TV_FUZZ_INPROCESS=1        run every input in this process (for a debugger)
 //   TV_FUZZ_REPLAY=<file>      run the check on that one input, in this process
+//                              (a kept input under its number in the run)
 
 #include <QByteArray>
 #include <QMap>

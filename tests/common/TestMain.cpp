@@ -1,4 +1,5 @@
 #include "common/TestRegistry.h"
+#include "common/BlockPaths.h"
 #include "common/LocalServices.h"
 
 #include <QApplication>
@@ -8,7 +9,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <iterator>
 #include <memory>
+
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#endif
 
 std::vector<TestRegistry::Entry>& TestRegistry::entries()
 {
@@ -34,6 +40,37 @@ static void closeLeftWindows()
             w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+#ifdef Q_OS_UNIX
+// Qt Test's crash handler stays in place after the run of a class has ended,
+// and the next class's handler keeps it as the program's own: a crash or a
+// failed assertion there would call the one from the other again and again
+// until the watchdog ended the program minutes later. Every class starts
+// with the actions the program had before the first (a sanitizer's too), so
+// that a crash in any class is reported and ends the program at once.
+class FatalSignalActions {
+public:
+    FatalSignalActions()
+    {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], nullptr, &m_saved[i]);
+    }
+    void restore() const
+    {
+        for (std::size_t i = 0; i < std::size(kSignals); ++i)
+            sigaction(kSignals[i], &m_saved[i], nullptr);
+    }
+
+private:
+    static constexpr int kSignals[] = {SIGHUP, SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                       SIGFPE, SIGSEGV, SIGPIPE, SIGTERM, SIGXCPU, SIGXFSZ, SIGSYS};
+    struct sigaction m_saved[std::size(kSignals)];
+};
+#else
+struct FatalSignalActions {
+    void restore() const {}
+};
+#endif
 
 // Usage: tst_area [ClassName ...] [-- qtest options]
 int main(int argc, char** argv)
@@ -62,13 +99,16 @@ int main(int argc, char** argv)
             only << arg;
     }
 
+    const FatalSignalActions signalActions;
     int failures = 0;
     for (const auto& entry : TestRegistry::entries()) {
         if (!only.isEmpty() && !only.contains(QLatin1String(entry.name)))
             continue;
+        signalActions.restore();
         std::unique_ptr<QObject> test(entry.make());
         failures += QTest::qExec(test.get(), qtestArgs);
         closeLeftWindows();
+        BlockPaths::useWidest();
     }
     return failures == 0 ? 0 : 1;
 }

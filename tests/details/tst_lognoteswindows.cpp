@@ -147,6 +147,7 @@ private slots:
         const GeocacheRef cache = undetailedCache();
         const GeocacheRef listed = selectStoredCache(cache);
         w->showLogs();
+        QCOMPARE(logWindows().size(), 1);
         const QString before = logWindows().first()->EditField1->toPlainText();
         listed->logs.clear();
         QCOMPARE(logWindows().first()->EditField1->toPlainText(), before);

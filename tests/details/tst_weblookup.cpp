@@ -140,11 +140,13 @@ private slots:
         QVERIFY(queued);
 
         const GeocacheRef imported = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(imported);
         imported->loadDetails();
         imported->latitude = 46.125;
         imported->longitude = 7.5;
         imported->owner = QStringLiteral("New Owner");
         imported->type = QStringLiteral("Multi-cache");
+        QCOMPARE(imported->logs.size(), 1);
         imported->logs.first().comment = QStringLiteral("moved to the bridge");
         QVERIFY(updateCache(imported));
         gv::theDatabase->commit();

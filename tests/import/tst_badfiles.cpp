@@ -175,6 +175,7 @@ private slots:
                    "<groundspeak:encoded_hints/>");
         lib.importGpx(pq);
         const GeocacheRef c = lib.stored(QStringLiteral("GC1A2B3"));
+        QVERIFY(c);
         QCOMPARE(c->type, QString());
         QCOMPARE(c->hint, QString());
         QCOMPARE(c->logs.size(), 3);

@@ -1,3 +1,4 @@
+#include "common/BlockPaths.h"
 #include "common/TestRegistry.h"
 #include "import/core/ImportBuffer.h"
 #include "import/core/ImportText.h"
@@ -76,6 +77,9 @@ class ImportTextTest : public QObject {
     }
 
 private slots:
+    void initTestCase_data() { BlockPaths::addRows(); }
+    void init() { BlockPaths::use(); }
+
     void prepareMatchesDefinition_data()
     {
         QTest::addColumn<QString>("text");

@@ -136,6 +136,7 @@ private slots:
         f.chooser.answers = {dataFile("pocketquery.gpx"), dataFile("caches.loc"),
                              dataFile("pocketquery.gpx") + QStringLiteral(".txt"), QString()};
         QVERIFY(w->_FileImport_Action());
+        QVERIFY(!f.chooser.filters.isEmpty());
         QCOMPARE(f.chooser.filters.first(),
                  QStringLiteral("Supported Formats (*.gpx *.loc);;GPX (*.gpx);;Geocache LOC (*.loc)"));
         QCOMPARE(rowCount(), 4);

@@ -1,3 +1,4 @@
+#include "common/BlockPaths.h"
 #include "common/TestRegistry.h"
 #include "import/core/GpxReader.h"
 #include "import/core/ImportBuffer.h"
@@ -69,6 +70,9 @@ void fillFrom(const QByteArray& gpx, Filled& filled, bool withKnown)
 class KnownUtf8Test : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase_data() { BlockPaths::addRows(); }
+    void init() { BlockPaths::use(); }
+
     // The row of a cache read with its texts' bytes kept is the row of the
     // same cache read without them, byte for byte; the bytes are taken where
     // they are exactly the text's UTF-8 and passed over where they are not.
@@ -101,8 +105,11 @@ private slots:
         Filled without;
         fillFrom(gpx, with, true);
         fillFrom(gpx, without, false);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(with.cache.longdescription, without.cache.longdescription);
         QCOMPARE(with.cache.logs.size(), 2);
+        QCOMPARE(without.cache.logs.size(), 2);
         QCOMPARE(with.cache.logs.at(0).comment, without.cache.logs.at(0).comment);
         QCOMPARE(cells(with.cache.write(&with.known)), cells(without.cache.write()));
         QCOMPARE(!with.known.longDescription.of(with.cache.longdescription).isNull(), description);
@@ -115,7 +122,11 @@ private slots:
     {
         Filled with;
         fillFrom(gpxOf("some words"), with, true);
+        if (QTest::currentTestFailed())
+            return;
         Geocache& g = with.cache;
+        QCOMPARE(g.longdescription, QStringLiteral("some words"));
+        QCOMPARE(g.logs.size(), 2);
         g.longdescription[0] = u'S';
         g.hint = QStringLiteral("another hint");
         g.logs[0].comment.append(u'!');

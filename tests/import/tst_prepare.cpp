@@ -1,3 +1,4 @@
+#include "common/BlockPaths.h"
 #include "common/TestRegistry.h"
 #include "import/core/ImportText.h"
 
@@ -6,7 +7,7 @@
 
 #include <memory>
 
-// The in-place preparation of a file's text, in both of its block widths,
+// The in-place preparation of a file's text, in each kind of blocks,
 // against the passes of its definition applied one after the other to a copy
 // of the bytes: the five entities ("&amp;" first, letter case ignored), the
 // numeric references, two blanks by one twice, "< ", " >", "= \"" and " =\"";
@@ -94,30 +95,30 @@ class PrepareTest : public QObject {
     }
 
     // The pass over a buffer of exactly the text's size.
-    static QByteArray prepared(const QByteArray& text, bool narrow)
+    static QByteArray prepared(const QByteArray& text)
     {
         const auto buffer = std::make_unique<char[]>(size_t(text.size()) + 1);
         memcpy(buffer.get(), text.constData(), size_t(text.size()));
-        const qsizetype n = narrow ? ImportText::prepareInPlaceNarrow(buffer.get(), text.size())
-                                   : ImportText::prepareInPlace(buffer.get(), text.size());
+        const qsizetype n = ImportText::prepareInPlace(buffer.get(), text.size());
         return QByteArray(buffer.get(), n);
     }
 
     static bool same(const QByteArray& text)
     {
         const QByteArray want = reference(text);
-        for (bool narrow : {false, true}) {
-            const QByteArray got = prepared(text, narrow);
-            if (got != want) {
-                qWarning("%s pass of \"%s\" gave \"%s\", not \"%s\"", narrow ? "narrow" : "wide", text.constData(),
-                         got.constData(), want.constData());
-                return false;
-            }
+        const QByteArray got = prepared(text);
+        if (got != want) {
+            qWarning("the pass of \"%s\" gave \"%s\", not \"%s\"", text.constData(), got.constData(),
+                     want.constData());
+            return false;
         }
         return true;
     }
 
 private slots:
+    void initTestCase_data() { BlockPaths::addRows(); }
+    void init() { BlockPaths::use(); }
+
     // A shape, with "_" standing for a run of 1 to 40 blanks, after 0 to 40
     // ordinary bytes, behind a lead that makes the output trail the input by
     // nothing, by 3 bytes and by 150, and with the text ending right after it

@@ -1,3 +1,4 @@
+#include "common/BlockPaths.h"
 #include "common/TestRegistry.h"
 #include "import/core/TagScan.h"
 #include "text/XML_Methods.h"
@@ -7,7 +8,7 @@
 #include <algorithm>
 
 // The byte search of the importers gives what the text helpers give, for
-// every position they hand back.
+// every position they hand back, in each kind of blocks.
 class TagScanTest : public QObject {
     Q_OBJECT
 
@@ -34,6 +35,9 @@ class TagScanTest : public QObject {
     }
 
 private slots:
+    void initTestCase_data() { BlockPaths::addRows(); }
+    void init() { BlockPaths::use(); }
+
     void getTagAgreesWithTextHelpers_data()
     {
         QTest::addColumn<QString>("source");

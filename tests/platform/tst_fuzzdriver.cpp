@@ -13,7 +13,8 @@
 
 // The random-input driver itself: a reader planted with a fault ends its run
 // in each way a real one could, and the run's report names the reader, the
-// seed and the input, and keeps that input where it says.
+// seed and the input, keeps that input where it says and gives the command
+// that runs the check on it again, which names it as the run did.
 class FuzzDriverTest : public QObject {
     Q_OBJECT
 
@@ -49,12 +50,20 @@ private slots:
         QTest::newRow("check") << QByteArray("check");
         QTest::newRow("crash") << QByteArray("crash");
         QTest::newRow("hang") << QByteArray("hang");
+        QTest::newRow("slow-start") << QByteArray("slow-start");
     }
     void planted()
     {
         if (!qEnvironmentVariableIsSet("TV_FUZZ_PLANTED"))
             QSKIP("run by plantedFaultsAreReported");
         QFETCH(QByteArray, ending);
+        // A child that takes longer to reach its first input than a hang's
+        // time, as on a crowded machine, is not taken for hanging.
+        if (ending == "slow-start") {
+            if (qEnvironmentVariableIsSet("TV_FUZZ_CHILD"))
+                std::this_thread::sleep_for(std::chrono::seconds(3));
+            ending = "hang";
+        }
         plantedRun(ending);
     }
 
@@ -66,6 +75,7 @@ private slots:
         // Under the address sanitizer, its report ends the program.
         QTest::newRow("crash") << QByteArray("crash") << "(ended by signal 11|.*a sanitizer's report)";
         QTest::newRow("hang") << QByteArray("hang") << "no end after 2 s";
+        QTest::newRow("hang after a slow start") << QByteArray("slow-start") << "no end after 2 s";
     }
     void plantedFaultsAreReported()
     {
@@ -91,6 +101,23 @@ private slots:
         QFile file(kept);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), QByteArray("input 3"));
+        const QStringList arguments{QStringLiteral("FuzzDriverTest"), QStringLiteral("--"),
+                                    QStringLiteral("planted:") + QString::fromLatin1(ending)};
+        QVERIFY2(output.contains(QStringLiteral("run it again: TV_FUZZ_REPLAY=%1 %2 %3")
+                                     .arg(kept, QCoreApplication::applicationFilePath(), arguments.join(u' '))),
+                 qPrintable(output));
+        if (ending != "check")
+            return;
+
+        QProcess replay;
+        env.insert(QStringLiteral("TV_FUZZ_REPLAY"), kept);
+        replay.setProcessEnvironment(env);
+        replay.setProcessChannelMode(QProcess::MergedChannels);
+        replay.start(QCoreApplication::applicationFilePath(), arguments);
+        QVERIFY(replay.waitForFinished(120000));
+        const QString replayed = QString::fromLocal8Bit(replay.readAll());
+        QVERIFY2(replay.exitStatus() == QProcess::NormalExit && replay.exitCode() != 0, qPrintable(replayed));
+        QVERIFY2(replayed.contains(QStringLiteral("planted reader input 3")), qPrintable(replayed));
     }
 };
 

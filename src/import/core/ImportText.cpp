@@ -521,8 +521,6 @@ __attribute__((target("avx2"))) qsizetype prepareWide(char* data, qsizetype size
 {
     return prepareBlocks<Lanes32>(data, size);
 }
-
-const bool kWide = Processor::hasAvx2();
 #endif
 
 bool isUtf16(const char* data, qsizetype size)
@@ -539,14 +537,9 @@ bool isUtf16(const char* data, qsizetype size)
 qsizetype prepareInPlace(char* data, qsizetype size)
 {
 #ifdef IMPORTTEXT_WIDE
-    if (kWide)
+    if (Processor::avx2Blocks())
         return prepareWide(data, size);
 #endif
-    return prepareNarrow(data, size);
-}
-
-qsizetype prepareInPlaceNarrow(char* data, qsizetype size)
-{
     return prepareNarrow(data, size);
 }
 

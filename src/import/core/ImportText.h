@@ -29,12 +29,9 @@ namespace ImportText {
 void prepare(QByteArray& text);
 void prepare(ImportBuffer& text);
 
-// The entity and blank passes on a UTF-8 text, in place; returns the new
-// length.
+// The entity and blank passes on a UTF-8 text, in place, in the blocks
+// Processor::avx2Blocks() tells; returns the new length.
 qsizetype prepareInPlace(char* data, qsizetype size);
-// The same pass in the blocks every x86-64 processor has (prepareInPlace
-// takes wider ones where the processor has them), so that tests see both.
-qsizetype prepareInPlaceNarrow(char* data, qsizetype size);
 
 // How much of [data, data + size) is well-formed UTF-8: the multi-byte
 // sequences that are, and the bytes that are not.

@@ -216,10 +216,7 @@ bool probeFindWide(const char*& p, const char* end, const char* last, const char
         p += 32;
     }
 }
-
-const bool kWide = Processor::hasAvx2();
 #endif
-
 
 }  // namespace
 
@@ -281,7 +278,7 @@ qsizetype find(Bytes s, qsizetype from, const char* needle, qsizetype needleSize
     if (needleSize >= 2) {
         const char* found = nullptr;
 #ifdef TAGSCAN_WIDE
-        if (kWide
+        if (Processor::avx2Blocks()
             && (needleSize >= 3 ? probeFindWide<3>(p, end, last, needle, needleSize, sameAt, found)
                                 : probeFindWide<2>(p, end, last, needle, needleSize, sameAt, found)))
             return found ? (found - begin) + 1 : 0;
@@ -332,7 +329,7 @@ __attribute__((target("avx2"))) const char* nextOpeningWide(const char*& p, cons
 const char* nextOpening(const char* p, const char* end)
 {
 #ifdef TAGSCAN_WIDE
-    if (kWide) {
+    if (Processor::avx2Blocks()) {
         if (const char* found = nextOpeningWide(p, end))
             return found;
     }
