@@ -15,6 +15,11 @@ constexpr char16_t kHighControls[32] = {
 
 }  // namespace
 
+char16_t character(uchar b)
+{
+    return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : char16_t(b);
+}
+
 QString toUnicode(QByteArrayView bytes)
 {
     QString s(bytes.size(), Qt::Uninitialized);

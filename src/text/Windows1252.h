@@ -11,4 +11,7 @@ namespace Windows1252 {
 
 QString toUnicode(QByteArrayView bytes);
 
+// The character of one byte.
+char16_t character(uchar byte);
+
 }  // namespace Windows1252

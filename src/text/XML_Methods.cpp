@@ -302,7 +302,11 @@ bool cleanTextUtf8(QByteArrayView bytes, QByteArray& out)
     return cleanInto(bytes.data(), bytes.size(), amp, out);
 }
 
-QString decodeNumericReferences(const QString& s)
+namespace {
+
+// The numeric references that decoder reads, to their characters, in one pass.
+template <typename Decoder>
+QString decodeReferences(const QString& s, Decoder decoder)
 {
     qsizetype amp = s.indexOf(QLatin1String("&#"));
     if (amp < 0)
@@ -314,7 +318,7 @@ QString decodeNumericReferences(const QString& s)
     qsizetype copied = 0;
     while (amp >= 0) {
         qsizetype len = 0;
-        const qint32 cp = CharacterReference::numeric(p + amp + 1, n - amp - 1, len);
+        const qint32 cp = decoder(p + amp + 1, n - amp - 1, len);
         if (cp > 0) {
             out.append(QStringView(s).mid(copied, amp - copied));
             const char32_t c = char32_t(cp);
@@ -327,6 +331,18 @@ QString decodeNumericReferences(const QString& s)
     }
     out.append(QStringView(s).mid(copied));
     return out;
+}
+
+}  // namespace
+
+QString decodeNumericReferences(const QString& s)
+{
+    return decodeReferences(s, CharacterReference::numeric<char16_t>);
+}
+
+QString decodeHtmlNumericReferences(const QString& s)
+{
+    return decodeReferences(s, CharacterReference::htmlNumeric<char16_t>);
 }
 
 QString unwrapCData(const QString& s, QString (*outside)(const QString&))

@@ -59,6 +59,9 @@ bool cleanTextUtf8(QByteArrayView bytes, QByteArray& out);
 // ("&#0;", a surrogate, beyond U+10FFFF) stays as written. After cleanText
 // this gives what the readers' preparation gives: "&amp;#233;" ends as "é".
 QString decodeNumericReferences(const QString& s);
+// The same as HTML text reads them (CharacterReference::htmlNumeric): the
+// ";" may be left out, and &#128; to &#159; are windows-1252's characters.
+QString decodeHtmlNumericReferences(const QString& s);
 
 // An element's text with its CDATA sections unwrapped: a section's content
 // is taken as it stands (no entity decoding); the text around the sections

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <memory>
 
@@ -101,6 +105,20 @@ int main(int argc, char** argv)
 
     const FatalSignalActions signalActions;
     int failures = 0;
+    // A run meant for a decimal-comma locale proves nothing in another one.
+    if (qEnvironmentVariableIsSet("TV_DECIMAL_COMMA") && std::strcmp(std::localeconv()->decimal_point, ",") != 0) {
+        std::fprintf(stderr, "FAIL: the locale %s is not in use (its decimal point is not a comma)\n",
+                     qgetenv("LC_ALL").constData());
+        ++failures;
+    }
+    // A class named on the command line that does not exist would pass unseen.
+    for (const QString& name : only) {
+        const auto& all = TestRegistry::entries();
+        if (std::none_of(all.begin(), all.end(), [&](const auto& e) { return name == QLatin1String(e.name); })) {
+            std::fprintf(stderr, "FAIL: no test class %s\n", qPrintable(name));
+            ++failures;
+        }
+    }
     for (const auto& entry : TestRegistry::entries()) {
         if (!only.isEmpty() && !only.contains(QLatin1String(entry.name)))
             continue;

@@ -37,7 +37,16 @@ private slots:
         QTest::newRow("numeric astral") << "&#128512;" << QString::fromUcs4(U"\U0001F600");
         QTest::newRow("numeric leading part") << "&#65 and on;" << "A";
         QTest::newRow("plus sign") << "&#+66;" << "B";
+        // Numbers read with "." as their point, whatever the user's locale.
+        QTest::newRow("numeric with fraction and exponent") << "&#6.55e1;" << "A";
+        QTest::newRow("numeric exponent below range stays") << "&#65.0e-999;" << "&#65.0e-999;";
         QTest::newRow("no semicolon") << "fish & chips &eacute" << "fish & chips &eacute";
+        // 128-159 are windows-1252's characters, as HTML reads them.
+        QTest::newRow("numeric 146 150 128") << "don&#146;t &#150; &#128;5" << QString::fromUtf8("don’t – €5");
+        QTest::newRow("numeric 129 has no character there") << "&#129;" << QString(QChar(0x81));
+        // Where no ";" follows, a decimal reference ends with its digits.
+        QTest::newRow("numeric without semicolon") << "caf&#233 au lait &#146&#65" << QString::fromUtf8("café au lait ’A");
+        QTest::newRow("numeric without semicolon, 0 stays") << "&#0 &#x41 &#" << "&#0 &#x41 &#";
         QTest::newRow("replacement not read again") << "&#38;eacute;" << "&eacute;";
         QTest::newRow("name up to first semicolon") << "&eacute x;" << "&eacute x;";
 

@@ -184,6 +184,9 @@ private slots:
         QTest::newRow("0") << "<font size=0>" << 8;
         QTest::newRow("quoted 4") << "<font size=\"4\">" << 14;
         QTest::newRow("not a number") << "<font size=big>" << 8;
+        QTest::newRow("fraction") << "<font size=\"4.9\">" << 14;
+        QTest::newRow("exponent beyond range") << "<font size=\"5.0e999\">" << 20;
+        QTest::newRow("exponent below range") << "<font size=5.0e-999>" << 8;
         QTest::newRow("small") << "<small>" << 10;
         QTest::newRow("big") << "<BIG>" << 18;
         QTest::newRow("big with its own size") << "<big size=1>" << 18;

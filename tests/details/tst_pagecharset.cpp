@@ -23,10 +23,11 @@ class PageCharsetTest : public QObject {
     std::unique_ptr<ServiceScope> site;
 
     // A cache page with the given fields, as bytes; meta goes into its head.
+    // bodyStart opens its body.
     static QByteArray page(const QByteArray& meta, const QByteArray& name, const QByteArray& shortText,
-                           const QByteArray& longText, const QByteArray& hint)
+                           const QByteArray& longText, const QByteArray& hint, const QByteArray& bodyStart = {})
     {
-        return "<html>\n<head>" + meta + "<title>GC1F00D</title></head>\n<body>\n"
+        return "<html>\n<head>" + meta + "<title>GC1F00D</title></head>\n<body>\n" + bodyStart +
                "<h2><span id=\"CacheName\">" + name + "</span></h2>\n"
                "<div><span id=\"ShortDescription\">" + shortText + "</span></div>\n"
                "<div><span id=\"LongDescription\">" + longText + "<b>more</b></span></div>\n"
@@ -78,8 +79,15 @@ private slots:
                                            << QByteArray() << QByteArray("cp1252");
         QTest::newRow("not a meta tag") << QByteArray() << QByteArray("<metadata charset=\"latin1\">") << QByteArray()
                                         << QByteArray();
-        QTest::newRow("in the body") << QByteArray() << QByteArray("<head></head><body><meta charset=\"latin1\">")
-                                     << QByteArray() << QByteArray();
+        // Browsers look for the tag in the first 1,024 bytes, wherever it stands.
+        QTest::newRow("in the body, in the first bytes")
+            << QByteArray() << QByteArray("<head></head><body><meta charset=\"latin1\">") << QByteArray()
+            << QByteArray("latin1");
+        QTest::newRow("in the body, beyond the first bytes")
+            << QByteArray() << "<head></head><body>" + QByteArray(1010, ' ') + "<meta charset=\"latin1\">"
+            << QByteArray() << QByteArray();
+        QTest::newRow("in a long head") << QByteArray() << "<head>" + QByteArray(2000, ' ') + "<meta charset=\"cp1252\">"
+                                        << QByteArray() << QByteArray("cp1252");
     }
     void charsetNames()
     {
@@ -129,6 +137,32 @@ private slots:
         QTest::newRow("no charset: UTF-8")
             << reply("text/html", page("", "Caf\xC3\xA9 \xE2\x80\x9C" "A\xE2\x80\x9D", "", "", ""))
             << QString::fromUtf8("Café “A”") << "" << "" << "";
+        // Without a name, bytes that are not UTF-8 are windows-1252, as
+        // browsers read them; UTF-8 stays UTF-8.
+        QTest::newRow("no charset, windows-1252 bytes")
+            << reply("text/html", page("", "Caf\xE9 \x93Loc\x94", "Stra\xDF" "e ", "Don\x92t ", "Oe\xFC" "pxr"))
+            << QString::fromUtf8("Café “Loc”") << QString::fromUtf8("Straße ") << QString::fromUtf8("Don’t ")
+            << QString::fromUtf8("br\u00fccke");
+        // A meta tag just inside the body still names the charset; one far
+        // into the body does not.
+        QTest::newRow("meta after body, in the first bytes")
+            << reply("text/html", page("", "Sch\xC3\xB6n", "", "", "", "<meta charset=\"windows-1252\">"))
+            << QString::fromUtf8("Sch\u00c3\u00b6n") << "" << "" << "";
+        QTest::newRow("meta after body, beyond the first bytes")
+            << reply("text/html",
+                     page("", "Sch\xC3\xB6n", "", "", "", QByteArray(1100, ' ') + "<meta charset=\"windows-1252\">"))
+            << QString::fromUtf8("Schön") << "" << "" << "";
+        QTest::newRow("no charset, windows-1252 meta after body")
+            << reply("text/html", page("", "Caf\xE9", "", "", "", "<meta charset=\"windows-1252\">"))
+            << QString::fromUtf8("Café") << "" << "" << "";
+        // Bytes that do not fit the page's own label are read as unlabelled
+        // ones: nothing stored becomes U+FFFD.
+        QTest::newRow("UTF-8 label, windows-1252 bytes")
+            << reply("text/html; charset=utf-8", page("", "Caf\xE9", "Stra\xDF" "e ", "", ""))
+            << QString::fromUtf8("Café") << QString::fromUtf8("Straße ") << "" << "";
+        QTest::newRow("UTF-8 meta, windows-1252 bytes")
+            << reply("text/html", page("<meta charset=\"utf-8\">", "Caf\xE9", "", "", ""))
+            << QString::fromUtf8("Café") << "" << "" << "";
         QTest::newRow("unknown charset: UTF-8")
             << reply("text/html; charset=x-no-such-charset", page("", "Caf\xC3\xA9", "", "", ""))
             << QString::fromUtf8("Café") << "" << "" << "";
@@ -145,6 +179,24 @@ private slots:
             << QString::fromUtf8("Café éü é") << QString::fromUtf8("“A” &#0; ")
             << QString::fromUtf8("\U0001F600 ") << QString::fromUtf8("é");
     }
+    // The stored cache after a lookup whose reply is response.
+    GeocacheRef lookUp(const QByteArray& response)
+    {
+        server->responder = [response](const QByteArray&) { return response; };
+        if (!insertCache(undetailedCache()))
+            return nullptr;
+        const GeocacheRef cache = listedCaches().value(0);
+        if (!cache)
+            return nullptr;
+        cache->thewebInfo = WebInfo::create(cache);
+        if (!QTest::qWaitFor([&] { return cache->infoLoaded && !cache->thewebInfo; }))
+            return nullptr;
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        if (stored)
+            stored->loadDetails();
+        return stored;
+    }
+
     void fieldsAreStoredAsThePageMeantThem()
     {
         QFETCH(QByteArray, response);
@@ -152,24 +204,42 @@ private slots:
         QFETCH(QString, shortText);
         QFETCH(QString, longText);
         QFETCH(QString, hint);
-        server->responder = [response](const QByteArray&) { return response; };
-
-        QVERIFY(insertCache(undetailedCache()));
-        const GeocacheRef cache = listedCaches().value(0);
-        QVERIFY(cache);
-        cache->thewebInfo = WebInfo::create(cache);
-        QTRY_VERIFY(cache->infoLoaded);
-        QTRY_VERIFY(!cache->thewebInfo);
-
-        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        const GeocacheRef stored = lookUp(response);
         QVERIFY(stored);
-        stored->loadDetails();
         QCOMPARE(stored->name, name);
         QCOMPARE(stored->shortdescription, shortText);
         QCOMPARE(stored->longdescription, longText);
         QCOMPARE(stored->hint, hint);
         for (const QString& field : {stored->name, stored->shortdescription, stored->longdescription, stored->hint})
-            QVERIFY(!field.contains(QChar(0)));
+            QVERIFY(!field.contains(QChar(0)) && !field.contains(QChar::ReplacementCharacter));
+    }
+
+    // Numeric references in a page's fields, read as HTML reads them.
+    void referencesAreReadAsHtml_data()
+    {
+        QTest::addColumn<QByteArray>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("146: windows-1252's quote") << QByteArray("Don&#146;t") << QString::fromUtf8("Don’t");
+        QTest::newRow("hex 92") << QByteArray("Don&#x92;t") << QString::fromUtf8("Don’t");
+        QTest::newRow("128 and 151") << QByteArray("&#128;5 &#151; ok") << QString::fromUtf8("€5 — ok");
+        QTest::newRow("129: none there") << QByteArray("a&#129;b") << QString::fromUtf8("ab");
+        QTest::newRow("without semicolon") << QByteArray("Caf&#233 au lait&#x21") << QString::fromUtf8("Café au lait!");
+        QTest::newRow("escaped once more") << QByteArray("Don&amp;#146;t") << QString::fromUtf8("Don’t");
+        QTest::newRow("160 and beyond as they are") << QByteArray("&#160;&#8217;") << QString::fromUtf8(" ’");
+        // A reference that names no character is kept as written: no
+        // U+FFFD takes its place in the stored field.
+        QTest::newRow("no character")
+            << QByteArray("a&#0;b&#1114112;c&#xD800;d&#;e&#x;f&#")
+            << QString::fromUtf8("a&#0;b&#1114112;c&#xD800;d&#;e&#x;f&#");
+    }
+    void referencesAreReadAsHtml()
+    {
+        QFETCH(QByteArray, field);
+        QFETCH(QString, stored);
+        const GeocacheRef cache = lookUp(reply("text/html; charset=utf-8", page("", field, field + " ", "", "")));
+        QVERIFY(cache);
+        QCOMPARE(cache->name, stored);
+        QCOMPARE(cache->shortdescription, stored + " ");
     }
 };
 

@@ -9,11 +9,11 @@
 
 namespace {
 
-// A field's text with its entities decoded as the file readers decode them:
-// the five XML entities, then numeric character references.
+// A field's text with its entities decoded: the five XML entities, then the
+// numeric character references, read as HTML reads them (the page is HTML).
 QString cleanText(QStringView field)
 {
-    return XML_Methods::decodeNumericReferences(XML_Methods::cleanText(field.toString()));
+    return XML_Methods::decodeHtmlNumericReferences(XML_Methods::cleanText(field.toString()));
 }
 
 // The text after the first occurrence of marker (nullopt without one).

@@ -104,10 +104,13 @@ double leadingNumber(QStringView s)
         text.append('e');
         text.append(QByteArray::number(extraExponent));
     }
+    // toDouble reads "." whatever the locale. It fails only when the exponent
+    // is out of range; the mantissa keeps at most 40 digits on either side of
+    // the point, so the exponent's sign tells which way.
     bool ok = false;
     double v = text.toDouble(&ok);
     if (!ok)
-        v = std::strtod(text.constData(), nullptr);
+        v = extraExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
     return negative ? -v : v;
 }
 

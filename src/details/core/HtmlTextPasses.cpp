@@ -1,6 +1,7 @@
 #include "details/core/HtmlTextPasses.h"
 
 #include "details/core/HtmlScan.h"
+#include "text/CharacterReference.h"
 #include "text/XML_Methods.h"
 
 #include <QHash>
@@ -486,28 +487,45 @@ QString ConvertSpecialChars(const QString& s)
     int emitted = 0;  // s[0, emitted) is in out
     int pos = 0;      // where the search for the next "&" begins
     int semi = -1;    // first ";" at or after the current "&" + 1, once found
+    bool semicolonAhead = true;
     for (;;) {
         const int a = findChar(s, u'&', pos);
         if (a < 0)
             break;
         pos = a + 1;
-        if (semi < a + 1) {
+        if (semicolonAhead && semi < a + 1) {
             semi = findChar(s, u';', a + 1);
-            if (semi < 0)
-                break;  // no ";" ahead: no later "&" can be replaced either
+            semicolonAhead = semi >= 0;
         }
-        const QStringView name = QStringView(s).mid(a + 1, semi - a - 1);
         char32_t code = 0;
-        if (!name.startsWith(u'#')) {
-            if (name.size() >= 2 && name.size() <= 6)
-                code = char32_t(codes.value(name.toString(), 0));
-        } else {
-            const double v = htmlscan::leadingNumber(name.mid(1));
-            if (v > 0 && v <= 0x10FFFF) {
-                const int whole = htmlscan::wholeNumber(v);
-                if (whole > 0 && (whole < 0xD800 || whole > 0xDFFF))
-                    code = char32_t(whole);
+        int end = 0;  // just after the text the character replaces
+        if (!semicolonAhead) {
+            // With no ";" left in the text, a decimal reference ends at its
+            // last digit, as HTML reads "&#233".
+            const QStringView rest = QStringView(s).mid(a + 1);
+            if (rest.size() >= 2 && rest[1] != u'x' && rest[1] != u'X') {
+                qsizetype len = 0;
+                const qint32 v = CharacterReference::number(rest.utf16(), rest.size(), len);
+                if (CharacterReference::namesCharacter(v)) {
+                    code = char32_t(CharacterReference::htmlCharacter(v));
+                    end = a + 1 + int(len);
+                }
             }
+        } else {
+            const QStringView name = QStringView(s).mid(a + 1, semi - a - 1);
+            if (!name.startsWith(u'#')) {
+                if (name.size() >= 2 && name.size() <= 6)
+                    code = char32_t(codes.value(name.toString(), 0));
+            } else {
+                const double v = htmlscan::leadingNumber(name.mid(1));
+                if (v > 0 && v <= 0x10FFFF) {
+                    // 128-159 name windows-1252's characters, as in HTML.
+                    const int whole = htmlscan::wholeNumber(v);
+                    if (CharacterReference::namesCharacter(whole))
+                        code = char32_t(CharacterReference::htmlCharacter(whole));
+                }
+            }
+            end = semi + 1;
         }
         if (code == 0)
             continue;
@@ -518,8 +536,8 @@ QString ConvertSpecialChars(const QString& s)
         } else {
             out.append(QChar(char16_t(code)));
         }
-        emitted = semi + 1;
-        pos = semi + 1;
+        emitted = end;
+        pos = end;
     }
     out.append(QStringView(s).mid(emitted));
     return out;

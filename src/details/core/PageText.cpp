@@ -4,9 +4,14 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace PageText {
 
 namespace {
+
+// How far into a page a browser looks for a <meta> naming its charset.
+constexpr qsizetype kPrescanBytes = 1024;
 
 bool isBlank(char c)
 {
@@ -50,6 +55,18 @@ bool isWindows1252(const QByteArray& name)
     return false;
 }
 
+// The bytes as UTF-8 when they are well-formed UTF-8, else as windows-1252,
+// which has a character for every byte: an unlabelled page in a Western
+// single-byte set keeps its accented letters instead of turning into U+FFFD.
+QString sniffed(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    return Windows1252::toUnicode(bytes);
+}
+
 QString decodeAs(const QByteArray& name, QByteArrayView bytes)
 {
     if (isWindows1252(name))
@@ -57,11 +74,16 @@ QString decodeAs(const QByteArray& name, QByteArrayView bytes)
     // "System" would be the machine's own locale, which says nothing of a page.
     const auto builtin = QStringConverter::encodingForName(name.constData());
     if (!name.isEmpty() && !(builtin && *builtin == QStringConverter::System)) {
-        QStringDecoder decoder(name.constData());
-        if (decoder.isValid())
-            return decoder.decode(bytes);
+        QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+        if (decoder.isValid()) {
+            QString text = decoder.decode(bytes);
+            // A page whose bytes do not fit its own label is read as if it had
+            // none, so that no stored field is overwritten with U+FFFD.
+            if (!decoder.hasError())
+                return text;
+        }
     }
-    return QString::fromUtf8(bytes);
+    return sniffed(bytes);
 }
 
 }  // namespace
@@ -85,16 +107,19 @@ QByteArray charsetOfContentType(QByteArrayView contentType)
 QByteArray charsetOfMeta(QByteArrayView page)
 {
     const QByteArray lower = page.toByteArray().toLower();
+    // A meta tag counts in the head, and anywhere in the first bytes, as
+    // browsers look for one there before parsing.
     const qsizetype body = lower.indexOf("<body");
-    const QByteArrayView head = QByteArrayView(lower).first(body < 0 ? lower.size() : body);
-    qsizetype at = head.indexOf("<meta");
-    while (at >= 0) {
+    const qsizetype searched = std::max(body < 0 ? lower.size() : body, std::min(lower.size(), kPrescanBytes));
+    const QByteArrayView text(lower);
+    qsizetype at = text.indexOf("<meta");
+    while (at >= 0 && at < searched) {
         const qsizetype nameEnd = at + 5;
-        if (nameEnd < head.size() && (isBlank(head[nameEnd]) || head[nameEnd] == '/')) {
-            qsizetype end = head.indexOf('>', nameEnd);
+        if (nameEnd < text.size() && (isBlank(text[nameEnd]) || text[nameEnd] == '/')) {
+            qsizetype end = text.indexOf('>', nameEnd);
             if (end < 0)
-                end = head.size();
-            const QByteArrayView tag = head.sliced(nameEnd, end - nameEnd);
+                end = text.size();
+            const QByteArrayView tag = text.sliced(nameEnd, end - nameEnd);
             const qsizetype word = tag.indexOf("charset");
             if (word >= 0) {
                 const QByteArray name = charsetValueAt(tag, word);
@@ -102,7 +127,7 @@ QByteArray charsetOfMeta(QByteArrayView page)
                     return name;
             }
         }
-        at = head.indexOf("<meta", nameEnd);
+        at = text.indexOf("<meta", nameEnd);
     }
     return {};
 }

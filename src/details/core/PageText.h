@@ -6,11 +6,12 @@
 
 // The text of a web page from its bytes, in the character set the page is
 // written in: the one its Content-Type header names, else the one a <meta>
-// tag before its body names (<meta charset=...> or the http-equiv form's
-// content="...; charset=..."), else UTF-8. A byte order mark goes before
-// both. Names are matched as browsers match them: ISO-8859-1, US-ASCII and
-// their other names are read as windows-1252; a name no decoder knows is read
-// as UTF-8.
+// tag in its head or its first 1,024 bytes names (<meta charset=...> or the
+// http-equiv form's content="...; charset=..."), else UTF-8 when the bytes
+// are well-formed UTF-8 and windows-1252 when not. A byte order mark goes
+// before both. Names are matched as browsers match them: ISO-8859-1, US-ASCII
+// and their other names are read as windows-1252. A name no decoder knows,
+// or one the bytes do not fit, counts as no name: no page becomes U+FFFD.
 namespace PageText {
 
 // The charset parameter of a Content-Type value ("text/html; charset=UTF-8"),
@@ -18,7 +19,7 @@ namespace PageText {
 QByteArray charsetOfContentType(QByteArrayView contentType);
 
 // The charset the first <meta> tag that names one gives, searched before the
-// page's <body>; empty when none does.
+// page's <body> and in its first 1,024 bytes; empty when none does.
 QByteArray charsetOfMeta(QByteArrayView page);
 
 // The page's text. It holds no NUL: a page that has NUL characters loses
