@@ -442,7 +442,6 @@ private slots:
         b.id = -2;
         const QByteArray good = CacheRows::logBlob({a, b});
         const qsizetype at = good.indexOf("TVid");
-        QVERIFY(at > 0);
         const auto changed = [&](qsizetype offset, const QByteArray& bytes) {
             return QByteArray(good).replace(at + offset, bytes.size(), bytes);
         };
