@@ -69,6 +69,13 @@ void BinaryStream::writeInt32(qint32 v)
     put(b, 4);
 }
 
+void BinaryStream::writeInt64(qint64 v)
+{
+    char b[8];
+    qToBigEndian(v, b);
+    put(b, 8);
+}
+
 void BinaryStream::writeDouble(double v)
 {
     quint64 bits;
@@ -100,6 +107,12 @@ qint32 BinaryStream::readInt32()
 {
     char b[4];
     return take(b, 4) ? qFromBigEndian<qint32>(b) : 0;
+}
+
+qint64 BinaryStream::readInt64()
+{
+    char b[8];
+    return take(b, 8) ? qFromBigEndian<qint64>(b) : 0;
 }
 
 double BinaryStream::readDouble()

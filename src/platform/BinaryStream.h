@@ -18,6 +18,7 @@ public:
     void writeBoolean(bool v);
     void writeInt16(qint16 v);
     void writeInt32(qint32 v);
+    void writeInt64(qint64 v);
     void writeDouble(double v);
     void writeBytes(const QByteArray& bytes);
     void writeBytes(const char* data, qint64 count);
@@ -26,6 +27,7 @@ public:
     bool readBoolean();
     qint16 readInt16();
     qint32 readInt32();
+    qint64 readInt64();
     double readDouble();
     QByteArray readBytes(qint64 count);
 

@@ -1,4 +1,5 @@
 #include "storage/CacheRows.h"
+#include "storage/WholeLogIds.h"
 
 #include "platform/Base64.h"
 #include "platform/Base64Lines.h"
@@ -94,23 +95,6 @@ qint32 toInt32(double d)
     return qint32(std::lround(d));
 }
 
-qint32 toInt32(qint64 v)
-{
-    return qint32(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
-}
-
-// The log blob's id fields are signed 32-bit: negative ids (which files of
-// other programs hold) come back as they went in; ids beyond the field's
-// range are a limit of the format and are kept as its nearest end.
-qint32 blobId(qint64 id)
-{
-    return toInt32(id);
-}
-
-qint64 idOfBlob(qint32 field)
-{
-    return field;
-}
 
 }  // namespace
 
@@ -161,7 +145,7 @@ public:
         g.size = toInt32(f.size);
         g.difficulty = f.difficulty;
         g.terrain = f.terrain;
-        const qint32 id = f.travelBugRead ? toInt32(f.travelBugId) : 0;
+        const qint64 id = f.travelBugRead ? f.travelBugId : 0;
         if (id != 0) {
             TravelBug bug;
             bug.id = id;
@@ -484,15 +468,15 @@ QByteArray logBlob(const QList<UserLog>& logs, const KnownCacheTexts* known)
         const UserLog& log = logs.at(i);
         room += 24 + log.type.size() + log.name.size() + log.comment.size();
     }
-    blob.reserve(room);
+    blob.reserve(room + WholeLogIds::size(logs, count));
     BinaryStream out(&blob);
     out.writeInt16(qint16(count - 1));
     for (int i = 0; i < count; ++i) {
         const UserLog& log = logs.at(i);
-        out.writeInt32(blobId(log.id));
+        out.writeInt32(WholeLogIds::field(log.id));
         binaryStream_ext::writeString(out, log.type);
         binaryStream_ext::writeString(out, log.name);
-        out.writeInt32(blobId(log.finderid));
+        out.writeInt32(WholeLogIds::field(log.finderid));
         const QByteArrayView comment = known ? known->logComment(i, log.comment) : QByteArrayView();
         if (comment.isNull())
             binaryStream_ext::writeString(out, log.comment);
@@ -500,6 +484,7 @@ QByteArray logBlob(const QList<UserLog>& logs, const KnownCacheTexts* known)
             binaryStream_ext::writeUtf8(out, comment);
         out.writeDouble(WallClock::seconds(log.theDate));
     }
+    WholeLogIds::write(out, logs, count);
     return blob;
 }
 
@@ -511,10 +496,10 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
     const qint16 last = in.readInt16();
     for (int k = 0; k <= last && !in.bad(); ++k) {
         UserLog log;
-        log.id = idOfBlob(in.readInt32());
+        log.id = in.readInt32();
         log.type = binaryStream_ext::readString(in);
         log.name = binaryStream_ext::readString(in);
-        log.finderid = idOfBlob(in.readInt32());
+        log.finderid = in.readInt32();
         log.comment = binaryStream_ext::readString(in);
         const double seconds = in.readDouble();
         if (in.bad())
@@ -522,6 +507,8 @@ QList<UserLog> readLogBlob(const QByteArray& blob)
         log.theDate = WallClock::fromSeconds(seconds);
         logs.append(log);
     }
+    if (logs.size() == last + 1)
+        WholeLogIds::read(in, logs);
     return logs;
 }
 

@@ -22,8 +22,8 @@ extern const QString listColumns;
 // The binary log record: last index (Int16), then per log id (Int32), type,
 // name (length-prefixed strings), finderid (Int32), comment, date (seconds
 // from 1970-01-01 00:00 of the wall-clock time as a double, 0 for none). At
-// most 32,768 logs. The ids are signed: a negative id comes back as it was;
-// one outside -2^31 .. 2^31 - 1 is stored as the nearer end of that range.
+// most 32,768 logs. The ids are signed; ids outside -2^31 .. 2^31 - 1 are
+// kept whole in a section after the last log (storage/WholeLogIds.h).
 // known, when given, holds comments' UTF-8 (by the log's place).
 QByteArray logBlob(const QList<UserLog>& logs, const KnownCacheTexts* known = nullptr);
 // Reads a blob; one cut short gives the logs read before the damage.

@@ -92,10 +92,10 @@ private slots:
         const QString big = QStringLiteral("big_ids.gpx");
         QTest::newRow("cache id") << big << "GCBIG01" << "id" << "5000000000";
         QTest::newRow("owner id") << big << "GCBIG01" << "ownerid" << "3000000000";
-        // A log's ids are signed 32-bit in the library: beyond that they
-        // are kept as the range's end.
-        QTest::newRow("log id 2^31") << big << "GCBIG01" << "log0.id" << "2147483647";
-        QTest::newRow("finder id 2^32 - 1") << big << "GCBIG01" << "log0.finderid" << "2147483647";
+        QTest::newRow("log id 2^31") << big << "GCBIG01" << "log0.id" << "2147483648";
+        QTest::newRow("finder id 2^32 - 1") << big << "GCBIG01" << "log0.finderid" << "4294967295";
+        QTest::newRow("log id 2^32 - 1") << big << "GCBIG01" << "log1.id" << "4294967295";
+        QTest::newRow("finder id 2^31 + 1") << big << "GCBIG01" << "log1.finderid" << "2147483649";
         QTest::newRow("log id 2^31 - 1") << big << "GCBIG01" << "log2.id" << "2147483647";
         QTest::newRow("finder id 12") << big << "GCBIG01" << "log2.finderid" << "12";
 
@@ -152,9 +152,8 @@ private slots:
         QCOMPARE(field(*c, key), expected);
     }
 
-    // The cache's own ids beyond 2^31 stay whole in the library, and an
-    // export writes them as they came; a log's ids beyond its signed 32-bit
-    // fields come back as the range's end.
+    // Ids beyond 2^31 stay whole in the library, and an export writes them
+    // as they came.
     void bigIdsSurviveLibraryAndExport()
     {
         QTemporaryDir dir;
@@ -178,12 +177,13 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         for (const QByteArray& attribute :
-             {QByteArray("<groundspeak:cache id=\"5000000000\""), QByteArray("<groundspeak:owner id=\"3000000000\">")}) {
+             {QByteArray("<groundspeak:cache id=\"5000000000\""), QByteArray("<groundspeak:owner id=\"3000000000\">"),
+              QByteArray("<groundspeak:log id=\"2147483648\">"), QByteArray("<groundspeak:log id=\"4294967295\">"),
+              QByteArray("<groundspeak:finder id=\"4294967295\">"), QByteArray("<groundspeak:finder id=\"2147483649\">")}) {
             QVERIFY2(text.contains(attribute), attribute.constData());
             QVERIFY2(written.contains(attribute), attribute.constData());
         }
-        QCOMPARE(written.count("<groundspeak:log id=\"2147483647\">"), 3);
-        QCOMPARE(written.count("<groundspeak:finder id=\"2147483647\">"), 2);
+        QCOMPARE(written.count("<groundspeak:log id=\"2147483647\">"), 1);
         TestLibrary again;
         RecordingCacheHost host;
         again.importFile(Format::Gpx, exported);
@@ -192,7 +192,8 @@ private slots:
         QCOMPARE(back->id, Q_INT64_C(5000000000));
         QCOMPARE(back->ownerid, Q_INT64_C(3000000000));
         QCOMPARE(back->logs.size(), 3);
-        QCOMPARE(back->logs[0].finderid, Q_INT64_C(2147483647));
+        QCOMPARE(back->logs[0].finderid, Q_INT64_C(4294967295));
+        QCOMPARE(back->logs[1].id, Q_INT64_C(4294967295));
         QCOMPARE(back->logs[2].finderid, Q_INT64_C(12));
     }
 

@@ -7,6 +7,7 @@
 #include "records/WallClock.h"
 #include "storage/CacheRows.h"
 
+#include <QDataStream>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +25,44 @@ public:
 QDateTime at(int y, int mo, int d, int h, int mi, int s)
 {
     return WallClock::at(QDate(y, mo, d), QTime(h, mi, s));
+}
+
+// A log as a reader of the blob's first layout sees it: the count, then
+// exactly that many logs, big-endian, strings as a 16-bit count and UTF-8.
+struct PlainLog {
+    qint32 id = 0;
+    QString type;
+    QString name;
+    qint32 finderid = 0;
+    QString comment;
+    double seconds = 0;
+};
+
+QList<PlainLog> plainRead(const QByteArray& blob, qsizetype* end)
+{
+    QDataStream in(blob);
+    const auto text = [&in] {
+        qint16 n = 0;
+        in >> n;
+        QByteArray bytes(qMax<qint16>(n, 0), Qt::Uninitialized);
+        in.readRawData(bytes.data(), bytes.size());
+        return QString::fromUtf8(bytes);
+    };
+    qint16 last = 0;
+    in >> last;
+    QList<PlainLog> logs;
+    for (int k = 0; k <= last && in.status() == QDataStream::Ok; ++k) {
+        PlainLog log;
+        in >> log.id;
+        log.type = text();
+        log.name = text();
+        in >> log.finderid;
+        log.comment = text();
+        in >> log.seconds;
+        logs << log;
+    }
+    *end = in.device()->pos();
+    return in.status() == QDataStream::Ok ? logs : QList<PlainLog>();
 }
 
 GeocacheRef fullCache(const QString& code = QStringLiteral("GC1A2B3"))
@@ -291,26 +330,24 @@ private slots:
         QCOMPARE(dated.right(8).toHex(), QByteArray("40f5180000000000"));  // 86400.0
     }
 
-    // The id fields are signed 32-bit: negative ids come back as they
-    // were, ids beyond the range as its nearer end.
+    // The id fields are signed 32-bit and hold an id beyond their range as
+    // its nearer end; every id comes back whole.
     void logBlobIds_data()
     {
         QTest::addColumn<qint64>("id");
         QTest::addColumn<QByteArray>("field");
-        QTest::addColumn<qint64>("back");
-        QTest::newRow("-2") << Q_INT64_C(-2) << QByteArray("fffffffe") << Q_INT64_C(-2);
-        QTest::newRow("-7") << Q_INT64_C(-7) << QByteArray("fffffff9") << Q_INT64_C(-7);
-        QTest::newRow("-2^31") << Q_INT64_C(-2147483648) << QByteArray("80000000") << Q_INT64_C(-2147483648);
-        QTest::newRow("2^31 - 1") << Q_INT64_C(2147483647) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
-        QTest::newRow("2^31") << Q_INT64_C(2147483648) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
-        QTest::newRow("2^32 - 2") << Q_INT64_C(4294967294) << QByteArray("7fffffff") << Q_INT64_C(2147483647);
-        QTest::newRow("below -2^31") << Q_INT64_C(-5000000000) << QByteArray("80000000") << Q_INT64_C(-2147483648);
+        QTest::newRow("-2") << Q_INT64_C(-2) << QByteArray("fffffffe");
+        QTest::newRow("-7") << Q_INT64_C(-7) << QByteArray("fffffff9");
+        QTest::newRow("-2^31") << Q_INT64_C(-2147483648) << QByteArray("80000000");
+        QTest::newRow("2^31 - 1") << Q_INT64_C(2147483647) << QByteArray("7fffffff");
+        QTest::newRow("2^31") << Q_INT64_C(2147483648) << QByteArray("7fffffff");
+        QTest::newRow("2^32 - 2") << Q_INT64_C(4294967294) << QByteArray("7fffffff");
+        QTest::newRow("below -2^31") << Q_INT64_C(-5000000000) << QByteArray("80000000");
     }
     void logBlobIds()
     {
         QFETCH(qint64, id);
         QFETCH(QByteArray, field);
-        QFETCH(qint64, back);
         UserLog log;
         log.id = id;
         log.finderid = id;
@@ -319,8 +356,129 @@ private slots:
         QCOMPARE(blob.mid(2 + 4 + 2 + 2, 4).toHex(), field);
         const QList<UserLog> read = CacheRows::readLogBlob(blob);
         QCOMPARE(read.size(), 1);
-        QCOMPARE(read[0].id, back);
-        QCOMPARE(read[0].finderid, back);
+        QCOMPARE(read[0].id, id);
+        QCOMPARE(read[0].finderid, id);
+    }
+
+    // Ids of other programs' files, stored and read back through the row:
+    // whole for this program, and a reader that knows only the counted
+    // logs reads every log, with the 32-bit fields, and stops before the
+    // whole ids.
+    void wholeIdsPassPlainReaders()
+    {
+        const QList<qint64> ids = {Q_INT64_C(2879926257), Q_INT64_C(4235994636), -2, 0,
+                                   Q_INT64_C(2147483647), Q_INT64_C(2147483648)};
+        const GeocacheRef g = fullCache();
+        g->logs.clear();
+        for (int i = 0; i < ids.size(); ++i) {
+            UserLog log;
+            log.id = ids[i];
+            log.finderid = ids[(i + 1) % ids.size()];
+            log.type = QStringLiteral("Found it");
+            log.name = QStringLiteral("finder %1").arg(i);
+            log.comment = QString::fromUtf8("Danke – %1").arg(i);
+            log.theDate = at(2020, 1 + i, 2, 3, 4, 5);
+            g->logs << log;
+        }
+        insert(g);
+        const RecordSet rs = db().select("SELECT * FROM geocaches");
+        const GeocacheRef back = readFirst(rs);
+        QCOMPARE(back->logs.size(), ids.size());
+        const QByteArray blob = Base64::decode(rs.asText("logs"));
+        qsizetype end = 0;
+        const QList<PlainLog> plain = plainRead(blob, &end);
+        QCOMPARE(plain.size(), ids.size());
+        QCOMPARE(blob.mid(end, 4), QByteArray("TVid"));
+        const auto field = [](qint64 id) {
+            return qint32(std::clamp<qint64>(id, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+        };
+        for (int i = 0; i < ids.size(); ++i) {
+            const UserLog& log = g->logs.at(i);
+            QCOMPARE(back->logs[i].id, log.id);
+            QCOMPARE(back->logs[i].finderid, log.finderid);
+            QCOMPARE(plain[i].id, field(log.id));
+            QCOMPARE(plain[i].finderid, field(log.finderid));
+            QCOMPARE(plain[i].type, log.type);
+            QCOMPARE(plain[i].name, log.name);
+            QCOMPARE(plain[i].comment, log.comment);
+            QCOMPARE(plain[i].seconds, WallClock::seconds(log.theDate));
+        }
+    }
+
+    // A blob whose ids all fit is the counted logs and nothing more, as
+    // blobs have always been, and such a blob reads as it did.
+    void blobsOfFittingIdsKeepTheirLayout()
+    {
+        QByteArray plain;
+        QDataStream out(&plain, QIODevice::WriteOnly);
+        out << qint16(2);
+        const qint32 ids[] = {7, -2, 2147483647};
+        for (qint32 id : ids) {
+            out << id << qint16(4);
+            out.writeRawData("Note", 4);
+            out << qint16(3);
+            out.writeRawData("abc", 3);
+            out << qint32(-id) << qint16(0) << double(86400);
+        }
+        QList<UserLog> logs = CacheRows::readLogBlob(plain);
+        QCOMPARE(logs.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(logs[i].id, qint64(ids[i]));
+            QCOMPARE(logs[i].finderid, -qint64(ids[i]));
+            QCOMPARE(logs[i].name, QStringLiteral("abc"));
+        }
+        QCOMPARE(CacheRows::logBlob(logs), plain);
+    }
+
+    // A damaged section of whole ids: the 32-bit fields stand.
+    void damagedWholeIds_data()
+    {
+        QTest::addColumn<QByteArray>("blob");
+        QTest::addColumn<qint64>("id");
+        UserLog a;
+        a.id = Q_INT64_C(2879926257);
+        a.finderid = Q_INT64_C(4235994636);
+        UserLog b;
+        b.id = -2;
+        const QByteArray good = CacheRows::logBlob({a, b});
+        const qsizetype at = good.indexOf("TVid");
+        const auto changed = [&](qsizetype offset, const QByteArray& bytes) {
+            return QByteArray(good).replace(at + offset, bytes.size(), bytes);
+        };
+        QTest::newRow("whole") << good << a.id;
+        QTest::newRow("more after it") << good + QByteArray("junk") << a.id;
+        QTest::newRow("other tag") << changed(0, "TVix") << Q_INT64_C(2147483647);
+        QTest::newRow("other version") << changed(4, QByteArray::fromHex("0002")) << Q_INT64_C(2147483647);
+        QTest::newRow("length of one log") << changed(6, QByteArray::fromHex("00000010")) << Q_INT64_C(2147483647);
+        QTest::newRow("negative length") << changed(6, QByteArray::fromHex("ffffffe0")) << Q_INT64_C(2147483647);
+        QTest::newRow("cut short") << good.left(good.size() - 3) << Q_INT64_C(2147483647);
+        QTest::newRow("tag only") << good.left(at + 4) << Q_INT64_C(2147483647);
+        QTest::newRow("cut in the tag") << good.left(at + 2) << Q_INT64_C(2147483647);
+        QTest::newRow("id against its field") << changed(10, QByteArray::fromHex("0000000000000005"))
+                                              << Q_INT64_C(2147483647);
+    }
+    void damagedWholeIds()
+    {
+        QFETCH(QByteArray, blob);
+        QFETCH(qint64, id);
+        const QList<UserLog> logs = CacheRows::readLogBlob(blob);
+        QCOMPARE(logs.size(), 2);
+        QCOMPARE(logs[0].id, id);
+        QCOMPARE(logs[0].finderid, id == Q_INT64_C(2147483647) ? id : Q_INT64_C(4235994636));
+        QCOMPARE(logs[1].id, Q_INT64_C(-2));
+    }
+
+    // The travel bug of a listed row keeps its whole id.
+    void listedTravelBugIdStaysWhole()
+    {
+        CacheRows::ListedFields f;
+        f.gccode = QStringLiteral("GC1");
+        f.difficulty = 1;
+        f.travelBugId = Q_INT64_C(5000000001);
+        f.travelBugReference = QStringLiteral("TB1");
+        const GeocacheRef g = CacheRows::makeListed(f, {});
+        QVERIFY(g->theTravelBug);
+        QCOMPARE(g->theTravelBug->id, Q_INT64_C(5000000001));
     }
 
     void damagedLogBlobs_data()

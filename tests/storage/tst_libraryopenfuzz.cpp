@@ -152,6 +152,11 @@ private slots:
             log.name = QStringLiteral("finder %1").arg(i);
             log.comment = QStringLiteral("log %1").arg(i);
             log.theDate = QDateTime(QDate(2020, 1 + i % 12, 1 + i % 28), QTime(10, i));
+            // Some logs carry ids beyond 32 bits, kept after the counted logs.
+            if (i % 3 == 0) {
+                log.id = Q_INT64_C(2879926257) + i;
+                log.finderid = -2 - i;
+            }
             cache->logs = {log};
             QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), cache->write()));
         }
