@@ -366,6 +366,8 @@ private:
     void AddMenuHandlers();
     void connectControls();
     void formResized();
+    QPoint savedTopLeft() const;
+    QRect roomOnScreen(QPoint topLeft) const;
     void refreshMenus();
     void windowClosed();
     void setCurrentLocationFromSelection();
