@@ -215,7 +215,27 @@ void MainWindow::Event_Open()
     if (m_closing)
         return;
     show();
+    if (!gv::isMaximized)
+        keepFrameOnScreen();
     MenuBar1::instance().updateMenus();
+}
+
+// The window system's frame is known only once the window is shown: the
+// whole of it, title bar included, is kept within the screen's room.
+void MainWindow::keepFrameOnScreen()
+{
+    const QRect frame = frameGeometry();
+    const QScreen* at = QGuiApplication::screenAt(frame.topLeft());
+    if (!at)
+        at = screen();
+    const QRect area = at ? at->availableGeometry() : QRect();
+    if (area.isEmpty() || area.contains(frame))
+        return;
+    const QSize margins = frame.size() - size();
+    const QRect fit = WindowPlacement::fitted(frame, area, minimumSize() + margins);
+    move(fit.topLeft());
+    resize(fit.size() - margins);
+    formResized();
 }
 
 QPoint MainWindow::savedTopLeft() const

@@ -368,6 +368,7 @@ private:
     void formResized();
     QPoint savedTopLeft() const;
     QRect roomOnScreen(QPoint topLeft) const;
+    void keepFrameOnScreen();
     void refreshMenus();
     void windowClosed();
     void setCurrentLocationFromSelection();

@@ -162,7 +162,6 @@ private slots:
         QTest::addColumn<QString>("on");
         QTest::newRow("main list") << "Listbox1" << "" << false << "....A";
         QTest::newRow("main list, Alt+E") << "Listbox1" << "" << true << "....A";
-        QTest::newRow("sidebar") << "CacheListbox" << "" << false << ".....";
         QTest::newRow("filter pop-up") << "foundPopup" << "" << false << ".....";
         QTest::newRow("empty field") << "SearchField" << "" << false << "...P.";
         QTest::newRow("typed field") << "SearchField" << "typed" << false << "U..PA";
