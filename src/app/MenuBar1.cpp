@@ -1,5 +1,7 @@
 #include "app/MenuBar1.h"
 
+#include "app/StandardEdit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QKeySequence>
@@ -16,7 +18,29 @@ MenuBar1& MenuBar1::instance()
     return *bar;
 }
 
-MenuBar1::MenuBar1() = default;
+MenuBar1::MenuBar1()
+{
+    // The menu bar takes the keyboard focus while its menus are worked from
+    // the keyboard; the editing items still act on the field it took it from.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+            if (now && !isMenuWidget(now))
+                m_lastFocus = now;
+        });
+}
+
+bool MenuBar1::isMenuWidget(const QWidget* w)
+{
+    return qobject_cast<const QMenuBar*>(w) || qobject_cast<const QMenu*>(w);
+}
+
+QWidget* MenuBar1::editTarget() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && !isMenuWidget(focus))
+        return focus;
+    return focus && m_lastFocus && m_lastFocus->isVisible() ? m_lastFocus.data() : nullptr;
+}
 
 void MenuBar1::Constructor()
 {
@@ -185,9 +209,18 @@ QWidget* MenuBar1::frontWindow() const
 
 void MenuBar1::updateMenus()
 {
-    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it)
-        it.value()->setEnabled(m_autoEnable.value(it.key(), true));
     QWidget* front = frontWindow();
+    const auto handlers = m_windowHandlers.constFind(front);
+    QWidget* target = editTarget();
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+        bool on = m_autoEnable.value(it.key(), true);
+        // An editing item that the front window does not answer itself is on
+        // only where the focused field can do it.
+        if (on && StandardEdit::isEditItem(it.key())
+            && !(handlers != m_windowHandlers.constEnd() && handlers.value().contains(it.key())))
+            on = StandardEdit::can(it.key(), target);
+        it.value()->setEnabled(on);
+    }
     const auto enabler = m_enablers.constFind(front);
     if (front && enabler != m_enablers.constEnd() && enabler.value())
         enabler.value()();
@@ -229,16 +262,4 @@ bool MenuBar1::dispatch(const QString& itemName)
 // Undo, Cut, Copy and Paste (and Select All where no window takes it) have
 // no command of the program: they do the platform's standard editing in the
 // focused text field or list.
-bool MenuBar1::standardEdit(const QString& itemName)
-{
-    static const QHash<QString, const char*> editSlots = {{QStringLiteral("EditUndo"), "undo"},
-                                                      {QStringLiteral("EditCut"), "cut"},
-                                                      {QStringLiteral("EditCopy"), "copy"},
-                                                      {QStringLiteral("EditPaste"), "paste"},
-                                                      {QStringLiteral("EditSelectAll"), "selectAll"}};
-    const auto s = editSlots.constFind(itemName);
-    QWidget* focus = QApplication::focusWidget();
-    if (s == editSlots.constEnd() || !focus)
-        return false;
-    return QMetaObject::invokeMethod(focus, s.value());
-}
+bool MenuBar1::standardEdit(const QString& itemName) { return StandardEdit::run(itemName, editTarget()); }

@@ -75,6 +75,10 @@ private:
                  const QString& shortcut, bool autoEnable);
     bool dispatch(const QString& itemName);
     bool standardEdit(const QString& itemName);
+    // The widget the editing items act on: the focused one, or the one the
+    // menu bar took the focus from.
+    QWidget* editTarget() const;
+    static bool isMenuWidget(const QWidget* w);
 
     QList<QMenu*> m_menus;
     QHash<QString, QAction*> m_items;
@@ -83,4 +87,5 @@ private:
     QHash<QWidget*, QHash<QString, Handler>> m_windowHandlers;
     QHash<QWidget*, Enabler> m_enablers;
     QPointer<QWidget> m_defaultWindow;
+    QPointer<QWidget> m_lastFocus;
 };

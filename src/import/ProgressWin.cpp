@@ -1,12 +1,14 @@
 #include "import/ProgressWin.h"
 
 #include "mainwindow/MainWindowInterface.h"
+#include "platform/Contrast.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QProgressBar>
 #include <QShortcut>
 
@@ -43,7 +45,15 @@ ProgressWin::ProgressWin(QWidget* parent)
     cancelHint = new QLabel(QStringLiteral("Press %1 to cancel").arg(KeyNames::cancelKeysText()), this);
     cancelHint->setObjectName(QStringLiteral("cancelHint"));
     cancelHint->setFont(PixelFont::sized(11));
-    cancelHint->setForegroundRole(QPalette::PlaceholderText);
+    // A quieter line than the progress text, yet plainly readable: the
+    // style's placeholder grey is too faint on the sheet's grey. A little
+    // above the usual minimum, as the thin strokes of a small font are drawn
+    // lighter than their colour.
+    QPalette hintPalette = cancelHint->palette();
+    hintPalette.setColor(QPalette::WindowText,
+                         Contrast::softened(palette().color(QPalette::WindowText), palette().color(QPalette::Window),
+                                            Contrast::kBodyText + 1.0));
+    cancelHint->setPalette(hintPalette);
     cancelHint->setGeometry(20, 75, 362, 16);
 
     // The cancel keys as application shortcuts: the window system may give

@@ -61,6 +61,12 @@ void CacheListView::keyPressEvent(QKeyEvent* e)
 {
     if (onKeyDown && onKeyDown(KeyNames::keyText(e)))
         return;
+    // The list copies nothing (its Copy item stays off); the view would
+    // otherwise put the current cell's text on the clipboard.
+    if (e->matches(QKeySequence::Copy)) {
+        e->ignore();
+        return;
+    }
     QTreeView::keyPressEvent(e);
 }
 

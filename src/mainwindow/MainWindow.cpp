@@ -150,7 +150,10 @@ void MainWindow::setMinHeight(int h)
 void MainWindow::Event_Open()
 {
     hide();
-    DisclosureTriangle1->setValue(!gv::moreInfoVisible);
+    // Where the panel cannot fit beside the list on this screen, the window
+    // opens with it hidden; the triangle still shows it.
+    const bool panelFits = roomOnScreen(savedTopLeft()).width() >= kMinWidth + (width() - m_form->width());
+    DisclosureTriangle1->setValue(!(gv::moreInfoVisible && panelFits));
     if (!gv::hintVisible)
         DisclosureTriangle2->setValue(false);
     QCoreApplication::processEvents();
@@ -178,12 +181,16 @@ void MainWindow::Event_Open()
         for (const QScreen* screen : QGuiApplication::screens())
             screens << screen->availableGeometry();
         const QScreen* primary = QGuiApplication::primaryScreen();
-        const QRect place =
+        const QRect reachable =
             WindowPlacement::placed(pos, size, screens, primary ? primary->availableGeometry() : QRect());
+        // A size saved on a larger screen, or on this one before it was
+        // scaled up, is cut to the room there is, and the window moved to lie
+        // inside it; the saved size stays for a larger screen.
+        const QRect place = WindowPlacement::fitted(reachable, roomOnScreen(reachable.topLeft()), minimumSize());
         move(place.topLeft());
         resize(place.size());
         formResized();
-        if (place.topLeft() != pos) {
+        if (reachable.topLeft() != pos) {
             gv::mainWindowLeft = this->pos().x();
             gv::mainWindowTop = this->pos().y();
             gv::mainWindowWidth = width();
@@ -208,7 +215,48 @@ void MainWindow::Event_Open()
     if (m_closing)
         return;
     show();
+    if (!gv::isMaximized)
+        keepFrameOnScreen();
     MenuBar1::instance().updateMenus();
+}
+
+// The window system's frame is known only once the window is shown: the
+// whole of it, title bar included, is kept within the screen's room.
+void MainWindow::keepFrameOnScreen()
+{
+    const QRect frame = frameGeometry();
+    const QScreen* at = QGuiApplication::screenAt(frame.topLeft());
+    if (!at)
+        at = screen();
+    const QRect area = at ? at->availableGeometry() : QRect();
+    if (area.isEmpty() || area.contains(frame))
+        return;
+    const QSize margins = frame.size() - size();
+    const QRect fit = WindowPlacement::fitted(frame, area, minimumSize() + margins);
+    move(fit.topLeft());
+    resize(fit.size() - margins);
+    formResized();
+}
+
+QPoint MainWindow::savedTopLeft() const
+{
+    return QPoint(gv::mainWindowLeft != 0 ? gv::mainWindowLeft : x(), gv::mainWindowTop != 0 ? gv::mainWindowTop : y());
+}
+
+// The available area of the screen at topLeft (else of the primary screen),
+// less the window system's frame as far as it is known.
+QRect MainWindow::roomOnScreen(QPoint topLeft) const
+{
+    const QScreen* screen = QGuiApplication::screenAt(topLeft);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QRect();
+    const QRect area = screen->availableGeometry();
+    const QRect frame = frameGeometry();
+    const QRect inner = geometry();
+    return area.adjusted(inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
+                         inner.bottom() - frame.bottom());
 }
 
 void MainWindow::formResized()
@@ -381,8 +429,16 @@ void MainWindow::doTriangle()
         m_layout.resizeTo(QSize(newWidth, m_layout.laidOutSize().height()));
         resize(newWidth + (width() - m_form->width()), height());
         Event_Resized();  // puts the locks back
-        if (!hide)
+        if (!hide) {
             setMinWidth(kMinWidth);
+            // The wider window moves left as far as it must to keep the
+            // panel on the screen.
+            const QRect room = roomOnScreen(pos());
+            const QRect inner = geometry();
+            const int shift = qMin(inner.right() - room.right(), inner.left() - room.left());
+            if (isVisible() && !room.isEmpty() && shift > 0)
+                move(x() - shift, y());
+        }
     }
     StaticText10->resize(width(), StaticText10->height());
 }

@@ -366,6 +366,9 @@ private:
     void AddMenuHandlers();
     void connectControls();
     void formResized();
+    QPoint savedTopLeft() const;
+    QRect roomOnScreen(QPoint topLeft) const;
+    void keepFrameOnScreen();
     void refreshMenus();
     void windowClosed();
     void setCurrentLocationFromSelection();

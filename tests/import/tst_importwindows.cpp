@@ -8,6 +8,7 @@
 #include "import/core/ImportGuard.h"
 #include "import/dupWin.h"
 #include "mainwindow/CacheListView.h"
+#include "platform/Contrast.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -191,6 +192,34 @@ private slots:
         QCOMPARE(question.asked, 1);
         QCOMPARE(rowCount(QStringLiteral("GC1A2B3")), 1);
         QCOMPARE(stored(QStringLiteral("GC1A2B3"))->name, QStringLiteral("Typed"));
+    }
+
+    // The sheet's cancel line, as drawn during an import, reads plainly on
+    // the sheet: its darkest pixel against the sheet's own grey.
+    void cancelLineIsReadable()
+    {
+        MainWindow* w = MainWindow::existing();
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QImage drawn;
+        QColor back;
+        question.inspect = [&] {
+            if (ProgressWin* sheet = ProgressWin::existing()) {
+                drawn = sheet->grab(sheet->cancelHint->geometry()).toImage();
+                back = sheet->grab(QRect(0, 0, 4, 4)).toImage().pixelColor(1, 1);
+            }
+            return 0;
+        };
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QVERIFY(!drawn.isNull());
+        QColor darkest = back;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = drawn.pixelColor(x, y);
+                if (Contrast::luminance(c) < Contrast::luminance(darkest))
+                    darkest = c;
+            }
+        QVERIFY2(Contrast::ratio(darkest, back) >= Contrast::kBodyText,
+                 qPrintable(darkest.name() + QStringLiteral(" on ") + back.name()));
     }
 
     void cancelKey_data()

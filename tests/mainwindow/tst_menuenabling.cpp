@@ -1,13 +1,20 @@
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
 #include "common/LocalServices.h"
+#include "details/HTMLfield.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
+#include "mainwindow/DisclosureTriangle.h"
 #include "records/Geocache.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -142,6 +149,82 @@ private slots:
         QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(del).center());
         QTRY_VERIFY(!edit->isVisible());
         QTRY_COMPARE(w->listModel()->rows(), 0);
+    }
+
+    // Undo, Cut, Copy, Paste and Select All as the Edit menu shows them,
+    // opened on the menu bar, for each kind of focused control; "UCXPA"
+    // spells the items that are on.
+    void standardEditingFollowsTheFocus_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<QString>("on");
+        QTest::newRow("main list") << "Listbox1" << "" << false << "....A";
+        QTest::newRow("main list, Alt+E") << "Listbox1" << "" << true << "....A";
+        QTest::newRow("filter pop-up") << "foundPopup" << "" << false << ".....";
+        QTest::newRow("empty field") << "SearchField" << "" << false << "...P.";
+        QTest::newRow("typed field") << "SearchField" << "typed" << false << "U..PA";
+        QTest::newRow("selected text") << "SearchField" << "selected" << false << "UCXPA";
+        QTest::newRow("typed field, Alt+E") << "SearchField" << "typed" << true << "U..PA";
+        QTest::newRow("read-only text") << "DescriptionInfo" << "" << false << "....A";
+        QTest::newRow("read-only selection") << "DescriptionInfo" << "selected" << false << ".C..A";
+    }
+    void standardEditingFollowsTheFocus()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, setting);
+        QFETCH(bool, byKeyboard);
+        QFETCH(QString, on);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("No such method")));
+        addRow(QStringLiteral("A"), QStringLiteral("GC1"), false);
+        QGuiApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
+        w->DisclosureTriangle1->setValue(false);  // the panel, for its description
+        w->DescriptionInfo->setPlainText(QStringLiteral("A description"));
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        auto* focus = w->findChild<QWidget*>(control);
+        QVERIFY(focus);
+        focus->setFocus();
+        QTRY_VERIFY(focus->hasFocus());
+        if (auto* field = qobject_cast<QLineEdit*>(focus); field && !setting.isEmpty()) {
+            QTest::keyClicks(field, QStringLiteral("typed"));
+            if (setting == QLatin1String("selected"))
+                field->selectAll();
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(focus); text && !setting.isEmpty()) {
+            text->selectAll();
+        }
+
+        QMenuBar* bar = w->menuBar();
+        QMenu* edit = MenuBar1::instance().menu(QStringLiteral("EditMenu"));
+        if (byKeyboard)
+            QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+        QTRY_VERIFY(edit->isVisible());
+        QString seen;
+        const char* items[] = {"EditUndo", "EditCopy", "EditCut", "EditPaste", "EditSelectAll"};
+        const QString letters = QStringLiteral("UCXPA");
+        for (int i = 0; i < 5; ++i)
+            seen += MenuBar1::instance().item(QString::fromLatin1(items[i]))->isEnabled() ? letters[i] : QChar('.');
+        QCOMPARE(seen, on);
+
+        // Copy, where it is on, copies the field's selection from the menu.
+        QAction* copy = MenuBar1::instance().item(QStringLiteral("EditCopy"));
+        if (copy->isEnabled()) {
+            QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(copy).center());
+            QTRY_VERIFY(!edit->isVisible());
+            QCOMPARE(QGuiApplication::clipboard()->text(),
+                     control == QLatin1String("SearchField") ? QStringLiteral("typed") : QStringLiteral("A description"));
+        } else {
+            QTest::keyClick(edit, Qt::Key_Escape);
+            QTRY_VERIFY(!edit->isVisible());
+            // The shortcut does nothing there either, and copies nothing.
+            QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
+        }
     }
 
     void staleIndexFindsNoCache()

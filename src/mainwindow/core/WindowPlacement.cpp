@@ -39,4 +39,22 @@ QRect placed(const QPoint& topLeft, const QSize& size, const QList<QRect>& scree
     return moved;
 }
 
+QRect fitted(const QRect& window, const QRect& available, const QSize& minimum)
+{
+    if (available.isEmpty())
+        return window;
+    QRect r(window.topLeft(), window.size().boundedTo(available.size()).expandedTo(minimum));
+    // Right and bottom first, so that a window larger than the area keeps
+    // its title bar and left edge in sight.
+    if (r.right() > available.right())
+        r.moveRight(available.right());
+    if (r.bottom() > available.bottom())
+        r.moveBottom(available.bottom());
+    if (r.left() < available.left())
+        r.moveLeft(available.left());
+    if (r.top() < available.top())
+        r.moveTop(available.top());
+    return r;
+}
+
 }  // namespace WindowPlacement
