@@ -8,7 +8,7 @@
 // does: a large description (one word of styled letters, many short
 // headings, plain words without tags, words joined by no-break spaces, a
 // very long word among ordinary lines; 100 KB to 2 MB) is shown and drawn, then the next cache's ordinary
-// description. Goals: each shown and left within 1 s at 2 MB, and the time
+// description; the median of 5 rounds. Goals: each shown and left within 1 s at 2 MB, and the time
 // per KB at 2 MB at most twice that at 100 KB.
 //
 // Usage: bench_html_render [--widget] [--switch]
@@ -22,7 +22,9 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QString>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -147,23 +149,30 @@ struct Switch {
     double leaveMs = 0;  // RenderHTML of the next cache's description and its drawing
 };
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 // The box as the details panel uses it: one cache's description shown, then
-// the next cache's; the best of `rounds`.
+// the next cache's; the median of `rounds`.
 Switch switchMs(HTMLfield& field, const QString& html, const QString& next, int rounds)
 {
-    Switch best{1e300, 1e300};
+    std::vector<double> shown;
+    std::vector<double> left;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer t;
         t.start();
         field.RenderHTML(html);
         field.grab();
-        best.showMs = qMin(best.showMs, double(t.nsecsElapsed()) / 1e6);
+        shown.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
         field.RenderHTML(next);
         field.grab();
-        best.leaveMs = qMin(best.leaveMs, double(t.nsecsElapsed()) / 1e6);
+        left.push_back(double(t.nsecsElapsed()) / 1e6);
     }
-    return best;
+    return {median(shown), median(left)};
 }
 
 double msPerKb(const QString& html, int repeats, HtmlRenderer& renderer)
@@ -250,7 +259,7 @@ int main(int argc, char** argv)
             double lastPerKb = 0;
             for (int kb : kbs) {
                 const QString html = shape.make(kb * 1024);
-                const Switch s = switchMs(field, html, next, kb > 1024 ? 2 : 3);
+                const Switch s = switchMs(field, html, next, 5);
                 const double perKb = (s.showMs + s.leaveMs) / kb;
                 std::printf("  %-11s %5d KB  shown %8.1f ms  left %8.1f ms  %8.4f ms/KB\n", shape.name, kb,
                             s.showMs, s.leaveMs, perKb);

@@ -93,6 +93,13 @@ void DetailsPanel::startLookup(const GeocacheRef& cache)
                 listed->updateDisplay();
         }
         takeOver(cacheToShow);
+        // The cache on show gets the page too ("Update Info" on it), unless
+        // the panel is about to show another one, or this one by Timer1.
+        const GeocacheRef onShow = shown.lock();
+        if (paged && !cacheToShow && onShow && onShow->gccode.compare(code, Qt::CaseInsensitive) == 0) {
+            takeOver(onShow);
+            fillPanel(onShow);
+        }
     });
 }
 
@@ -129,6 +136,7 @@ void DetailsPanel::Timer2_Action()
 void DetailsPanel::fillPanel(const GeocacheRef& cache)
 {
     cache->loadDetails();  // the list reads no descriptions, hint or logs
+    shown = cache;
 
     m_c.description->setTextFont(QStringLiteral("Geneva"));
     m_c.description->RenderHTML(DetailsText::descriptionHtml(cache->shortdescription, cache->longdescription));

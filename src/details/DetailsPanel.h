@@ -57,6 +57,7 @@ public:
 
     GeocacheRef cacheToShow;                    // waiting for the details panel
     std::weak_ptr<Geocache> shownWhileLoading;  // cacheToShow, shown as stored while its page is awaited
+    std::weak_ptr<Geocache> shown;              // the cache the panel shows
     QList<GeocacheRef> loadInfoQueue;           // caches whose details are still to be fetched
     QList<GeocacheRef> loadingInfoList;         // web lookups in flight
     LookupLedger lookupLedger;                  // the codes already asked for in this run

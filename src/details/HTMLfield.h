@@ -78,18 +78,12 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    // Copies without the break opportunities the box put into long words.
+    // Copies the text as rendered, without the box's own layout.
     QMimeData* createMimeDataFromSelection() const override;
 
 private:
-    static constexpr int kLinesPerBlock = 64;
-    static constexpr int kLongestWrappedWord = 1000;
-    static constexpr int kCharactersBetweenBreaks = 2;
-    static constexpr int kLongestBlockLine = 65536;
-
     void showRendering();
     void applyColours();
 
     HtmlRenderer m_renderer;
-    bool m_addedBreaks = false;
 };

@@ -629,6 +629,38 @@ private slots:
         QCOMPARE(w->HintView->toPlainText(), QStringLiteral("under the [ebbg] of the old oak"));
         QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"));
     }
+
+    // "Update Info" on the cache the panel shows: the page's description and
+    // hint replace the stored ones in the panel when the page comes.
+    void updateInfoRefreshesTheShownCache()
+    {
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = TestHttpServer::Mode::Hold;
+        server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
+        const GeocacheRef stored = detailedCache();
+        stored->longdescription = QStringLiteral("Old <i>text</i>");
+        stored->hint = QStringLiteral("old hint");
+        QVERIFY(insertCache(stored));
+        w->updateList();
+        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Old <i>text</i>")));
+        QCOMPARE(w->HintView->toPlainText(), QStringLiteral("old hint"));
+
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("CacheUpdateInfo")));
+        QTRY_COMPARE(server.heldCount(), 1);
+        QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Old <i>text</i>")));
+        server.release(1);
+        QTRY_COMPARE(w->listModel()->cell(rowOf(QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
+                     QStringLiteral("Fern Hollow & Brook"));
+        QTRY_COMPARE(w->HintView->toPlainText(), QStringLiteral("under the [ebbg] of the old oak"));
+        QCOMPARE(w->DescriptionInfo->Text(),
+                 rendered(DetailsText::descriptionHtml(QStringLiteral("A short walk to a fern-covered \"hollow\" "),
+                                                       QStringLiteral("Park at the gate & follow the brook "))));
+        QCOMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+    }
 };
 
 TV_TEST(DetailsPanelTest)

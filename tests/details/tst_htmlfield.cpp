@@ -5,6 +5,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QSignalSpy>
 #include <QTextLayout>
 #include <QTest>
@@ -201,6 +202,92 @@ private slots:
         field.selectAll();
         field.copy();
         QVERIFY(QGuiApplication::clipboard()->text().contains(longWord));
+    }
+
+    // Ctrl+A and Ctrl+C in the box copy the text as rendered: no line breaks
+    // where the box cut a long line into blocks or broke a long word, the
+    // no-break spaces as they are.
+    void copyGivesTheRenderedText_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("copied");
+        const QString nbsp(QChar(0x00A0));
+        const QString hebrew = QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd");
+        QTest::newRow("word cut into blocks") << QString(150000, u'w') << QString(150000, u'w');
+        QTest::newRow("line cut at sentence ends") << QStringLiteral("Go on. ").repeated(20000)
+                                                   << QStringLiteral("Go on. ").repeated(20000);
+        QTest::newRow("no-break spaces") << "a&nbsp;b<br>c&nbsp;&nbsp;d " + QStringLiteral("x&nbsp;").repeated(3000)
+                                         << "a" + nbsp + "b\nc" + nbsp + nbsp + "d " + ("x" + nbsp).repeated(3000);
+        const QString zwspWord = QString(3000, u'w') + QChar(0x200B) + QString(3000, u'v');
+        QTest::newRow("long word with a break of its own") << zwspWord << zwspWord;
+        QTest::newRow("lines of both directions") << "abc<br>" + hebrew + "<br>def" << "abc\n" + hebrew + "\ndef";
+    }
+
+    void copyGivesTheRenderedText()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, copied);
+        HTMLfield field(nullptr, testFonts());
+        field.resize(281, 163);
+        field.show();
+        field.RenderHTML(html);
+        QGuiApplication::clipboard()->clear();
+        field.setFocus();
+        QTest::keyClick(&field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&field, Qt::Key_C, Qt::ControlModifier);
+        const QString text = QGuiApplication::clipboard()->text();
+        QCOMPARE(text.size(), copied.size());
+        QVERIFY(text == copied);
+    }
+
+    // A line that reads right to left stands at the right edge of the box,
+    // one that reads left to right at the left edge.
+    void linesAlignByTheirDirection_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("rightToLeft");
+        QTest::newRow("Hebrew") << QString::fromUtf8("\u05e9\u05dc\u05d5\u05dd \u05e2\u05d5\u05dc\u05dd") << true;
+        QTest::newRow("Arabic") << QString::fromUtf8("\u0645\u0631\u062d\u0628\u0627 \u0628\u0643") << true;
+        QTest::newRow("Hebrew after digits") << QString::fromUtf8("12 \u05e9\u05dc\u05d5\u05dd") << true;
+        QTest::newRow("Latin") << QStringLiteral("hello there") << false;
+    }
+
+    void linesAlignByTheirDirection()
+    {
+        QFETCH(QString, line);
+        QFETCH(bool, rightToLeft);
+        HTMLfield field(nullptr, testFonts());
+        field.resize(281, 163);
+        field.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&field));
+        // The line between two Latin lines, each a block of its own.
+        field.RenderHTML("first<br>" + line + "<br>last");
+        const QImage image = field.viewport()->grab().toImage();
+        QTextCursor cursor(field.document());
+        cursor.setPosition(int(field.toPlainText().indexOf(line)));
+        const QRect where = field.cursorRect(cursor);  // the line's height, in the viewport
+        const int top = where.top() + 1;
+        const int bottom = where.bottom() - 1;
+        const QRgb background = image.pixel(image.width() / 2, image.height() - 2);
+        int left = image.width();
+        int right = -1;
+        for (int y = qMax(0, top); y < qMin(image.height(), bottom); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) != background) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+            }
+        }
+        QVERIFY2(right > left, "the line shows");
+        const int width = field.viewport()->width();
+        QVERIFY(right - left < width / 2);
+        if (rightToLeft) {
+            QVERIFY2(right > width - 12, qPrintable(QString::number(right)));
+            QVERIFY(left > width / 2);
+        } else {
+            QVERIFY2(left < 12, qPrintable(QString::number(left)));
+        }
     }
 
     void titleSignal()

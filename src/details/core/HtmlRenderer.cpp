@@ -57,15 +57,19 @@ void HtmlRenderer::RenderHTML(const QString& html)
     }
     rendering = true;
 
-    QString text = HtmlTextPasses::decodeBasicEntities(html);
+    // A pass that would change nothing is not run: each copies the whole
+    // text, and a description can be megabytes long.
+    QString text = html.contains(u'&') ? HtmlTextPasses::decodeBasicEntities(html) : html;
     // The style-run storage grows with the text; a few runs per 100
     // characters is the usual shape.
     runs.clear();
-    runs.reserve(16 + text.size() / 64);
+    if (recordRuns)
+        runs.reserve(16 + text.size() / 64);
     Init();
     neednewrun = false;
 
-    text = HtmlTextPasses::unifyLineEndings(text);
+    if (text.contains(u'\n'))
+        text = HtmlTextPasses::unifyLineEndings(text);
     if (htmlscan::containsCI(text, "<pre"))
         text = ConvertPRE(text);
     if (text.contains(QLatin1Char('&')))
@@ -111,7 +115,7 @@ void HtmlRenderer::RenderHTML(const QString& html)
     QVector<QPair<int, int>> cuts;
     Text = HtmlTextPasses::fixSpecialCharacters(mytext, &cuts);
     textRuns = runs;
-    if (!cuts.isEmpty()) {
+    if (!cuts.isEmpty() && !runs.isEmpty()) {
         QVector<int> starts;
         starts.reserve(runs.size());
         for (const HtmlStyleRun& run : runs)
@@ -152,6 +156,8 @@ QString HtmlRenderer::ConvertSpecialChars(const QString& s) const
 
 void HtmlRenderer::AddStyleRun()
 {
+    if (!recordRuns)
+        return;
     // A run follows nearly every tag, and the font seldom changes: look it
     // up only when it does.
     if (!m_runFontKnown || style.size != m_runFontSize || style.font != m_runFont) {

@@ -53,6 +53,9 @@ public:
     bool rendering = false;
     bool neednewrun = false;
     bool debug = false;
+    // False: AddStyleRun records nothing (for a view that shows the text in
+    // one style).
+    bool recordRuns = true;
     QVector<int> OLflag{0};
     QVector<int> linkPOS{0};
     QVector<int> linkENDS{0};

@@ -422,9 +422,17 @@ QString ConvertHeadings(const QString& s)
                 occ[digit - u'0'].push_back(i);
         }
     }
+    // Each heading puts its two literals in place of at least its "<hN":
+    // short headings make the text several times as long.
+    qsizetype headings = 0;
+    for (int i = findCI(s, "<h", 0); i >= 0; i = findCI(s, "<h", i + 2)) {
+        const char16_t digit = i + 2 < s.size() ? s.at(i + 2).unicode() : 0;
+        if (digit >= u'1' && digit <= u'7')
+            ++headings;
+    }
 
     QString out;
-    out.reserve(s.size() + s.size() / 8);
+    out.reserve(s.size() + headings * (opens[1].size() + close.size() - 3));
     PieceText text(s, &occ);
     for (;;) {
         const PieceText::Pos a = text.emitToFirst("<h", out);
