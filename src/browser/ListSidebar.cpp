@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
+#include "storage/WriteAction.h"
 
 #include <QCursor>
 #include <QMimeData>
@@ -143,9 +144,10 @@ void ListSidebar::newCachList()
         return;
     const std::optional<CacheListRow> list = CacheListTable::newCachList(*gv::theDatabase);
     if (!list) {
-        // Neither a free row nor a table to put it in: nothing is shown.
-        beepAndMessage(gv::theDatabase->error() ? gv::theDatabase->errorText()
-                                                 : QStringLiteral("Unable to create a cache list."));
+        // Neither a free row nor a table to put it in: nothing is shown. A
+        // failed statement has been reported already.
+        if (!gv::theDatabase->actionFailed())
+            beepAndMessage(QStringLiteral("Unable to create a cache list."));
         return;
     }
     const QSignalBlocker block(m_box);
@@ -245,13 +247,19 @@ bool ListSidebar::CacheListbox_DropObject(const QMimeData* data, int)
     const QString listId = row == 0 ? QString() : target->text(1);
 
     if (row >= 2 && data && data->hasFormat(CacheDrag::mimeType()) && gv::theDatabase) {
-        // The main list's selection says which caches are meant; one commit.
-        if (!gv::theDatabase->inTransaction())
-            gv::theDatabase->begin();
-        if (m_selectedCaches)
-            for (const GeocacheRef& cache : m_selectedCaches())
+        // The main list's selection says which caches are meant; one commit
+        // for all of them, or none.
+        WriteAction action(*gv::theDatabase);
+        const QList<GeocacheRef> caches = m_selectedCaches ? m_selectedCaches() : QList<GeocacheRef>();
+        QList<QStringList> before;
+        for (const GeocacheRef& cache : caches) {
+            before.append(cache->cacheList);
+            if (!action.failed())
                 CacheListMembership::storeInList(*gv::theDatabase, *cache, listId);
-        gv::theDatabase->commit();
+        }
+        if (!action.finish(QStringLiteral("no cache was added to the list")))
+            for (qsizetype i = 0; i < caches.size(); ++i)
+                caches.at(i)->cacheList = before.at(i);  // as stored
     }
     const QStringList files = ListCommands::droppedFiles(data);
     if (!files.isEmpty())

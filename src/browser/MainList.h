@@ -148,6 +148,7 @@ signals:
     void filesDropped(const QStringList& files, const QString& listId);
 
 private:
+    bool m_refreshFailureShown = false;  // told of a failed refresh; none has succeeded since
     Controls m_c;
     Hooks m_hooks;
 };

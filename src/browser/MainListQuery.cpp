@@ -42,16 +42,25 @@ void MainList::updateList()
     if (!loaded)
         return;
     const std::shared_ptr<Database> db = gv::theDatabase;
+    // A library that cannot be read (a disk that failed) fails every
+    // refresh alike: the user is told once, not at every refresh, until a
+    // refresh succeeds again. The message box lets timers refresh meanwhile.
+    QString failure;
     if (db) {
         // The old listing goes before the new one is read, so that the two
         // are never held at once.
         listModel()->clear();
         geocaches.clear();
+        // A library whose creation failed has said why already.
         if (!geocaches.read(*db, queryInput(m_c, m_hooks)) && !db->failureShown())
-            beepAndMessage(db->errorText());
+            failure = db->errorText();
     } else {
-        beepAndMessage(QStringLiteral("Error 0:No library is open"));
+        failure = QStringLiteral("Error 0:No library is open");
     }
+    const bool tell = !failure.isEmpty() && !m_refreshFailureShown;
+    m_refreshFailureShown = !failure.isEmpty();
+    if (tell)
+        beepAndMessage(failure);
     updateListBox();
 }
 

@@ -14,12 +14,14 @@
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "storage/CacheFieldWrites.h"
+#include "storage/WriteAction.h"
 
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
 
 #include <algorithm>
+#include <optional>
 
 namespace gv = Global_variables;
 
@@ -84,9 +86,10 @@ void MainList::Listbox1_CellAction(int row, int column)
     CacheListModel* model = listModel();
     const bool b = model->checked(row);
     const std::shared_ptr<Database> db = gv::theDatabase;
-    // Every change of this tick is stored by the one commit below.
-    if (db && !db->inTransaction())
-        db->begin();
+    // Every change of this tick is stored by the one commit below, or none.
+    std::optional<WriteAction> action;
+    if (db)
+        action.emplace(*db);
 
     if (const GeocacheRef c = cacheAtRow(row)) {
         storeFound(c, b);
@@ -105,8 +108,11 @@ void MainList::Listbox1_CellAction(int row, int column)
             emit showCache(c, WindowTimer::ModeMultiple);
         }
     }
-    if (db)
-        db->commit();
+    // After a failure the list shows again what is stored.
+    if (action && !action->finish(QStringLiteral("no found mark was changed"))) {
+        m_refreshFailureShown = true;  // told once already
+        updateList();
+    }
 }
 
 void MainList::Listbox1_DoubleClick()

@@ -13,6 +13,7 @@
 #include "records/CacheHost.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
+#include "storage/WriteAction.h"
 #include "storage/CacheRows.h"
 
 #include <QCloseEvent>
@@ -170,7 +171,8 @@ void addWin::PushButton2_Action()
         if (stored.isValid() && stored.rowCount() > 0)
             ownRow = stored.asInt(QStringLiteral("rowid"));
     }
-    db->begin();
+    // "Last Import" and the cache change together, or not at all.
+    WriteAction action(*db);
     QSet<qint64> former = ListMembership::memberRows(*db, kLastImport);
     if (former.remove(ownRow))
         cache->cacheList.removeAll(kLastImport);
@@ -187,7 +189,8 @@ void addWin::PushButton2_Action()
         db->insertRecord(QStringLiteral("geocaches"), cache->write());
     else
         updateCache(cache);
-    db->commit();
+    if (!action.finish(QStringLiteral("the cache was not stored")))
+        return;  // the dialog stays with what was typed
 
     if (CacheHost* host = CacheHost::current())
         host->queueForDetails(cache);

@@ -280,6 +280,31 @@ void Database::setError(int code, const QString& message)
     m_error = true;
     m_errorCode = code;
     m_errorMessage = message;
+    failAction(code, message);
+}
+
+void Database::failAction(int code, const QString& message)
+{
+    // The first failure is the action's: the later ones follow from it.
+    if (m_actionDepth == 0 || m_actionFailed)
+        return;
+    m_actionFailed = true;
+    m_actionErrorCode = code;
+    m_actionErrorMessage = message;
+}
+
+bool Database::refusedByFailedAction()
+{
+    if (m_actionDepth == 0 || !m_actionFailed)
+        return false;
+    setError(m_actionErrorCode, m_actionErrorMessage);
+    return true;
+}
+
+bool Database::inTransaction() const
+{
+    sqlite3* handle = engineHandle();
+    return handle && !sqlite3_get_autocommit(handle);
 }
 
 void Database::setError(const QSqlError& err)
@@ -374,8 +399,13 @@ void Database::close()
 {
     if (!m_connected)
         return;
-    if (m_inTransaction)
+    if (m_actionDepth > 0) {
+        // An action cut short by the closing is not stored in part.
+        failAction(-1, QStringLiteral("The library was closed"));
+        rollback();
+    } else if (inTransaction()) {
         commit();
+    }
     m_statements->cache.clear();
     m_statements->finalizeInsert();
     {
@@ -383,12 +413,13 @@ void Database::close()
         db.close();
     }
     m_connected = false;
-    m_inTransaction = false;
 }
 
 bool Database::prepareCached(const QString& sql, const QVariantList& params, QSqlQuery*& query)
 {
     query = nullptr;
+    if (refusedByFailedAction())
+        return false;
     if (!m_connected) {
         setError(-1, QStringLiteral("The database is not connected"));
         return false;
@@ -471,6 +502,8 @@ RecordSet Database::select(const QString& sql, const QVariantList& params)
 RowReader Database::readForward(const QString& sql, const QVariantList& params)
 {
     clearError();
+    if (refusedByFailedAction())
+        return {};
     if (!m_connected) {
         setError(-1, QStringLiteral("The database is not connected"));
         return {};
@@ -547,6 +580,8 @@ RecordSet RowReader::nextRows(int maxRows)
 bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
 {
     clearError();
+    if (refusedByFailedAction())
+        return false;
     sqlite3* handle = engineHandle();
     if (!handle) {
         setError(-1, QStringLiteral("The database is not connected"));
@@ -642,32 +677,42 @@ bool Database::deleteByRowid(const QString& table, qint64 rowid)
 bool Database::begin()
 {
     clearError();
-    if (m_inTransaction)
-        return true;
-    if (!execute(QStringLiteral("BEGIN")))
+    if (refusedByFailedAction())
         return false;
-    m_inTransaction = true;
-    return true;
+    if (inTransaction())
+        return true;
+    return execute(QStringLiteral("BEGIN"));
 }
 
 bool Database::commit()
 {
     clearError();
-    if (!m_inTransaction)
+    if (m_actionDepth > 0)
+        return !refusedByFailedAction();
+    if (!inTransaction())
         return true;
-    // A failed COMMIT (say, a full disk) leaves the transaction open in SQLite.
-    if (!execute(QStringLiteral("COMMIT")))
-        return false;
-    m_inTransaction = false;
-    return true;
+    if (execute(QStringLiteral("COMMIT")))
+        return true;
+    // A failed COMMIT (say, a full disk) leaves the transaction open in
+    // SQLite: it is ended here, keeping the COMMIT's error.
+    const int code = m_errorCode;
+    const QString message = m_errorMessage;
+    rollback();
+    setError(code, message);
+    return false;
 }
 
 bool Database::rollback()
 {
     clearError();
-    if (!m_inTransaction)
+    if (m_actionDepth > 0)
+        failAction(-1, QStringLiteral("The change was undone"));
+    if (!inTransaction())
         return true;
+    // The ROLLBACK itself runs even inside a failed action.
+    const int depth = m_actionDepth;
+    m_actionDepth = 0;
     const bool ok = execute(QStringLiteral("ROLLBACK"));
-    m_inTransaction = false;
+    m_actionDepth = depth;
     return ok;
 }

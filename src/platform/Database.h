@@ -152,7 +152,11 @@ private:
 // connection of its own that is removed with the object. Every statement
 // takes its values as bound parameters ("?" in the text, values in order).
 // The connection runs in autocommit; begin() opens an explicit transaction.
-// Each statement sets the error state afresh.
+// Each statement sets the error state afresh. Whether a transaction is open
+// is asked of the engine, which ends one by itself after an I/O error or a
+// full disk. While a write action is open (storage/WriteAction), commits
+// wait for its end, and after its first failed statement no other statement
+// runs until it ends.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     Database();
@@ -183,10 +187,20 @@ public:
     bool deleteByRowid(const QString& table, qint64 rowid);
     qint64 lastInsertRowid() const { return m_lastInsertRowid; }
 
-    bool begin();
-    bool commit();  // commits the open transaction, if any; true when there is none
-    bool rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    bool begin();  // true when a transaction is open afterwards (a new one or the one open)
+    // Commits the open transaction, if any; true when there is none. Inside
+    // a write action nothing is committed: false once the action has failed.
+    // A COMMIT that fails is rolled back, so no later statement runs in a
+    // transaction that nobody will commit.
+    bool commit();
+    bool rollback();  // inside a write action, the action fails
+    bool inTransaction() const;
+
+    // The open write action (see storage/WriteAction).
+    bool actionOpen() const { return m_actionDepth > 0; }
+    bool actionFailed() const { return m_actionFailed; }
+    int actionErrorCode() const { return m_actionErrorCode; }
+    QString actionErrorMessage() const { return m_actionErrorMessage; }
 
     bool error() const { return m_error; }
     int errorCode() const { return m_errorCode; }
@@ -210,6 +224,7 @@ public:
 private:
     friend class RowReader;
     friend class SqliteRows;
+    friend class WriteAction;
     // Closes and drops the QtSql connection; the object stays usable as a
     // connection-less one. Run for every live object when the application
     // object goes, while QtSql can still remove connections: the library
@@ -222,13 +237,19 @@ private:
     void clearError();
     void setError(const class QSqlError& err);
     void setError(int code, const QString& message);
+    // Inside a failed action: sets the action's error and says so.
+    bool refusedByFailedAction();
+    void failAction(int code, const QString& message);
 
     QString m_path;
     QString m_connectionName;
     bool m_connected = false;
     bool m_released = false;
-    bool m_inTransaction = false;
     bool m_failureShown = false;
+    int m_actionDepth = 0;
+    bool m_actionFailed = false;
+    int m_actionErrorCode = 0;
+    QString m_actionErrorMessage;
     bool m_error = false;
     int m_errorCode = 0;
     QString m_errorMessage;

@@ -28,6 +28,8 @@ QVariant Utf8Text::variant(QByteArray bytes)
 SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& params) : m_db(db)
 {
     db.clearError();
+    if (db.refusedByFailedAction())
+        return;
     sqlite3* handle = db.engineHandle();
     if (!handle) {
         db.setError(-1, QStringLiteral("The database is not connected"));

@@ -455,10 +455,9 @@ private slots:
         QCOMPARE(view.closed, 1);
     }
 
-    // Two failing inserts in the middle, and the last one succeeds: one
-    // report after the loop, naming the first failure; the other caches are
-    // stored and committed.
-    void errorReportedOnceAfterLoop()
+    // Two inserts in the middle would fail: the first ends the import, one
+    // report names it, and nothing of the file is stored.
+    void failedInsertEndsTheImportStoringNothing()
     {
         TestLibrary lib;
         RecordingCacheHost host;
@@ -469,14 +468,14 @@ private slots:
             "CREATE TRIGGER refuse2 BEFORE INSERT ON geocaches WHEN NEW.gccode = 'GC3C4D5' "
             "BEGIN SELECT RAISE(ABORT, 'refused GC3C4D5'); END")));
         const auto result = lib.importFile(Format::Gpx, dataFile("pocketquery.gpx"));
-        QCOMPARE(lib.notifier.messages.size(), 1);
+        QCOMPARE(lib.notifier.messages,
+                 QStringList{"The library could not be changed (refused GC2B3C4): nothing of this import was stored."});
         QCOMPARE(lib.notifier.beeps, 1);
-        QVERIFY2(lib.notifier.messages.first().startsWith(QStringLiteral("Error ")), qPrintable(lib.notifier.messages.first()));
-        QVERIFY(lib.notifier.messages.first().endsWith(QStringLiteral(":refused GC2B3C4")));
         QCOMPARE(result.errorText, lib.notifier.messages.first());
-        QCOMPARE(result.inserted, 2);
+        QCOMPARE(result.status, ImportFrame::Result::Failed);
+        QCOMPARE(result.inserted, 0);
         QVERIFY(!lib.db().inTransaction());
-        QCOMPARE(lib.rows(), 2);
+        QCOMPARE(lib.rows(), 0);
     }
 
     // A commit made by someone else during the import (a web lookup's reply

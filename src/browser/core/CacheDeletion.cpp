@@ -3,18 +3,22 @@
 #include "browser/core/CacheListMembership.h"
 #include "platform/Database.h"
 #include "storage/CacheFieldWrites.h"
+#include "storage/WriteAction.h"
 
 namespace CacheDeletion {
 
 int deleteCaches(Database& db, const QList<GeocacheRef>& caches, const QString& listId)
 {
     using namespace CacheListMembership;
-    if (!db.inTransaction())
-        db.begin();
+    WriteAction action(db);
     int done = 0;
+    QList<QPair<GeocacheRef, QStringList>> before;  // memberships as stored
     for (const GeocacheRef& cache : caches) {
+        if (action.failed())
+            break;
         if (!cache)
             continue;
+        before.append({cache, cache->cacheList});
         if (isUserList(listId)) {
             if (storeOutOfList(db, *cache, listId))
                 ++done;
@@ -24,7 +28,13 @@ int deleteCaches(Database& db, const QList<GeocacheRef>& caches, const QString& 
                 ++done;
         }
     }
-    db.commit();
+    const bool userList = isUserList(listId);
+    if (!action.finish(userList ? QStringLiteral("no cache was taken out of the list")
+                                : QStringLiteral("no cache was deleted"))) {
+        for (const auto& b : before)
+            b.first->cacheList = b.second;
+        return 0;
+    }
     return done;
 }
 

@@ -1,5 +1,7 @@
 #include "browser/core/CacheListMembership.h"
 
+#include "storage/WriteAction.h"
+
 #include "platform/Database.h"
 #include "storage/CacheFieldWrites.h"
 #include "storage/CacheRows.h"
@@ -85,14 +87,17 @@ int removeAllFromCachlistUncommitted(Database& db, const QString& listId)
 
 int removeAllFromCachlist(Database& db, const QString& listId)
 {
-    // One transaction for all the rewrites; a caller's open transaction is
+    // One action for all the rewrites; a caller's open transaction is
     // joined and, like ours, committed only when members changed.
-    const bool ownTransaction = !db.inTransaction() && db.begin();
+    const bool joined = db.inTransaction();
+    WriteAction action(db);
     const int changed = removeAllFromCachlistUncommitted(db, listId);
-    if (changed > 0)
-        db.commit();
-    else if (ownTransaction)
-        db.rollback();  // nothing was written
+    if (changed == 0 && joined && !action.failed()) {
+        action.leaveOpen();
+        return 0;
+    }
+    if (!action.finish(QStringLiteral("the list was not emptied")))
+        return 0;
     return changed;
 }
 

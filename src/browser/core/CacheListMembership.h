@@ -45,7 +45,8 @@ bool storeOutOfList(Database& db, Geocache& cache, const QString& listId);
 // and commits once when at least one cache changed. The members are read
 // and written in parts of a few hundred rows, their membership only (a
 // cache without ratings is read whole and queued for a lookup again).
-// Returns the number of caches changed; 0 when the select fails.
+// Returns the number of caches changed. All or none: after a failed
+// statement nothing is changed, the user is told, and the result is 0.
 int removeAllFromCachlist(Database& db, const QString& listId);
 
 // The same without the commit, for callers that commit a larger change.

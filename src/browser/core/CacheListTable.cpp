@@ -3,6 +3,7 @@
 #include "browser/core/CacheListMembership.h"
 #include "platform/Base64.h"
 #include "platform/Database.h"
+#include "storage/WriteAction.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -67,22 +68,36 @@ std::optional<QList<CacheListRow>> readLists(Database& db)
 
 bool ensureTable(Database& db)
 {
-    if (db.select(QStringLiteral("SELECT rowid FROM cachelist LIMIT 1")).isValid())
+    // Asked of the schema: a select of a missing table would fail, and a
+    // failed statement ends the action it belongs to.
+    const RecordSet rs = db.select(QStringLiteral(
+        "SELECT 1 FROM sqlite_master WHERE type = 'table' AND lower(name) = 'cachelist'"));
+    if (!rs.isValid())
+        return false;
+    if (rs.rowCount() > 0)
         return true;
     return db.execute(QStringLiteral("CREATE TABLE cachelist(id double, name varchar)"));
 }
 
-std::optional<CacheListRow> newCachList(Database& db)
+namespace {
+
+// Whether a stored cache still carries the id (of a list deleted while its
+// members could not all be changed, say).
+bool carriedByCache(Database& db, qint64 id)
 {
+    const RecordSet rs = db.select(QStringLiteral("SELECT 1 FROM geocaches WHERE cachelist LIKE ? LIMIT 1"),
+                                   {CacheListMembership::membershipPattern(QString::number(id))});
+    return !rs.isValid() || rs.rowCount() > 0;
+}
+
+std::optional<CacheListRow> makeList(Database& db)
+{
+    if (!ensureTable(db))
+        return std::nullopt;
     // One reading of the table answers both searches, so they always end.
-    std::optional<QList<CacheListRow>> lists = readLists(db);
-    if (!lists) {
-        if (!ensureTable(db))
-            return std::nullopt;
-        lists = readLists(db);
-        if (!lists)
-            return std::nullopt;
-    }
+    const std::optional<QList<CacheListRow>> lists = readLists(db);
+    if (!lists)
+        return std::nullopt;
     QSet<QString> names;
     QSet<double> ids;
     for (const CacheListRow& l : *lists) {
@@ -98,17 +113,27 @@ std::optional<CacheListRow> newCachList(Database& db)
         if (!names.contains(name))
             break;
     }
-    while (ids.contains(double(n)))
+    // A new list never takes an id that a cache still carries: it would
+    // show that cache as its member.
+    while (ids.contains(double(n)) || carriedByCache(db, n)) {
+        if (db.actionFailed())
+            return std::nullopt;
         ++n;
-
-    const bool ownTransaction = !db.inTransaction() && db.begin();
-    if (!db.insertRecord(kTable, listRecord(double(n), name))) {
-        if (ownTransaction)
-            db.rollback();
-        return std::nullopt;
     }
-    db.commit();
+    if (!db.insertRecord(kTable, listRecord(double(n), name)))
+        return std::nullopt;
     return CacheListRow{QString::number(n), name};
+}
+
+}  // namespace
+
+std::optional<CacheListRow> newCachList(Database& db)
+{
+    WriteAction action(db);
+    const std::optional<CacheListRow> list = makeList(db);
+    if (!action.finish(QStringLiteral("no cache list was made")) || !list)
+        return std::nullopt;
+    return list;
 }
 
 bool renameList(Database& db, const QString& listId, const QString& name)
@@ -118,9 +143,9 @@ bool renameList(Database& db, const QString& listId, const QString& name)
         return false;
     DatabaseRecord r;
     r.setText(QStringLiteral("name"), Base64::encodeText(name));
+    WriteAction action(db);
     const bool stored = db.updateByRowid(kTable, rowid, r);
-    db.commit();
-    return stored;
+    return action.finish(QStringLiteral("the list keeps its former name")) && stored;
 }
 
 bool deleteList(Database& db, const QString& listId)
@@ -128,14 +153,12 @@ bool deleteList(Database& db, const QString& listId)
     const qint64 rowid = rowOfId(db, listId);
     if (rowid < 0)
         return false;
-    const bool ownTransaction = !db.inTransaction() && db.begin();
+    // The list's row goes only with its members' entries: an id that a
+    // cache still carries must stay taken.
+    WriteAction action(db);
     CacheListMembership::removeAllFromCachlistUncommitted(db, listId);
-    const bool deleted = db.deleteByRowid(kTable, rowid);
-    if (deleted || !ownTransaction)
-        db.commit();
-    else
-        db.rollback();
-    return deleted;
+    const bool deleted = !action.failed() && db.deleteByRowid(kTable, rowid);
+    return action.finish(QStringLiteral("the list was not deleted")) && deleted;
 }
 
 bool storeOrder(Database& db, const QList<CacheListRow>& order)
@@ -160,15 +183,11 @@ bool storeOrder(Database& db, const QList<CacheListRow>& order)
     if (shown != stored)
         return false;
 
-    const bool ownTransaction = !db.inTransaction() && db.begin();
+    WriteAction action(db);
     bool written = true;
     for (int k = 0; k < rs.rowCount() && written; ++k)
         written = db.updateByRowid(kTable, rs.asInt(k, 0), listRecord(ids.at(k), order.at(k).name));
-    if (written || !ownTransaction)
-        db.commit();
-    else
-        db.rollback();
-    return written;
+    return action.finish(QStringLiteral("the lists keep their former order")) && written;
 }
 
 }  // namespace CacheListTable

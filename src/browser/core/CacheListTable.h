@@ -34,15 +34,17 @@ bool ensureTable(Database& db);
 
 // A new list: the name "New Cachelist" + n for the first n from 1 that no
 // list is called, and the id the first number from that n on that no list
-// has. Creates table cachelist first when the library lacks it. nullopt
-// when nothing could be stored.
+// has and no stored cache carries. Creates table cachelist first when the
+// library lacks it. nullopt when nothing could be stored (a failed statement
+// is reported to the user).
 std::optional<CacheListRow> newCachList(Database& db);
 
 // Stores a new name for the list; false when no stored list has the id.
 bool renameList(Database& db, const QString& listId, const QString& name);
 
 // Empties the list (its members stay in the library) and deletes its row,
-// with one commit. False, and nothing changed, when no stored list has the id.
+// with one commit. False, and nothing changed, when no stored list has the
+// id, or when a statement fails (the user is told).
 bool deleteList(Database& db, const QString& listId);
 
 // Rewrites the stored rows in the given order: the k-th stored row takes

@@ -16,6 +16,7 @@
 #include "records/KnownUtf8.h"
 #include "records/WallClock.h"
 #include "storage/CacheRows.h"
+#include "storage/WriteAction.h"
 
 #include <QFile>
 #include <QSet>
@@ -28,38 +29,6 @@ namespace ImportFrame {
 namespace {
 
 const QString kLastImport = QStringLiteral("0");
-
-// The first failed statement of the loop: the engine's error state holds
-// only the latest statement's, and a later success would hide it.
-class ErrorWatch {
-public:
-    explicit ErrorWatch(Database& db) : m_db(db) {}
-    void check()
-    {
-        if (m_text.isEmpty() && m_db.error())
-            m_text = m_db.errorText();
-    }
-    void note(const QString& text)
-    {
-        if (m_text.isEmpty())
-            m_text = text;
-    }
-    const QString& text() const { return m_text; }
-
-private:
-    Database& m_db;
-    QString m_text;
-};
-
-// The import's transaction is committed by anyone who commits meanwhile (a
-// web lookup whose reply the duplicate question's event loop delivered):
-// the rest of the import then gets a transaction of its own again, rather
-// than one per statement.
-void keepTransaction(Database& db)
-{
-    if (!db.inTransaction())
-        db.begin();
-}
 
 void queueForDetails(const GeocacheRef& cache)
 {
@@ -101,15 +70,18 @@ void store(Database& db, const GeocacheRef& cache, int answer, qint64 rowid, con
 }
 
 // Runs the waypoint loop; returns the end of the last waypoint read.
+// A failed statement ends the loop: nothing more of the file is stored.
 template <typename Scanner, typename ReadOne>
-qsizetype runLoop(Scanner& scanner, View& view, Result& result, ReadOne readOne)
+qsizetype runLoop(Scanner& scanner, View& view, const WriteAction& action, Result& result, ReadOne readOne)
 {
     typename std::decay_t<decltype(scanner)>::WaypointType wp;
     qsizetype lastEnd = 1;
-    while (scanner.next(wp)) {
+    while (!action.failed() && scanner.next(wp)) {
         lastEnd = scanner.position();
         ++result.waypoints;
         readOne(wp);
+        if (action.failed())
+            break;
         if (view.waypointDone(scanner.position(), scanner.length())) {
             result.status = Result::Cancelled;
             return lastEnd;
@@ -182,14 +154,14 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     }
 
     ImportText::prepare(text);
+    // The whole import is one action: a web lookup that stores details
+    // meanwhile commits nothing of it, and a failed statement ends it.
+    WriteAction action(*db);
     LastImport lastImport;
     lastImport.before = ListMembership::memberRows(*db, kLastImport);
     view.showProgress(format == Format::Loc ? locProgressText() : progressText);
 
     const TagScan::Bytes all(text.data(), text.size());
-    ErrorWatch errors(*db);
-    db->begin();
-    errors.check();
 
     qsizetype lastEnd = 1;
     if (format == Format::Gpx) {
@@ -197,10 +169,8 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
         // The moment given to logs without a plain date: one clock reading
         // per import (a local-time reading costs microseconds).
         const QDateTime now = WallClock::now();
-        lastEnd = runLoop(scanner, view, result, [&](const GpxReader::Waypoint& wp) {
-            keepTransaction(*db);
+        lastEnd = runLoop(scanner, view, action, result, [&](const GpxReader::Waypoint& wp) {
             const GeocacheRef cache = intake.addCache(QString(), GpxReader::code(wp), 0, 0.0, 0.0);
-            errors.check();
             if (!cache) {
                 ++result.ignored;
                 return;
@@ -212,15 +182,12 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
             if (!cache->infoLoaded)
                 queueForDetails(cache);
             store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result, &known);
-            errors.check();
         });
     } else {
         LocReader::Scanner scanner(all);
-        lastEnd = runLoop(scanner, view, result, [&](const LocReader::Waypoint& wp) {
-            keepTransaction(*db);
+        lastEnd = runLoop(scanner, view, action, result, [&](const LocReader::Waypoint& wp) {
             const GeocacheRef cache =
                 intake.addCache(LocReader::nameText(wp), LocReader::code(wp), 0, 0.0, 0.0);
-            errors.check();
             if (!cache) {
                 ++result.ignored;
                 return;
@@ -230,24 +197,24 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
             if (answer != CacheIntake::Update)
                 queueForDetails(cache);
             store(*db, cache, answer, intake.storedRowid(), listId, lastImport, result);
-            errors.check();
         });
     }
-    keepTransaction(*db);
     QList<qint64> formerMembers = (lastImport.before - lastImport.rewritten).values();
     std::sort(formerMembers.begin(), formerMembers.end());
-    errors.note(ListMembership::removeFromRows(*db, kLastImport, formerMembers));
+    if (!action.failed())
+        ListMembership::removeFromRows(*db, kLastImport, formerMembers);
     if (result.status == Result::Imported) {
         const char* open = format == Format::Gpx ? "<wpt" : "<waypoint";
         result.truncated = TagScan::find(all, lastEnd, open, qsizetype(strlen(open))) != 0;
     }
 
-    if (!errors.text().isEmpty()) {
-        result.errorText = errors.text();
-        beepAndMessage(result.errorText);
-    }
-    if (!db->commit() && result.errorText.isEmpty()) {
-        result.errorText = db->errorText();
+    // Any failed statement has failed the action: nothing of the import is
+    // kept, and the user is told once.
+    if (!action.finish()) {
+        result.status = Result::Failed;
+        result.inserted = 0;
+        result.rewritten = 0;
+        result.errorText = action.failureText(QStringLiteral("nothing of this import was stored"));
         beepAndMessage(result.errorText);
     }
     view.closeProgress();

@@ -9,8 +9,9 @@ class CacheIntake;
 // file read and prepared once, the progress shown, each waypoint taken in
 // through the cache intake, filled, listed and stored inside one
 // transaction, progress and the cancel test after every waypoint, the former
-// members of "Last Import" taken out of it, the first failed statement
-// reported once, one commit (also after a cancel), the progress closed. The
+// members of "Last Import" taken out of it, one commit (also after a cancel),
+// the progress closed. A failed statement ends the import: it is rolled back
+// whole and reported once. The
 // caller refreshes the list. Afterwards "Last Import" holds exactly the
 // caches of this import.
 namespace ImportFrame {
@@ -44,7 +45,8 @@ struct Result {
         NoFile,      // no file given: nothing happened
         Unreadable,  // the file could not be opened: only the policy was stored
         Busy,        // another import is running: nothing happened
-        NoLibrary    // no library is open: nothing happened but the policy
+        NoLibrary,   // no library is open: nothing happened but the policy
+        Failed       // a statement failed: nothing of the file was stored
     };
     Status status = NoFile;
     int waypoints = 0;  // waypoint elements found
@@ -54,8 +56,8 @@ struct Result {
     // The text ends inside a waypoint element that never closes (a file cut
     // short): the waypoints before it were imported.
     bool truncated = false;
-    // "Error " + code + ":" + message of the first statement that failed,
-    // "" when none did. It has been shown to the user.
+    // What failed, in words ("The disk is full: nothing of this import was
+    // stored."), "" when nothing did. It has been shown to the user.
     QString errorText;
 };
 

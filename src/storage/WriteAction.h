@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// One change the user makes as a whole (an import, a delete, emptying or
+// deleting a list, a drag between lists, a reorder): stored whole or not at
+// all. The outermost action begins a transaction (or takes over the one that
+// is open) and at its end commits it, or, once a statement has failed, rolls
+// back whatever the engine has not rolled back itself and tells the user
+// once. An action opened inside another joins it: its statements and its
+// failure are the outer action's, and only the outer one commits. After the
+// first failure the database runs no statement until the action ends.
+class WriteAction {
+public:
+    explicit WriteAction(Database& db);
+    ~WriteAction();  // an action that was not finished is rolled back
+    WriteAction(const WriteAction&) = delete;
+    WriteAction& operator=(const WriteAction&) = delete;
+
+    bool failed() const;
+    bool outermost() const { return m_outermost; }
+
+    // Ends the action: true when what it changed is stored. On a failure of
+    // the outermost action, with lost given ("nothing of this import was
+    // stored"), the user is told "<reason>: <lost>.".
+    bool finish(const QString& lost = QString());
+    // Ends an action that changed nothing without committing the
+    // transaction it took over from someone else.
+    void leaveOpen();
+
+    // The failure as the user is told it; empty when nothing failed.
+    QString failureText(const QString& lost) const;
+    // What a failed statement's engine code means, in words.
+    static QString reason(int code, const QString& engineMessage);
+
+private:
+    void end(bool store);
+    Database& m_db;
+    bool m_outermost = false;
+    bool m_ended = false;
+};
