@@ -1,4 +1,4 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "common/FailingWrites.h"
 #include "common/LibraryDump.h"
 #include "common/TestRegistry.h"
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <functional>
 
-using namespace ImportTest;
 
 namespace {
 
@@ -48,14 +47,14 @@ public:
 
 // A library holding GC100 to GC399 from an earlier import ("Last Import"),
 // with a small page cache.
-void prepare(Library& lib)
+void prepare(TestLibrary& lib)
 {
     QVERIFY(lib.db().execute(QStringLiteral("PRAGMA cache_size = 8")));
     QCOMPARE(lib.importGpx(gpxOf(100, 400)).status, ImportFrame::Result::Imported);
 }
 
 // The second import: 300 stored codes answered with answer, 700 new ones.
-ImportFrame::Result importMore(Library& lib, int answer, ScriptedView* view = nullptr)
+ImportFrame::Result importMore(TestLibrary& lib, int answer, ScriptedView* view = nullptr)
 {
     return lib.importGpx(gpxOf(100, 1100), answer, QStringLiteral("4"), view);
 }
@@ -107,7 +106,8 @@ private slots:
         QFETCH(QString, message);
         int writes = 0;
         {
-            Library probe;
+            TestLibrary probe;
+            RecordingCacheHost probeHost;
             prepare(probe);
             FailingWrites::arm(0, SQLITE_OK, false);
             QCOMPARE(importMore(probe, answer).status, ImportFrame::Result::Imported);
@@ -115,9 +115,10 @@ private slots:
         }
         QVERIFY(writes > 1);
 
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         prepare(lib);
-        const QString path = lib.dir.filePath(QStringLiteral("Library.rsd"));
+        const QString path = lib.path();
         const QString before = libraryDump(path);
         FailingWrites::arm(std::clamp(int(at * writes), 1, writes), code, sticky);
         const ImportFrame::Result result = importMore(lib, answer);
@@ -135,9 +136,10 @@ private slots:
     // details) stores no part of it: a later failure still takes all back.
     void commitDuringTheImportStoresNoPartOfIt()
     {
-        Library lib;
+        TestLibrary lib;
+        RecordingCacheHost host;
         prepare(lib);
-        const QString path = lib.dir.filePath(QStringLiteral("Library.rsd"));
+        const QString path = lib.path();
         const QString before = libraryDump(path);
         HookView view;
         view.at = 500;

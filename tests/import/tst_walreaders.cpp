@@ -1,10 +1,9 @@
-#include "ImportTestSupport.h"
+#include "common/TestLibrary.h"
 #include "browser/core/CacheDeletion.h"
 #include "common/TestRegistry.h"
 
 #include <sqlite3.h>
 
-using namespace ImportTest;
 
 namespace {
 
@@ -68,8 +67,9 @@ class WalReadersTest : public QObject {
 private slots:
     void importAndDeleteBesideAnOlderSnapshot()
     {
-        Library lib;
-        const QString file = lib.dir.filePath(QStringLiteral("Library.rsd"));
+        TestLibrary lib;
+        RecordingCacheHost host;
+        const QString file = lib.path();
         OtherConnection other(file);
         QCOMPARE(other.text("PRAGMA journal_mode = WAL"), QStringLiteral("wal"));
 

@@ -1,4 +1,4 @@
-#include "LibraryFixture.h"
+#include "common/TestLibrary.h"
 #include "browser/core/CacheDeletion.h"
 #include "browser/core/CacheListMembership.h"
 #include "browser/core/CacheListTable.h"
@@ -17,10 +17,10 @@ enum class Action { DeleteFromLibrary, TakeOutOfList, EmptyList, DeleteList, Reo
 
 // 1,200 caches in lists 1, 2 and 3, and a small page cache, so that an
 // action writes pages while it runs, not only at its commit.
-void fill(LibraryFixture& lib)
+void fill(TestLibrary& lib)
 {
-    QVERIFY(lib.db->execute(QStringLiteral("PRAGMA cache_size = 8")));
-    QVERIFY(lib.db->begin());
+    QVERIFY(lib.db().execute(QStringLiteral("PRAGMA cache_size = 8")));
+    QVERIFY(lib.db().begin());
     for (int i = 0; i < 1200; ++i) {
         QStringList lists{QStringLiteral("1")};
         if (i % 2)
@@ -33,21 +33,21 @@ void fill(LibraryFixture& lib)
         DatabaseRecord r;
         r.setDouble(QStringLiteral("id"), id);
         r.setText(QStringLiteral("name"), QStringLiteral("TGlzdA=="));
-        QVERIFY(lib.db->insertRecord(QStringLiteral("cachelist"), r));
+        QVERIFY(lib.db().insertRecord(QStringLiteral("cachelist"), r));
     }
-    QVERIFY(lib.db->commit());
+    QVERIFY(lib.db().commit());
 }
 
-QList<GeocacheRef> membersOfOne(LibraryFixture& lib)
+QList<GeocacheRef> membersOfOne(TestLibrary& lib)
 {
-    return CacheRows::readAll(lib.db->select(QStringLiteral("SELECT ") + CacheRows::listColumns
+    return CacheRows::readAll(lib.db().select(QStringLiteral("SELECT ") + CacheRows::listColumns
                                              + QStringLiteral(" FROM geocaches WHERE cachelist LIKE '%,1,%'")));
 }
 
 // Runs the action as its command does; true when it reports success.
-bool perform(LibraryFixture& lib, Action action)
+bool perform(TestLibrary& lib, Action action)
 {
-    Database& db = *lib.db;
+    Database& db = lib.db();
     switch (action) {
     case Action::DeleteFromLibrary:
         return CacheDeletion::deleteCaches(db, membersOfOne(lib), QString()) > 0;
@@ -69,7 +69,7 @@ bool perform(LibraryFixture& lib, Action action)
 // The writes the action makes when nothing fails.
 int writesOf(Action action)
 {
-    LibraryFixture lib;
+    TestLibrary lib;
     fill(lib);
     FailingWrites::arm(0, SQLITE_OK, false);
     if (!perform(lib, action))
@@ -137,17 +137,17 @@ private slots:
         QVERIFY2(writes > 1, "the action writes");
         const int nth = std::clamp(int(at * writes), 1, writes);
 
-        LibraryFixture lib;
+        TestLibrary lib;
         fill(lib);
         const QString before = libraryDump(lib.path());
         FailingWrites::arm(nth, code, sticky);
         QVERIFY(!perform(lib, action));
-        QVERIFY(!lib.db->inTransaction());
+        QVERIFY(!lib.db().inTransaction());
         QVERIFY(FailingWrites::disarm() > 0);
 
         QCOMPARE(lib.notifier.messages, QStringList{message});
-        QCOMPARE(libraryDump(*lib.db), before);
-        lib.db->close();
+        QCOMPARE(libraryDump(lib.db()), before);
+        lib.db().close();
         QCOMPARE(libraryDump(lib.path()), before);
     }
 
@@ -155,15 +155,15 @@ private slots:
     // ended the transaction, and they would each be committed at once.
     void nothingRunsAfterTheEngineEndedTheTransaction()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         fill(lib);
         const QString before = libraryDump(lib.path());
         FailingWrites::arm(3, SQLITE_IOERR_WRITE, false);
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, membersOfOne(lib), QString()), 0);
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), membersOfOne(lib), QString()), 0);
         FailingWrites::disarm();
         QCOMPARE(libraryDump(lib.path()), before);
         // The library takes the next action whole.
-        QCOMPARE(CacheDeletion::deleteCaches(*lib.db, membersOfOne(lib), QString()), 1200);
+        QCOMPARE(CacheDeletion::deleteCaches(lib.db(), membersOfOne(lib), QString()), 1200);
         QCOMPARE(lib.notifier.messages.size(), 1);
         QCOMPARE(lib.codes(), QStringList());
     }
@@ -171,14 +171,14 @@ private slots:
     // A new list never takes an id that a stored cache still carries.
     void newListSkipsIdsCachesCarry()
     {
-        LibraryFixture lib;
+        TestLibrary lib;
         lib.add("GCA", {"1", "0"});
         lib.add("GCB", {"3"});
-        const std::optional<CacheListRow> first = CacheListTable::newCachList(*lib.db);
+        const std::optional<CacheListRow> first = CacheListTable::newCachList(lib.db());
         QVERIFY(first);
         QCOMPARE(first->id, QStringLiteral("2"));
         QCOMPARE(first->name, QStringLiteral("New Cachelist1"));
-        const std::optional<CacheListRow> second = CacheListTable::newCachList(*lib.db);
+        const std::optional<CacheListRow> second = CacheListTable::newCachList(lib.db());
         QVERIFY(second);
         QCOMPARE(second->id, QStringLiteral("4"));
         QVERIFY(lib.notifier.messages.isEmpty());

@@ -180,7 +180,7 @@ private slots:
         addRow(QStringLiteral("A"), QStringLiteral("GC1"), false);
         QGuiApplication::clipboard()->setText(QStringLiteral("on the clipboard"));
         w->DisclosureTriangle1->setValue(false);  // the panel, for its description
-        w->DescriptionInfo->setPlainText(QStringLiteral("A description"));
+        w->DescriptionInfo->RenderHTML(QStringLiteral("A description"));  // as the panel shows one
         w->show();
         w->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(w));

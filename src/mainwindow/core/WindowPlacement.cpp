@@ -44,16 +44,19 @@ QRect fitted(const QRect& window, const QRect& available, const QSize& minimum)
     if (available.isEmpty())
         return window;
     QRect r(window.topLeft(), window.size().boundedTo(available.size()).expandedTo(minimum));
-    // Right and bottom first, so that a window larger than the area keeps
-    // its title bar and left edge in sight.
+    // Moved left and up only as far as the right and bottom edges need. A
+    // window the user left partly off the left or top edge stays there (its
+    // title bar can still be grabbed); a move made here never takes it past
+    // those edges, so a window larger than the area keeps its title bar and
+    // left edge in sight.
     if (r.right() > available.right())
         r.moveRight(available.right());
     if (r.bottom() > available.bottom())
         r.moveBottom(available.bottom());
-    if (r.left() < available.left())
-        r.moveLeft(available.left());
-    if (r.top() < available.top())
-        r.moveTop(available.top());
+    if (r.left() < available.left() && r.left() < window.left())
+        r.moveLeft(qMin(available.left(), window.left()));
+    if (r.top() < available.top() && r.top() < window.top())
+        r.moveTop(qMin(available.top(), window.top()));
     return r;
 }
 

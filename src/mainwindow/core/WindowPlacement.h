@@ -18,8 +18,9 @@ bool isReachable(const QPoint& topLeft, const QSize& size, const QList<QRect>& s
 // screen to tell by, the place stays unless it lies out of any range.
 QRect placed(const QPoint& topLeft, const QSize& size, const QList<QRect>& screens, const QRect& primary);
 
-// The window cut to the available area (never below minimum) and moved, as
-// little as it takes, to lie inside it; an empty area leaves it as it is.
+// The window cut to the available area (never below minimum) and moved left
+// or up, as little as it takes, to end inside it; one left partly off the
+// left or top edge stays there. An empty area leaves it as it is.
 QRect fitted(const QRect& window, const QRect& available, const QSize& minimum);
 
 }  // namespace WindowPlacement
