@@ -221,9 +221,11 @@ private slots:
         f.launch();
         MainWindow* w = MainWindow::existing();
         w->move(40, 30);
-        w->resize(1200, 600);
-        QTRY_COMPARE(w->width(), 1200);
-        QCOMPARE(gv::mainWindowWidth, 1200);
+        // A size that fits the screen at any scale the tests run at: a
+        // larger one is cut to the screen when it is restored.
+        w->resize(1000, 600);
+        QTRY_COMPARE(w->width(), 1000);
+        QCOMPARE(gv::mainWindowWidth, 1000);
         w->DisclosureTriangle2->setValue(true);   // hint area shown
         w->DisclosureTriangle1->setValue(true);   // details panel hidden
         QVERIFY(!gv::moreInfoVisible);

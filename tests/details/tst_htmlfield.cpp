@@ -266,8 +266,10 @@ private slots:
         QTextCursor cursor(field.document());
         cursor.setPosition(int(field.toPlainText().indexOf(line)));
         const QRect where = field.cursorRect(cursor);  // the line's height, in the viewport
-        const int top = where.top() + 1;
-        const int bottom = where.bottom() - 1;
+        // The picture is in device pixels: a scaled screen makes it larger.
+        const qreal scale = image.devicePixelRatio();
+        const int top = int(where.top() * scale) + 1;
+        const int bottom = int(where.bottom() * scale) - 1;
         const QRgb background = image.pixel(image.width() / 2, image.height() - 2);
         int left = image.width();
         int right = -1;
@@ -280,13 +282,14 @@ private slots:
             }
         }
         QVERIFY2(right > left, "the line shows");
-        const int width = field.viewport()->width();
+        const int width = image.width();
+        const int margin = int(12 * scale);
         QVERIFY(right - left < width / 2);
         if (rightToLeft) {
-            QVERIFY2(right > width - 12, qPrintable(QString::number(right)));
+            QVERIFY2(right > width - margin, qPrintable(QString::number(right)));
             QVERIFY(left > width / 2);
         } else {
-            QVERIFY2(left < 12, qPrintable(QString::number(left)));
+            QVERIFY2(left < margin, qPrintable(QString::number(left)));
         }
     }
 
