@@ -126,13 +126,8 @@ void MainList::deleteCaches(const QString& listId)
     // The rows index the listing: they go before it changes.
     listModel()->clear();
     geocaches.remove(indexes);
-    if (gv::theDatabase) {
+    if (gv::theDatabase)
         CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
-        // The user has been told of a failure: a library that cannot be
-        // read afterwards says nothing more in the refresh.
-        if (gv::theDatabase->actionFailed())
-            m_refreshFailureShown = true;
-    }
     updateList();
 }
 

@@ -45,19 +45,22 @@ void MainList::updateList()
     // A library that cannot be read (a disk that failed) fails every
     // refresh alike: the user is told once, not at every refresh, until a
     // refresh succeeds again. The message box lets timers refresh meanwhile.
+    // A library whose creation failed, or whose last change failed, has
+    // said why already.
     QString failure;
+    bool toldAlready = false;
     if (db) {
         // The old listing goes before the new one is read, so that the two
         // are never held at once.
         listModel()->clear();
         geocaches.clear();
-        // A library whose creation failed has said why already.
-        if (!geocaches.read(*db, queryInput(m_c, m_hooks)) && !db->failureShown())
+        toldAlready = db->failureShown() || db->actionFailed();
+        if (!geocaches.read(*db, queryInput(m_c, m_hooks)))
             failure = db->errorText();
     } else {
         failure = QStringLiteral("Error 0:No library is open");
     }
-    const bool tell = !failure.isEmpty() && !m_refreshFailureShown;
+    const bool tell = !failure.isEmpty() && !m_refreshFailureShown && !toldAlready;
     m_refreshFailureShown = !failure.isEmpty();
     if (tell)
         beepAndMessage(failure);

@@ -109,10 +109,8 @@ void MainList::Listbox1_CellAction(int row, int column)
         }
     }
     // After a failure the list shows again what is stored.
-    if (action && !action->finish(QStringLiteral("no found mark was changed"))) {
-        m_refreshFailureShown = true;  // told once already
+    if (action && !action->finish(QStringLiteral("no found mark was changed")))
         updateList();
-    }
 }
 
 void MainList::Listbox1_DoubleClick()

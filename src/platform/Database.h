@@ -198,6 +198,7 @@ public:
 
     // The open write action (see storage/WriteAction).
     bool actionOpen() const { return m_actionDepth > 0; }
+    // Whether the open write action, or else the last one, failed.
     bool actionFailed() const { return m_actionFailed; }
     int actionErrorCode() const { return m_actionErrorCode; }
     QString actionErrorMessage() const { return m_actionErrorMessage; }
