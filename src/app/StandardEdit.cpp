@@ -72,6 +72,7 @@ bool canText(Op op, const TextEdit* e)
     return false;
 }
 
+// Line and text fields name their editing commands alike.
 template <class TextEdit>
 void runText(Op op, TextEdit* e)
 {
@@ -126,14 +127,7 @@ bool run(const QString& itemName, QWidget* target)
     const Op op = opOf(itemName);
     QWidget* editor = editorOf(target);
     if (auto* e = qobject_cast<QLineEdit*>(editor)) {
-        switch (op) {
-        case Op::Undo: e->undo(); break;
-        case Op::Cut: e->cut(); break;
-        case Op::Copy: e->copy(); break;
-        case Op::Paste: e->paste(); break;
-        case Op::SelectAll: e->selectAll(); break;
-        case Op::None: break;
-        }
+        runText(op, e);
     } else if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
         runText(op, e);
     } else if (auto* e = qobject_cast<QTextEdit*>(editor)) {
