@@ -58,6 +58,19 @@ class MenuEnablingTest : public QObject {
         return items;
     }
 
+    // Opens the Edit menu as the user does, by Alt+E from the focused
+    // control or by a click on the menu bar; null when it did not open.
+    static QMenu* openEditMenu(MainWindow* w, QWidget* focus, bool byKeyboard)
+    {
+        QMenuBar* bar = w->menuBar();
+        QMenu* edit = MenuBar1::instance().menu(QStringLiteral("EditMenu"));
+        if (byKeyboard)
+            QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
+        else
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
+        return QTest::qWaitFor([edit] { return edit->isVisible(); }) ? edit : nullptr;
+    }
+
 private slots:
     void init()
     {
@@ -130,13 +143,8 @@ private slots:
         QTRY_VERIFY(focus->hasFocus());
         QCOMPARE(w->listboxHasFocus, listFocused);
 
-        QMenuBar* bar = w->menuBar();
-        QMenu* edit = MenuBar1::instance().menu(QStringLiteral("EditMenu"));
-        if (byKeyboard)
-            QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
-        else
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
-        QTRY_VERIFY(edit->isVisible());
+        QMenu* edit = openEditMenu(w, focus, byKeyboard);
+        QVERIFY(edit);
         QAction* del = MenuBar1::instance().item(QStringLiteral("EditClear"));
         QCOMPARE(w->listModel()->rows(), 1);
         const bool expected = listFocused && rowSelected;
@@ -197,13 +205,8 @@ private slots:
             text->selectAll();
         }
 
-        QMenuBar* bar = w->menuBar();
-        QMenu* edit = MenuBar1::instance().menu(QStringLiteral("EditMenu"));
-        if (byKeyboard)
-            QTest::keyClick(focus, Qt::Key_E, Qt::AltModifier);
-        else
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(edit->menuAction()).center());
-        QTRY_VERIFY(edit->isVisible());
+        QMenu* edit = openEditMenu(w, focus, byKeyboard);
+        QVERIFY(edit);
         QString seen;
         const char* items[] = {"EditUndo", "EditCopy", "EditCut", "EditPaste", "EditSelectAll"};
         const QString letters = QStringLiteral("UCXPA");
