@@ -88,42 +88,35 @@ QString referenceEntities(QString s)
         if (a < 0)
             break;
         pos = a + 1;
-        const int e = int(s.indexOf(';', a + 1));
         QString replacement;
-        if (e < 0) {
-            // No ";" left: a decimal reference ends at its last digit.
+        int end = 0;  // just after the replaced text
+        if (s.mid(a + 1, 1) == "#") {
+            // "#" and decimal digits, and a ";" only right after them.
             int i = a + 2;
             qint64 n = 0;
-            while (s.mid(a + 1, 1) == "#" && i < s.size() && s.at(i) >= '0' && s.at(i) <= '9') {
+            while (i < s.size() && s.at(i) >= '0' && s.at(i) <= '9') {
                 if (n < 0x200000)
                     n = n * 10 + (s.at(i).unicode() - '0');
                 ++i;
             }
             if (n > 0 && n <= 0x10FFFF && (n < 0xD800 || n > 0xDFFF)) {
-                const char32_t code = n >= 0x80 && n <= 0x9F ? Windows1252::character(uchar(n)) : char32_t(n);
-                s = s.left(a) + QString::fromUcs4(&code, 1) + s.mid(i);
-            }
-            continue;
-        }
-        const QString name = s.mid(a + 1, e - a - 1);
-        if (!name.startsWith('#')) {
-            const int k = int(names.indexOf(name));
-            if (k >= 0)
-                replacement = QChar(0xA0 + k);
-        } else {
-            // Digits only in the generated texts: the leading number.
-            int i = 1;
-            qint64 n = 0;
-            while (i < name.size() && name.at(i).isDigit() && n < 0x200000)
-                n = n * 10 + (name.at(i++).unicode() - '0');
-            if (n > 0 && n <= 0x10FFFF && (n < 0xD800 || n > 0xDFFF)) {
                 // 128-159: windows-1252's characters, as in HTML.
                 const char32_t code = n >= 0x80 && n <= 0x9F ? Windows1252::character(uchar(n)) : char32_t(n);
                 replacement = QString::fromUcs4(&code, 1);
+                end = i < s.size() && s.at(i) == ';' ? i + 1 : i;
+            }
+        } else {
+            const int e = int(s.indexOf(';', a + 1));
+            if (e < 0)
+                continue;
+            const int k = int(names.indexOf(s.mid(a + 1, e - a - 1)));
+            if (k >= 0) {
+                replacement = QChar(0xA0 + k);
+                end = e + 1;
             }
         }
         if (!replacement.isEmpty()) {
-            s = s.left(a) + replacement + s.mid(e + 1);
+            s = s.left(a) + replacement + s.mid(end);
             pos = a + int(replacement.size());
         }
     }
@@ -133,7 +126,7 @@ QString referenceEntities(QString s)
 const char* const kPieces[] = {
     "<pre>", "</pre>", "<PRE", "</Pre", "<pre x=1>", "<h1>", "</h1>", "<H2>", "</h2>", "<h3",
     "</h3", "<h", "<hr>", "<head>", "<h9>", ">", "<", "&", ";", "#", "&amp;", "&lt;", "&GT;",
-    "&quot;", "&#233;", "&#", "&#0;", "&#1114112;", "&#x41;", "&#146;", "&#150", "7", "&eacute;", "&EACUTE;", "&nbsp",
+    "&quot;", "&#233;", "&#", "&#0;", "&#1114112;", "&#x41;", "&#146;", "&#150", "7", "&eacute;", "&#65 ", "&EACUTE;", "&nbsp",
     "\r", "\n", "\r\n", " ", "x", "ab", "<b>", "</b>", "<i>", "</u>", "<u>",
     "<font size=+1 color=red face=\"Monaco, x\">", "<font size=-9>", "</font>", "<small>", "<big>",
     "<a href=x>", "<a href=\"y\" href=z>", "</a>", "<img alt=\"a b\" src=\"c\">", "<img>", "<ul>",

@@ -35,11 +35,11 @@ private slots:
         QTest::newRow("numeric huge stays") << "&#99999999999999999999;" << "&#99999999999999999999;";
         QTest::newRow("numeric surrogate stays") << "&#55357;" << "&#55357;";
         QTest::newRow("numeric astral") << "&#128512;" << QString::fromUcs4(U"\U0001F600");
-        QTest::newRow("numeric leading part") << "&#65 and on;" << "A";
-        QTest::newRow("plus sign") << "&#+66;" << "B";
-        // Numbers read with "." as their point, whatever the user's locale.
-        QTest::newRow("numeric with fraction and exponent") << "&#6.55e1;" << "A";
-        QTest::newRow("numeric exponent below range stays") << "&#65.0e-999;" << "&#65.0e-999;";
+        // A decimal reference is its digits: what follows them stays.
+        QTest::newRow("numeric leading part") << "&#65 and on;" << "A and on;";
+        QTest::newRow("plus sign stays") << "&#+66;" << "&#+66;";
+        QTest::newRow("numeric with fraction and exponent") << "&#65.5e1;" << "A.5e1;";
+        QTest::newRow("numeric exponent below range") << "&#65.0e-999;" << "A.0e-999;";
         QTest::newRow("no semicolon") << "fish & chips &eacute" << "fish & chips &eacute";
         // 128-159 are windows-1252's characters, as HTML reads them.
         QTest::newRow("numeric 146 150 128") << "don&#146;t &#150; &#128;5" << QString::fromUtf8("don’t – €5");
@@ -47,6 +47,13 @@ private slots:
         // Where no ";" follows, a decimal reference ends with its digits.
         QTest::newRow("numeric without semicolon") << "caf&#233 au lait &#146&#65" << QString::fromUtf8("café au lait ’A");
         QTest::newRow("numeric without semicolon, 0 stays") << "&#0 &#x41 &#" << "&#0 &#x41 &#";
+        QTest::newRow("semicolon later in the text")
+            << "Br&#252cke is 5 km; then left" << QString::fromUtf8("Brücke is 5 km; then left");
+        QTest::newRow("semicolon later, after a paragraph")
+            << "<p>C &#233 D</p><p>E&nbsp;F; G</p>" << QString::fromUtf8("||C é D||||E\u00A0F; G||");
+        QTest::newRow("letters between digits and semicolon") << "&#233abc; &#146s;" << QString::fromUtf8("éabc; ’s;");
+        QTest::newRow("semicolon right after taken once") << "&#233;;x" << QString::fromUtf8("é;x");
+        QTest::newRow("hex without semicolon stays") << "&#xE9 then; x" << "&#xE9 then; x";
         QTest::newRow("replacement not read again") << "&#38;eacute;" << "&eacute;";
         QTest::newRow("name up to first semicolon") << "&eacute x;" << "&eacute x;";
 

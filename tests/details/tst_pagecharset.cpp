@@ -224,6 +224,11 @@ private slots:
         QTest::newRow("128 and 151") << QByteArray("&#128;5 &#151; ok") << QString::fromUtf8("€5 — ok");
         QTest::newRow("129: none there") << QByteArray("a&#129;b") << QString::fromUtf8("ab");
         QTest::newRow("without semicolon") << QByteArray("Caf&#233 au lait&#x21") << QString::fromUtf8("Café au lait!");
+        // A reference ends after its digits: a ";" later in the text stays.
+        QTest::newRow("semicolon later") << QByteArray("Br&#252cke is 5 km; then left")
+                                         << QString::fromUtf8("Brücke is 5 km; then left");
+        QTest::newRow("hex, semicolon later") << QByteArray("Caf&#xE9 au lait; &#x2019s;")
+                                              << QString::fromUtf8("Café au lait; ’s;");
         QTest::newRow("escaped once more") << QByteArray("Don&amp;#146;t") << QString::fromUtf8("Don’t");
         QTest::newRow("160 and beyond as they are") << QByteArray("&#160;&#8217;") << QString::fromUtf8(" ’");
         // A reference that names no character is kept as written: no

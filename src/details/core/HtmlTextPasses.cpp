@@ -501,38 +501,32 @@ QString ConvertSpecialChars(const QString& s)
         if (a < 0)
             break;
         pos = a + 1;
-        if (semicolonAhead && semi < a + 1) {
-            semi = findChar(s, u';', a + 1);
-            semicolonAhead = semi >= 0;
-        }
         char32_t code = 0;
         int end = 0;  // just after the text the character replaces
-        if (!semicolonAhead) {
-            // With no ";" left in the text, a decimal reference ends at its
-            // last digit, as HTML reads "&#233".
-            const QStringView rest = QStringView(s).mid(a + 1);
-            if (rest.size() >= 2 && rest[1] != u'x' && rest[1] != u'X') {
-                qsizetype len = 0;
-                const qint32 v = CharacterReference::number(rest.utf16(), rest.size(), len);
-                if (CharacterReference::namesCharacter(v)) {
-                    code = char32_t(CharacterReference::htmlCharacter(v));
-                    end = a + 1 + int(len);
-                }
-            }
+        const QStringView rest = QStringView(s).mid(a + 1);
+        if (rest.startsWith(u'#')) {
+            // A decimal reference ends after its digits and takes a ";" only
+            // right there, as HTML reads "&#233" and "Br&#252cke": the text
+            // after it stays. A hexadecimal one stays as written.
+            if (rest.size() < 2 || rest[1] == u'x' || rest[1] == u'X')
+                continue;
+            qsizetype len = 0;
+            const qint32 v = CharacterReference::htmlNumeric(rest.utf16(), rest.size(), len);
+            if (v <= 0)
+                continue;
+            code = char32_t(v);
+            end = a + 1 + int(len);
         } else {
-            const QStringView name = QStringView(s).mid(a + 1, semi - a - 1);
-            if (!name.startsWith(u'#')) {
-                if (name.size() >= 2 && name.size() <= 6)
-                    code = char32_t(codes.value(name.toString(), 0));
-            } else {
-                const double v = htmlscan::leadingNumber(name.mid(1));
-                if (v > 0 && v <= 0x10FFFF) {
-                    // 128-159 name windows-1252's characters, as in HTML.
-                    const int whole = htmlscan::wholeNumber(v);
-                    if (CharacterReference::namesCharacter(whole))
-                        code = char32_t(CharacterReference::htmlCharacter(whole));
-                }
+            // A name runs up to the next ";" and must be one of the 96 exactly.
+            if (semicolonAhead && semi < a + 1) {
+                semi = findChar(s, u';', a + 1);
+                semicolonAhead = semi >= 0;
             }
+            if (!semicolonAhead)
+                continue;
+            const QStringView name = QStringView(s).mid(a + 1, semi - a - 1);
+            if (name.size() >= 2 && name.size() <= 6)
+                code = char32_t(codes.value(name.toString(), 0));
             end = semi + 1;
         }
         if (code == 0)

@@ -26,11 +26,12 @@ QString unifyLineEndings(QStringView s);
 // a "</pre" without ">" takes the rest of the text with it.
 QString ConvertPRE(const QString& s);
 
-// The 96 Latin-1 entity names (exact case) and decimal references (&#233;)
-// become their characters; &#128; to &#159; are windows-1252's characters,
-// as in HTML. Where no ";" follows, a decimal reference ends at its last digit
-// ("&#233"). Anything else, a reference of 0, beyond U+10FFFF or in the
-// surrogate range, stays as written.
+// The 96 Latin-1 entity names (exact case, up to the next ";") and decimal
+// references (&#233;) become their characters; &#128; to &#159; are
+// windows-1252's characters, as in HTML. A decimal reference ends after its
+// digits and takes a ";" only right after them ("&#233 au lait" keeps
+// " au lait"). Anything else, a hexadecimal reference, a reference of 0,
+// beyond U+10FFFF or in the surrogate range, stays as written.
 QString ConvertSpecialChars(const QString& s);
 
 // H1 to H7 become "<br><b><font size=8-n>", the content, "</font></b><br>".
