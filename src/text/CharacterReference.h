@@ -49,8 +49,10 @@ inline bool namesCharacter(qint32 v)
     return v > 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF);
 }
 
-// The character a numeric reference at p (just after its "&") names, as XML
-// reads it: the digits end with ";". -1 when the text is no reference or
+// The character a numeric reference at p (just after its "&") names, as the
+// file readers read it: the digits end with ";" (XML's rule), and 128-159
+// name windows-1252's characters, as for every reference the program reads
+// (Windows1252::referencedCharacter). -1 when the text is no reference or
 // names no character (0, a surrogate, beyond U+10FFFF): such a text stays as
 // written. len receives the number of units after the "&" that the
 // reference takes. Works on bytes and on UTF-16 units alike.
@@ -62,21 +64,14 @@ inline qint32 numeric(const Unit* p, qsizetype n, qsizetype& len)
     if (v < 0 || digitsEnd >= n || p[digitsEnd] != Unit(';') || !namesCharacter(v))
         return -1;
     len = digitsEnd + 1;
-    return v;
+    return qint32(Windows1252::referencedCharacter(char32_t(v)));
 }
 
-// The character a number names in HTML text: 128-159 name the characters
-// windows-1252 has there (&#146; is the right single quote, as browsers read
-// it), every other number its own code point.
-inline qint32 htmlCharacter(qint32 v)
-{
-    return (v >= 0x80 && v <= 0x9F) ? qint32(Windows1252::character(uchar(v))) : v;
-}
-
-// The same as numeric, as HTML reads a reference in a page's text: the ";"
-// may be left out ("&#233" is é), and 128-159 name windows-1252's
-// characters. A number that names no character still stays as written, so
-// that no field takes a U+FFFD in its place.
+// The same as numeric, as HTML reads a reference in a page's text: the
+// reference ends after its digits and takes a ";" only right there; without
+// one ("&#233 au lait", "Br&#252cke") the text that follows stays. A number
+// that names no character still stays as written, so that no field takes a
+// U+FFFD in its place.
 template <typename Unit>
 inline qint32 htmlNumeric(const Unit* p, qsizetype n, qsizetype& len)
 {
@@ -85,7 +80,7 @@ inline qint32 htmlNumeric(const Unit* p, qsizetype n, qsizetype& len)
     if (v < 0 || !namesCharacter(v))
         return -1;
     len = digitsEnd < n && p[digitsEnd] == Unit(';') ? digitsEnd + 1 : digitsEnd;
-    return htmlCharacter(v);
+    return qint32(Windows1252::referencedCharacter(char32_t(v)));
 }
 
 }  // namespace CharacterReference

@@ -20,6 +20,11 @@ char16_t character(uchar b)
     return (b >= 0x80 && b <= 0x9F) ? kHighControls[b - 0x80] : char16_t(b);
 }
 
+char32_t referencedCharacter(char32_t number)
+{
+    return (number >= 0x80 && number <= 0x9F) ? char32_t(kHighControls[number - 0x80]) : number;
+}
+
 QString toUnicode(QByteArrayView bytes)
 {
     QString s(bytes.size(), Qt::Uninitialized);

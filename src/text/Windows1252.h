@@ -14,4 +14,11 @@ QString toUnicode(QByteArrayView bytes);
 // The character of one byte.
 char16_t character(uchar byte);
 
+// The character a numeric character reference's number names, as browsers
+// read every reference in HTML and as the program reads them in every text
+// it takes in: 128-159 name the characters windows-1252 has there ("&#146;"
+// is the right single quote; no text means a C1 control code), every other
+// number its own code point.
+char32_t referencedCharacter(char32_t number);
+
 }  // namespace Windows1252

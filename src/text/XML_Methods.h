@@ -55,12 +55,13 @@ QString cleanText(const QString& s);
 bool cleanTextUtf8(QByteArrayView bytes, QByteArray& out);
 
 // Numeric character references ("&#233;", "&#xE9;") to their characters, in
-// one pass, as the file readers decode them; one that names no character
-// ("&#0;", a surrogate, beyond U+10FFFF) stays as written. After cleanText
-// this gives what the readers' preparation gives: "&amp;#233;" ends as "é".
+// one pass, as the file readers decode them: &#128; to &#159; are
+// windows-1252's characters; one that names no character ("&#0;", a
+// surrogate, beyond U+10FFFF) stays as written. After cleanText this gives
+// what the readers' preparation gives: "&amp;#233;" ends as "é".
 QString decodeNumericReferences(const QString& s);
-// The same as HTML text reads them (CharacterReference::htmlNumeric): the
-// ";" may be left out, and &#128; to &#159; are windows-1252's characters.
+// The same as HTML text reads them (CharacterReference::htmlNumeric): a
+// reference ends after its digits, taking a ";" only right after them.
 QString decodeHtmlNumericReferences(const QString& s);
 
 // An element's text with its CDATA sections unwrapped: a section's content

@@ -29,6 +29,7 @@ private slots:
     void replacesFileOnlyWhenComplete();
     void importedFilesExportCleanly_data();
     void importedFilesExportCleanly();
+    void windows1252ReferencesGoOutAsTheirCharacters();
 };
 
 void GpxWriterTest::gpsName_data()
@@ -361,6 +362,57 @@ void GpxWriterTest::importedFilesExportCleanly()
         const Lint babel = gpsbabelReads(path, dir.filePath("out.gpx"));
         QVERIFY2(babel.ok, qPrintable(babel.output));
     }
+}
+
+// References to 128-159 in an imported file name windows-1252's characters:
+// the export writes those characters (never a C1 control for them), the file
+// is valid, and it reads back the same. A C1 control a library already holds
+// is valid XML 1.0 and goes out as it is.
+void GpxWriterTest::windows1252ReferencesGoOutAsTheirCharacters()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("again.gpx");
+    RecordingCacheHost host;
+    const QString olderName = QStringLiteral("Old") + QChar(0x92) + QStringLiteral("s");
+    {
+        TestLibrary lib;
+        const QByteArray gpx =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.0\">\n"
+            "<wpt lat=\"47.5\" lon=\"8.5\"><name>GC7RB02</name><type>Geocache|Traditional Cache</type>\n"
+            "<groundspeak:cache id=\"1\" available=\"True\" archived=\"False\">\n"
+            "<groundspeak:name>Rock&#146;n Roll</groundspeak:name>\n"
+            "<groundspeak:owner id=\"2\">&#x93;Ann&#x94;</groundspeak:owner>\n"
+            "<groundspeak:difficulty>1.5</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>\n"
+            "<groundspeak:long_description html=\"True\">&lt;p&gt;It&amp;#146;s&lt;/p&gt;</groundspeak:long_description>\n"
+            "<groundspeak:logs><groundspeak:log id=\"3\"><groundspeak:date>2020-01-02T03:04:05</groundspeak:date>"
+            "<groundspeak:type>Found it</groundspeak:type><groundspeak:finder id=\"4\">F</groundspeak:finder>"
+            "<groundspeak:text encoded=\"False\">TFTC&#153;</groundspeak:text></groundspeak:log></groundspeak:logs>\n"
+            "</groundspeak:cache>\n</wpt>\n</gpx>\n";
+        QCOMPARE(lib.importGpx(gpx).inserted, 1);
+        QList<GeocacheRef> caches = CacheRows::readAll(lib.db().select("SELECT rowid, * FROM geocaches"));
+        QCOMPARE(caches.size(), 1);
+        auto older = fullCache(QStringLiteral("GC7RB03"));
+        older->name = olderName;
+        caches << older;
+        QVERIFY(GpxWriter::writeFile(path, caches, GpxWriter::Naming::GcCode, allExtras()));
+    }
+    const Lint lint = xmllint(path, true);
+    QVERIFY2(lint.ok, qPrintable(lint.output));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.contains("<groundspeak:name>Rock\xE2\x80\x99n Roll</groundspeak:name>"));
+    QVERIFY(bytes.contains("\xE2\x80\x9C" "Ann\xE2\x80\x9D</groundspeak:owner>"));
+    QVERIFY(bytes.contains("It\xE2\x80\x99s"));
+    QVERIFY(bytes.contains("TFTC\xE2\x84\xA2"));
+
+    TestLibrary again;
+    QCOMPARE(again.importFile(ImportFrame::Format::Gpx, path).inserted, 2);
+    const GeocacheRef back = again.stored(QStringLiteral("GC7RB02"));
+    QVERIFY(back);
+    QCOMPARE(back->name, QString::fromUtf8("Rock’n Roll"));
+    QCOMPARE(back->longdescription, QString::fromUtf8("<p>It’s</p>"));
+    QCOMPARE(again.stored(QStringLiteral("GC7RB03"))->name, olderName);
 }
 
 TV_TEST(GpxWriterTest)

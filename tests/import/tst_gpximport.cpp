@@ -385,6 +385,62 @@ private slots:
         QCOMPARE(lib.stored(QStringLiteral("GC7TWIN"))->name, name);
     }
 
+    // References to 128-159 name windows-1252's characters, as browsers read
+    // them (no text means a C1 control): in every field, escaped once more
+    // in an HTML description too. The ";" is still required, as XML has it,
+    // and a character written as such in the file is kept as written.
+    void referencesTo128Through159_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("name") << "name" << QString::fromUtf8("Rock’n Roll");
+        QTest::newRow("owner, hexadecimal") << "owner" << QString::fromUtf8("“Ann” ‘B’");
+        QTest::newRow("placed by, euro and dashes") << "placedby" << QString::fromUtf8("€5 – 6 — 7");
+        QTest::newRow("escaped HTML description")
+            << "long" << QString::fromUtf8("<p>It’s – fine…</p>");
+        QTest::newRow("short description, one without a character there")
+            << "short" << QString::fromUtf8("a\u0081b\u008Dc");
+        QTest::newRow("hint") << "hint" << QString::fromUtf8("Haqre gur ‘ebpx’");
+        QTest::newRow("log text") << "log" << QString::fromUtf8("TFTC™");
+        QTest::newRow("without semicolon, as written") << "state" << "Rock&#146n";
+        QTest::newRow("written as such") << "country" << QString::fromUtf8("Rock\u0092n");
+    }
+    void referencesTo128Through159()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, stored);
+        TestLibrary lib;
+        RecordingCacheHost host;
+        const QByteArray gpx =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.0\">\n"
+            "<wpt lat=\"47.5\" lon=\"8.5\"><name>GC7RB01</name><type>Geocache|Traditional Cache</type>\n"
+            "<groundspeak:cache id=\"1\" available=\"True\" archived=\"False\">\n"
+            "<groundspeak:name>Rock&#146;n Roll</groundspeak:name>\n"
+            "<groundspeak:placed_by>&#128;5 &#150; 6 &#151; 7</groundspeak:placed_by>\n"
+            "<groundspeak:owner id=\"2\">&#x93;Ann&#x94; &#X91;B&#x92;</groundspeak:owner>\n"
+            "<groundspeak:difficulty>1.5</groundspeak:difficulty><groundspeak:terrain>2</groundspeak:terrain>\n"
+            "<groundspeak:state>Rock&#146n</groundspeak:state>\n"
+            "<groundspeak:country>Rock\xC2\x92n</groundspeak:country>\n"
+            "<groundspeak:short_description html=\"False\">a&#129;b&#141;c</groundspeak:short_description>\n"
+            "<groundspeak:long_description html=\"True\">&lt;p&gt;It&amp;#146;s &amp;#150; fine&amp;#133;&lt;/p&gt;"
+            "</groundspeak:long_description>\n"
+            "<groundspeak:encoded_hints>Haqre gur &#145;ebpx&#146;</groundspeak:encoded_hints>\n"
+            "<groundspeak:logs><groundspeak:log id=\"3\"><groundspeak:date>2020-01-02T03:04:05</groundspeak:date>"
+            "<groundspeak:type>Found it</groundspeak:type><groundspeak:finder id=\"4\">F</groundspeak:finder>"
+            "<groundspeak:text encoded=\"False\">TFTC&#153;</groundspeak:text></groundspeak:log></groundspeak:logs>\n"
+            "</groundspeak:cache>\n</wpt>\n</gpx>\n";
+        QCOMPARE(lib.importGpx(gpx).inserted, 1);
+        const GeocacheRef c = lib.stored(QStringLiteral("GC7RB01"));
+        QVERIFY(c);
+        QVERIFY(!c->logs.isEmpty());
+        const QHash<QString, QString> fields = {
+            {"name", c->name},       {"owner", c->owner},         {"placedby", c->placedby},
+            {"long", c->longdescription}, {"short", c->shortdescription}, {"hint", c->hint},
+            {"log", c->logs.first().comment}, {"state", c->state}, {"country", c->country},
+        };
+        QCOMPARE(fields.value(field), stored);
+    }
+
     // The stored copy that "Replace" reads is never queued for a lookup (its
     // lookup would write the old row back); "Update" queues the stored cache
     // when it reads it and again after filling it.

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 #include "import/core/ImportBuffer.h"
 #include "import/core/ImportText.h"
+#include "text/Windows1252.h"
 #include "text/XML_Methods.h"
 
 #include <QFile>
@@ -30,7 +31,8 @@ class ImportTextTest : public QObject {
             const qulonglong v = hex ? digits.mid(1).toULongLong(&ok, 16) : digits.toULongLong(&ok, 10);
             out += s.mid(from, m.capturedStart() - from);
             if (ok && v != 0 && v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF)) {
-                const char32_t c = char32_t(v);
+                // 128-159: windows-1252's characters, as browsers read them.
+                const char32_t c = v >= 0x80 && v <= 0x9F ? Windows1252::character(uchar(v)) : char32_t(v);
                 out += QString::fromUcs4(&c, 1);
             } else {
                 out += m.captured(0);
@@ -89,6 +91,7 @@ private slots:
         QTest::newRow("numeric refs") << QString::fromUtf8("Gesch&#252;tzter f&#xFC;r &#x1F600; &#X41; &#0065; &amp;#233;");
         QTest::newRow("numeric refs that name no character")
             << "&#0; &#x0; &#xD800; &#56320; &#x110000; &#1114112; &#99999999999999999999; &#; &#x; &#65 &#x4G;";
+        QTest::newRow("numeric refs to 128-159") << "Rock&#146;n &#x80;5 &amp;#150; &#129; &#X9f; &#159 &#146";
         QTest::newRow("numeric markup and blanks") << "a&#32;&#32; b &#60; p &#62; x &#61; &#34;1&#34;";
         QTest::newRow("named entities then numeric") << "&#38;lt; &amp;#38;lt; &#38;#38; &nbsp; & ;amp;";
         QTest::newRow("CDATA as written")
@@ -115,7 +118,7 @@ private slots:
         const char* pieces[] = {" ", "  ", "   ", "&", "amp;", "lt;", "gt;", "quot;", "apos;", "AMP;", "<", ">",
                                 "=", "\"", "a", "ü", "\n", "&amp;", "&lt;", "&gt;", "&quot;", "&amp;quot;",
                                 "= \"", " =\"", "=  \"", "< =", "&amp;gt;", "&#", "#", "x", "3", "2;", "&#32;",
-                                "&#x1F600;", "&#0;", "&#xD800;", "&#60;", "&#61;", "&#x22;", "&amp;#62;",
+                                "&#x1F600;", "&#0;", "&#xD800;", "&#60;", "&#61;", "&#x22;", "&amp;#62;", "&#146;", "&#x9D;",
                                 "<![CDATA[", "]]>"};
         QRandomGenerator rng(4711);
         for (int round = 0; round < 20000; ++round) {

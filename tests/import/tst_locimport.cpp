@@ -81,6 +81,34 @@ private slots:
         QCOMPARE(stored->owner, owner);
     }
 
+    // References to 128-159 in a name text give windows-1252's characters.
+    void referencesTo128Through159_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("owner");
+        QTest::newRow("decimal") << QByteArray("Rock&#146;n Roll by Ann&#146;s Club") << QString::fromUtf8("Rock’n Roll")
+                                 << QString::fromUtf8("Ann’s Club");
+        QTest::newRow("hexadecimal, escaped") << QByteArray("&#x93;Mill&amp;#x94; &#128;5 by B")
+                                              << QString::fromUtf8("“Mill” €5") << "B";
+    }
+    void referencesTo128Through159()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, name);
+        QFETCH(QString, owner);
+        TestLibrary lib;
+        RecordingCacheHost host;
+        const QByteArray loc = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<loc version=\"1.0\">\n<waypoint>\n"
+                               "<name id=\"GC1A38\"><![CDATA[" + text + "]]></name>\n"
+                               "<coord lat=\"36.5\" lon=\"-86.5\"/>\n</waypoint>\n</loc>\n";
+        QCOMPARE(lib.importLoc(loc).inserted, 1);
+        const GeocacheRef stored = lib.stored(QStringLiteral("GC1A38"));
+        QVERIFY(stored);
+        QCOMPARE(stored->name, name);
+        QCOMPARE(stored->owner, owner);
+    }
+
     void nameText_data()
     {
         QTest::addColumn<QString>("element");

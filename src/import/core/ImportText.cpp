@@ -110,7 +110,8 @@ inline int utf8Encode(quint32 cp, char* out)
 // references over their result; only "&amp;" makes a new entity, by leaving
 // an "&" before the text that follows it, so one look gives what the passes
 // give one after the other. A reference is never shorter than its UTF-8
-// form, so the text can be decoded in place.
+// form (nor than that of the windows-1252 character "&#128;" to "&#159;"
+// name), so the text can be decoded in place.
 inline int entityAt(const char* p, qsizetype n, char* out, qsizetype& len)
 {
     qsizetype from = 0;

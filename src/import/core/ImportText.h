@@ -20,7 +20,9 @@ namespace ImportText {
 //   "&quot;" and "&apos;" over the result, without regard to case (so
 //   "&amp;lt;" ends as "<");
 // - then the numeric character references ("&#252;", "&#xFC;") that name a
-//   character; "&#0;", surrogates and numbers beyond U+10FFFF stay as written;
+//   character, "&#128;" to "&#159;" windows-1252's characters ("&#146;" is
+//   the right single quote); "&#0;", surrogates and numbers beyond U+10FFFF
+//   stay as written;
 // - then, each over the whole result of the one before: two blanks by one,
 //   again two blanks by one, "< " by "<", " >" by ">", "= \"" by "=\"" and
 //   " =\"" by "=\"".
