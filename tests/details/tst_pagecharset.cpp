@@ -163,6 +163,22 @@ private slots:
         QTest::newRow("UTF-8 meta, windows-1252 bytes")
             << reply("text/html", page("<meta charset=\"utf-8\">", "Caf\xE9", "", "", ""))
             << QString::fromUtf8("Café") << "" << "" << "";
+        // A UTF-8 byte order mark is a label too: bytes behind it that are
+        // not UTF-8 are read as if it were not there.
+        QTest::newRow("UTF-8 mark, windows-1252 bytes")
+            << reply("text/html", "\xEF\xBB\xBF" + page("", "Caf\xE9 \x93Loc\x94", "Stra\xDF" "e ", "Don\x92t ", "Oe\xFC" "pxr"))
+            << QString::fromUtf8("Café “Loc”") << QString::fromUtf8("Straße ") << QString::fromUtf8("Don’t ")
+            << QString::fromUtf8("br\u00fccke");
+        QTest::newRow("UTF-8 mark, Latin-1 header and bytes")
+            << reply("text/html; charset=ISO-8859-1", "\xEF\xBB\xBF" + page("", "Caf\xE9", "Stra\xDF" "e ", "", ""))
+            << QString::fromUtf8("Café") << QString::fromUtf8("Straße ") << "" << "";
+        QTest::newRow("UTF-8 mark, UTF-8 label, windows-1252 bytes")
+            << reply("text/html; charset=utf-8", "\xEF\xBB\xBF" + page("<meta charset=\"utf-8\">", "Caf\xE9", "", "", ""))
+            << QString::fromUtf8("Café") << "" << "" << "";
+        // The mark decides over a header label that its UTF-8 bytes also fit.
+        QTest::newRow("UTF-8 mark, UTF-8 bytes, Latin-1 header")
+            << reply("text/html; charset=ISO-8859-1", "\xEF\xBB\xBF" + page("", "Caf\xC3\xA9", "", "", ""))
+            << QString::fromUtf8("Café") << "" << "" << "";
         QTest::newRow("unknown charset: UTF-8")
             << reply("text/html; charset=x-no-such-charset", page("", "Caf\xC3\xA9", "", "", ""))
             << QString::fromUtf8("Café") << "" << "" << "";

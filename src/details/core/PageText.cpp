@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <optional>
 
 namespace PageText {
 
@@ -86,6 +87,16 @@ QString decodeAs(const QByteArray& name, QByteArrayView bytes)
     return sniffed(bytes);
 }
 
+// The bytes after a UTF-8 byte order mark, when they are UTF-8.
+std::optional<QString> afterUtf8Mark(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
+}
+
 }  // namespace
 
 QByteArray charsetOfContentType(QByteArrayView contentType)
@@ -135,8 +146,16 @@ QByteArray charsetOfMeta(QByteArrayView page)
 QString decode(QByteArrayView body, QByteArrayView contentType)
 {
     QString text;
+    std::optional<QString> marked;
     if (body.startsWith("\xEF\xBB\xBF")) {
-        text = QString::fromUtf8(body.sliced(3));
+        // The mark labels the page UTF-8. Bytes that do not fit it (a page
+        // saved in windows-1252 behind a mark) are read as if the mark were
+        // not there, as bytes that do not fit any other label are.
+        body = body.sliced(3);
+        marked = afterUtf8Mark(body);
+    }
+    if (marked) {
+        text = std::move(*marked);
     } else if (body.startsWith("\xFF\xFE") || body.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(body.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
         text = decoder.decode(body.sliced(2));

@@ -9,9 +9,10 @@
 // tag in its head or its first 1,024 bytes names (<meta charset=...> or the
 // http-equiv form's content="...; charset=..."), else UTF-8 when the bytes
 // are well-formed UTF-8 and windows-1252 when not. A byte order mark goes
-// before both. Names are matched as browsers match them: ISO-8859-1, US-ASCII
-// and their other names are read as windows-1252. A name no decoder knows,
-// or one the bytes do not fit, counts as no name: no page becomes U+FFFD.
+// before both, when the bytes after it fit it. Names are matched as browsers
+// match them: ISO-8859-1, US-ASCII and their other names are read as
+// windows-1252. A name no decoder knows, or one the bytes do not fit (the
+// mark's included), counts as no name: no page becomes U+FFFD.
 namespace PageText {
 
 // The charset parameter of a Content-Type value ("text/html; charset=UTF-8"),
