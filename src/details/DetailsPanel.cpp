@@ -119,13 +119,19 @@ void DetailsPanel::Timer2_Action()
         if (!cache)
             continue;
         lookupLedger.noteNotWaiting(cache->gccode);
-        // Settled or asked for meanwhile, by a selection or "Update Info".
+        // Settled or asked for meanwhile, by a selection or "Update Info":
+        // each code is asked for once. A lookup that started after the cache
+        // was queued has filled the copies listed or on show with its page.
         if (lookupLedger.isSettled(cache->gccode)) {
             cache->infoLoaded = true;
             continue;
         }
         if (lookupLedger.isInFlight(cache->gccode))
             continue;
+        if (lookupLedger.askedSinceQueued(cache->gccode)) {
+            cache->infoLoaded = true;  // in memory only
+            continue;
+        }
         loadingInfoList.append(cache);
         cache->LoadInfo();
     }

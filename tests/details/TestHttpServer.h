@@ -66,6 +66,17 @@ public:
         }
     }
 
+    // Answers the held connections whose request holds part.
+    void releaseWhere(const QByteArray& part)
+    {
+        for (auto& h : m_held) {
+            if (h.socket && h.complete && !h.answered && h.request.contains(part)) {
+                answer(h.socket, h.request);
+                h.answered = true;
+            }
+        }
+    }
+
     // Every connection ever accepted, closed abruptly.
     void dropAll()
     {

@@ -4,7 +4,12 @@
 
 QString LookupLedger::keyOf(const QString& gccode) { return gccode.trimmed().toUpper(); }
 
-void LookupLedger::noteWaiting(const QString& gccode) { m_waiting.insert(keyOf(gccode)); }
+void LookupLedger::noteWaiting(const QString& gccode)
+{
+    const QString key = keyOf(gccode);
+    m_waiting.insert(key);
+    m_queuedAt[key] = ++m_events;
+}
 
 void LookupLedger::noteNotWaiting(const QString& gccode) { m_waiting.remove(keyOf(gccode)); }
 
@@ -12,8 +17,17 @@ bool LookupLedger::isWaiting(const QString& gccode) const { return m_waiting.con
 
 void LookupLedger::noteStarted(const QString& gccode, WebInfo* lookup)
 {
-    if (lookup)
-        m_inFlight[keyOf(gccode)].append(lookup);
+    if (!lookup)
+        return;
+    const QString key = keyOf(gccode);
+    m_inFlight[key].append(lookup);
+    m_askedAt[key] = ++m_events;
+}
+
+bool LookupLedger::askedSinceQueued(const QString& gccode) const
+{
+    const QString key = keyOf(gccode);
+    return m_askedAt.value(key) > m_queuedAt.value(key);
 }
 
 bool LookupLedger::isInFlight(const QString& gccode)

@@ -14,7 +14,10 @@ class WebInfo;
 //  - waiting: a code whose cache waits in the loader's queue;
 //  - in flight: a code with a lookup whose request has not ended;
 //  - settled: a code whose lookup failed, or whose page gave no ratings;
-//    asking again would give the same, so it is not asked again in this run.
+//    asking again would give the same, so it is not asked again in this run;
+//  - asked since queued: a code whose lookup started after its cache was
+//    last queued (a selection while it waited); the queued copy needs no
+//    lookup of its own.
 class LookupLedger {
 public:
     void noteWaiting(const QString& gccode);
@@ -24,6 +27,7 @@ public:
     // lookup is watched, not owned: it counts while its request runs.
     void noteStarted(const QString& gccode, WebInfo* lookup);
     bool isInFlight(const QString& gccode);
+    bool askedSinceQueued(const QString& gccode) const;
 
     void settle(const QString& gccode);
     bool isSettled(const QString& gccode) const;
@@ -34,4 +38,8 @@ private:
     QSet<QString> m_waiting;
     QHash<QString, QList<QPointer<WebInfo>>> m_inFlight;
     QSet<QString> m_settled;
+    // When each code was last queued and last asked for, by one counter.
+    quint64 m_events = 0;
+    QHash<QString, quint64> m_queuedAt;
+    QHash<QString, quint64> m_askedAt;
 };
