@@ -123,11 +123,16 @@ void MainList::deleteCaches(const QString& listId)
         chosen << cache;
         indexes << listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt();
     }
+    // The rows stay until the change is stored: after a failure they show
+    // what the library holds, also behind the message.
+    if (gv::theDatabase) {
+        CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
+        if (gv::theDatabase->actionFailed())
+            return;
+    }
     // The rows index the listing: they go before it changes.
     listModel()->clear();
     geocaches.remove(indexes);
-    if (gv::theDatabase)
-        CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
     updateList();
 }
 
