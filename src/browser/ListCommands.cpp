@@ -9,6 +9,7 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainWindowInterface.h"
+#include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
 
@@ -134,6 +135,10 @@ void MainList::deleteCaches(const QString& listId)
     listModel()->clear();
     geocaches.remove(indexes);
     updateList();
+    // The panel may show a cache that is gone: it shows what is selected
+    // now, or nothing.
+    if (listIndex() == -1)
+        emit showCache(nullptr, WindowTimer::ModeOff);
 }
 
 bool MainList::Listbox1_KeyDown(const QString& key)
