@@ -9,6 +9,7 @@
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/MainWindowInterface.h"
+#include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
 #include "records/Global_variables.h"
 
@@ -123,12 +124,21 @@ void MainList::deleteCaches(const QString& listId)
         chosen << cache;
         indexes << listModel()->cell(row, CacheListModel::IndexColumn).trimmed().toInt();
     }
+    // The rows stay until the change is stored: after a failure they show
+    // what the library holds, also behind the message.
+    if (gv::theDatabase) {
+        CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
+        if (gv::theDatabase->actionFailed())
+            return;
+    }
     // The rows index the listing: they go before it changes.
     listModel()->clear();
     geocaches.remove(indexes);
-    if (gv::theDatabase)
-        CacheDeletion::deleteCaches(*gv::theDatabase, chosen, listId);
     updateList();
+    // The panel may show a cache that is gone: it shows what is selected
+    // now, or nothing.
+    if (listIndex() == -1)
+        emit showCache(nullptr, WindowTimer::ModeOff);
 }
 
 bool MainList::Listbox1_KeyDown(const QString& key)

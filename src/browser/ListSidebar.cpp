@@ -204,8 +204,15 @@ void ListSidebar::CacheListbox_CellLostFocus(int row, int column)
         const QSignalBlocker block(m_box);
         item->setToolTip(0, item->text(0));
     }
-    if (gv::theDatabase)
-        CacheListTable::renameList(*gv::theDatabase, item->text(1), item->text(0));
+    if (!gv::theDatabase)
+        return;
+    if (!CacheListTable::renameList(*gv::theDatabase, item->text(1), item->text(0))
+        && gv::theDatabase->actionFailed()) {
+        // The user was told the list keeps its former name: so does its row.
+        const QSignalBlocker block(m_box);
+        item->setText(0, oldCacheListName);
+        item->setToolTip(0, oldCacheListName);
+    }
 }
 
 bool ListSidebar::CacheListbox_DragReorderRows(int newPosition, int)
@@ -229,7 +236,28 @@ void ListSidebar::updateOrderTimer_Action()
         const QTreeWidgetItem* item = m_box->topLevelItem(row);
         order.append({item->text(1), item->text(0)});
     }
-    CacheListTable::storeOrder(*gv::theDatabase, order);
+    if (!CacheListTable::storeOrder(*gv::theDatabase, order) && gv::theDatabase->actionFailed())
+        showStoredLists();  // the user was told the lists keep their former order
+}
+
+void ListSidebar::showStoredLists()
+{
+    const std::optional<QList<CacheListRow>> lists = CacheListTable::readLists(*gv::theDatabase);
+    if (!lists)
+        return;
+    // The same list stays selected, so the main list goes on showing it.
+    const QString selectedId = selectedUserListId();
+    const QSignalBlocker block(m_box);
+    while (m_box->topLevelItemCount() > 2)
+        delete m_box->takeTopLevelItem(2);
+    for (const CacheListRow& list : *lists) {
+        QTreeWidgetItem* item = addListRow(m_box, list);
+        if (!selectedId.isEmpty() && list.id == selectedId) {
+            m_box->setCurrentItem(item);
+            item->setSelected(true);
+        }
+    }
+    m_box->viewport()->update();
 }
 
 bool ListSidebar::CacheListbox_DropObject(const QMimeData* data, int)

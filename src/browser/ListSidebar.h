@@ -88,6 +88,9 @@ signals:
     void filesDropped(const QStringList& files, const QString& listId);
 
 private:
+    // Rows 2 and on afresh from table cachelist, the selected list kept.
+    void showStoredLists();
+
     MainWindowInterface& m_window;
     std::function<QList<GeocacheRef>()> m_selectedCaches;
     QTreeWidget* m_box = nullptr;

@@ -139,7 +139,7 @@ public:
 
 signals:
     // The details panel shows this cache once its page is in (the timer mode
-    // given).
+    // given); a null cache: the panel shows none.
     void showCache(const GeocacheRef& cache, int mode);
     // A contextual click on the list: the window shows its Cache menu.
     void contextMenuRequested();

@@ -10,6 +10,7 @@
 #include "mainwindow/PictureCanvas.h"
 #include "mainwindow/WindowTimer.h"
 #include "platform/Database.h"
+#include "platform/Notifier.h"
 #include "platform/UrlOpener.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -19,6 +20,7 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -32,15 +34,23 @@ bool isTraditional(const Geocache& c)
     return c.type.compare(QLatin1String("Traditional Cache"), Qt::CaseInsensitive) == 0;
 }
 
+// A cache's found state before a tick changed it.
+struct FoundBefore {
+    GeocacheRef cache;
+    bool found;
+    QDateTime date;
+};
+
 // Sets the found state and stores the found flag and date only: the listed
 // copy may be older than the row (a cache page stored through another copy
 // since), and the rest of it must not go back over the row. The cache reads
 // its remaining columns first: a found date cleared here must not come back
-// from the row.
-void storeFound(const GeocacheRef& c, bool found)
+// from the row. The state before is noted in before.
+void storeFound(const GeocacheRef& c, bool found, QList<FoundBefore>& before)
 {
     if (c->detailsPending())
         c->loadDetails();
+    before.append({c, c->getFound(), c->foundDate});
     c->setFound(found);
     if (const std::shared_ptr<Database> db = gv::theDatabase)
         CacheFieldWrites::writeFound(*db, *c);
@@ -90,9 +100,10 @@ void MainList::Listbox1_CellAction(int row, int column)
     std::optional<WriteAction> action;
     if (db)
         action.emplace(*db);
+    QList<FoundBefore> before;
 
     if (const GeocacheRef c = cacheAtRow(row)) {
-        storeFound(c, b);
+        storeFound(c, b, before);
         refreshFoundPicture(model, row, *c);
     }
     if (isRowSelected(row)) {
@@ -103,14 +114,32 @@ void MainList::Listbox1_CellAction(int row, int column)
             const GeocacheRef c = cacheAtRow(i);
             if (!c)
                 continue;
-            storeFound(c, b);
+            storeFound(c, b, before);
             refreshFoundPicture(model, i, *c);
             emit showCache(c, WindowTimer::ModeMultiple);
         }
     }
-    // After a failure the list shows again what is stored.
-    if (action && !action->finish(QStringLiteral("no found mark was changed")))
-        updateList();
+    if (!action || action->finish())
+        return;
+    // Nothing was stored: the caches (the panel's among them) and their rows
+    // show what is stored again before the user is told; the library need
+    // not be read for it. The clicked row's cache was noted twice; its first
+    // note is the one that counts.
+    QSet<const Geocache*> touched;
+    for (auto it = before.crbegin(); it != before.crend(); ++it) {
+        it->cache->setFound(it->found);
+        it->cache->foundDate = it->date;
+        touched.insert(it->cache.get());
+    }
+    for (int i = 0; i < model->rows(); ++i) {
+        const GeocacheRef c = cacheAtRow(i);
+        if (!c || !touched.contains(c.get()))
+            continue;
+        model->setChecked(i, c->getFound());
+        refreshFoundPicture(model, i, *c);
+    }
+    if (action->outermost())
+        beepAndMessage(action->failureText(QStringLiteral("no found mark was changed")));
 }
 
 void MainList::Listbox1_DoubleClick()

@@ -6,8 +6,12 @@
 #include "browser/ListSidebar.h"
 #include "platform/KeyNames.h"
 
+#include <QApplication>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,6 +44,7 @@ SidebarHooks::SidebarHooks(ListSidebar* sidebar)
     : QStyledItemDelegate(sidebar->sidebar()), m_sidebar(sidebar), m_box(sidebar->sidebar()),
       m_viewport(sidebar->sidebar()->viewport())
 {
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
 SidebarHooks* SidebarHooks::of(const QTreeWidget* sidebar)
@@ -95,6 +100,7 @@ QWidget* SidebarHooks::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
     m_editor = editor;
+    m_editorLentToMenus = false;
     m_editRow = index.row();
     m_editColumn = index.column();
     if (m_sidebar)
@@ -110,6 +116,15 @@ bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
         if (m_sidebar->CacheListbox_CellKeyDown(m_editRow, m_editColumn, KeyNames::keyText(static_cast<QKeyEvent*>(e))))
             return true;
     }
+    if (watched == m_editor && m_editor && (e->type() == QEvent::FocusOut || e->type() == QEvent::FocusIn)) {
+        // The menu bar or a menu takes the focus (Alt+E, a click on the bar):
+        // the edit is not over, the Edit menu's items act on the editor.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(e)->reason();
+        m_editorLentToMenus = e->type() == QEvent::FocusOut
+            && (reason == Qt::MenuBarFocusReason || reason == Qt::PopupFocusReason);
+        if (m_editorLentToMenus)
+            return false;
+    }
     if (watched == m_box && e->type() == QEvent::FocusIn) {
         m_sidebar->CacheListbox_GotFocus();
         return false;
@@ -119,6 +134,18 @@ bool SidebarHooks::eventFilter(QObject* watched, QEvent* e)
     if (watched != m_box)
         return QStyledItemDelegate::eventFilter(watched, e);
     return false;
+}
+
+void SidebarHooks::focusChanged(QWidget* now)
+{
+    if (!m_sidebar || !m_editor || !m_editorLentToMenus || !now || now == m_editor || qobject_cast<QMenuBar*>(now)
+        || qobject_cast<QMenu*>(now))
+        return;
+    // The focus went on from the menus to another control: the edit ends
+    // there, as when the editor loses the focus to it.
+    m_editorLentToMenus = false;
+    emit commitData(m_editor);
+    emit closeEditor(m_editor, QAbstractItemDelegate::NoHint);
 }
 
 bool SidebarHooks::viewportEvent(QEvent* e)

@@ -44,6 +44,7 @@ protected:
 private:
     explicit SidebarHooks(ListSidebar* sidebar);
     bool viewportEvent(QEvent* e);
+    void focusChanged(QWidget* now);
     void reorder(const QPoint& pos);
     void paintBelowRows(const QRect& area);
 
@@ -54,7 +55,10 @@ private:
     // Kept so that events arriving while the sidebar is being destroyed are
     // told apart without calling into the half-destroyed sidebar.
     QWidget* m_viewport;
-    mutable QWidget* m_editor = nullptr;
+    mutable QPointer<QWidget> m_editor;
     mutable int m_editRow = -1;
     mutable int m_editColumn = 0;
+    // The menus took the focus from the name editor: the edit goes on (the
+    // Edit menu acts on the editor) until the focus goes elsewhere.
+    mutable bool m_editorLentToMenus = false;
 };

@@ -167,7 +167,28 @@ void DetailsPanel::fillPanel(const GeocacheRef& cache)
 void DetailsPanel::showWhenLoaded(const GeocacheRef& cache, int mode)
 {
     cacheToShow = cache;
+    if (!cache) {
+        showNothing();
+        mode = WindowTimer::ModeOff;
+    }
     m_c.showTimer->setMode(mode);
+}
+
+void DetailsPanel::showNothing()
+{
+    shown.reset();
+    shownWhileLoading.reset();
+    // The designed texts, as at start.
+    m_c.description->RenderHTML(QString());
+    m_c.hint->clear();
+    FittedLabel::setText(m_c.position, QStringLiteral("(No Selection)"));
+    m_c.cacheType->setBackdrop(QPixmap());
+    m_c.travelBug->setVisible(false);
+    FittedLabel::setText(m_c.lastFound, QStringLiteral("Last Found:"));
+    FittedLabel::setText(m_c.placedBy, QStringLiteral("Placed by:"));
+    FittedLabel::setText(m_c.owner, QStringLiteral("Owner:"));
+    FittedLabel::setText(m_c.elevation, QStringLiteral("Elevation:"));
+    FittedLabel::setText(m_c.found, QStringLiteral("Found:"));
 }
 
 void DetailsPanel::Timer1_Action()

@@ -64,7 +64,7 @@ public:
     bool autochanged = false;                   // the hint triangle is set by the program
 
     // The panel shows the cache once its page is in (Timer1 in the mode
-    // given: one-shot or repeating).
+    // given: one-shot or repeating); for no cache it shows none at once.
     void showWhenLoaded(const GeocacheRef& cache, int mode);
 
     // --- web lookups ---
@@ -84,6 +84,7 @@ public:
 
 private:
     void fillPanel(const GeocacheRef& cache);
+    void showNothing();
 
     Controls m_c;
     Hooks m_hooks;

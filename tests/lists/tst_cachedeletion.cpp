@@ -1,3 +1,4 @@
+#include "EngineTransaction.h"
 #include "browser/core/CacheDeletion.h"
 #include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
@@ -30,7 +31,7 @@ private slots:
         QVERIFY(lib.db().begin());  // a pending change is committed with them
         lib.add("GCNEW", {});
         QCOMPARE(CacheDeletion::deleteCaches(lib.db(), chosen, listId), 2);
-        QVERIFY(!lib.db().inTransaction());
+        QVERIFY(!engineHasTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), committed + QStringList{"GCNEW,"});
     }
 
@@ -54,7 +55,7 @@ private slots:
         QVERIFY(lib.db().begin());
         lib.add("GCNEW", {});
         QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {}, ""), 0);
-        QVERIFY(!lib.db().inTransaction());
+        QVERIFY(!engineHasTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCNEW,"}));
 
         // A cache whose row is gone already deletes nothing else.

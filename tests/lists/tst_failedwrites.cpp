@@ -1,3 +1,4 @@
+#include "EngineTransaction.h"
 #include "common/TestLibrary.h"
 #include "browser/core/CacheDeletion.h"
 #include "browser/core/CacheListMembership.h"
@@ -5,6 +6,7 @@
 #include "common/FailingWrites.h"
 #include "common/LibraryDump.h"
 #include "common/TestRegistry.h"
+#include "RefusedWrites.h"
 #include "storage/CacheRows.h"
 
 #include <sqlite3.h>
@@ -66,11 +68,21 @@ bool perform(TestLibrary& lib, Action action)
     return false;
 }
 
-// The writes the action makes when nothing fails.
-int writesOf(Action action)
+// How a write fails: the disk fails a page write (the engine then ends the
+// transaction itself), or the library refuses a row part-way (the
+// transaction stays open).
+enum class Fault { DiskWrite, Refused };
+
+// The writes the action makes when nothing fails: page writes to the disk,
+// or rows written.
+int writesOf(Action action, Fault fault)
 {
     TestLibrary lib;
     fill(lib);
+    if (fault == Fault::Refused) {
+        RefusedWrites::arm(lib.db(), 0);
+        return perform(lib, action) ? RefusedWrites::seen(lib.db()) : -1;
+    }
     FailingWrites::arm(0, SQLITE_OK, false);
     if (!perform(lib, action))
         return -1;
@@ -80,6 +92,7 @@ int writesOf(Action action)
 }  // namespace
 
 Q_DECLARE_METATYPE(Action)
+Q_DECLARE_METATYPE(Fault)
 
 class FailedWritesTest : public QObject {
     Q_OBJECT
@@ -91,6 +104,7 @@ private slots:
     void actionIsStoredWholeOrNotAtAll_data()
     {
         QTest::addColumn<Action>("action");
+        QTest::addColumn<Fault>("fault");
         QTest::addColumn<double>("at");  // the failing write, as a share of the action's writes
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("sticky");
@@ -108,12 +122,14 @@ private slots:
         };
         const struct {
             const char* name;
+            Fault fault;
             int code;
             bool sticky;
             const char* reason;
         } faults[] = {
-            {"write error", SQLITE_IOERR_WRITE, false, "The library could not be written"},
-            {"disk full", SQLITE_FULL, true, "The disk is full"},
+            {"write error", Fault::DiskWrite, SQLITE_IOERR_WRITE, false, "The library could not be written"},
+            {"disk full", Fault::DiskWrite, SQLITE_FULL, true, "The disk is full"},
+            {"refused row", Fault::Refused, SQLITE_CONSTRAINT, false, "The library could not be changed (refused)"},
         };
         const struct {
             const char* name;
@@ -123,27 +139,34 @@ private slots:
             for (const auto& f : faults)
                 for (const auto& p : points)
                     QTest::addRow("%s, %s at %s", a.name, f.name, p.name)
-                        << a.action << p.at << f.code << f.sticky
+                        << a.action << f.fault << p.at << f.code << f.sticky
                         << QStringLiteral("%1: %2.").arg(QLatin1String(f.reason), QLatin1String(a.lost));
     }
     void actionIsStoredWholeOrNotAtAll()
     {
         QFETCH(Action, action);
+        QFETCH(Fault, fault);
         QFETCH(double, at);
         QFETCH(int, code);
         QFETCH(bool, sticky);
         QFETCH(QString, message);
-        const int writes = writesOf(action);
+        const int writes = writesOf(action, fault);
         QVERIFY2(writes > 1, "the action writes");
         const int nth = std::clamp(int(at * writes), 1, writes);
 
         TestLibrary lib;
         fill(lib);
         const QString before = libraryDump(lib.path());
-        FailingWrites::arm(nth, code, sticky);
+        if (fault == Fault::Refused)
+            RefusedWrites::arm(lib.db(), nth);
+        else
+            FailingWrites::arm(nth, code, sticky);
         QVERIFY(!perform(lib, action));
-        QVERIFY(!lib.db().inTransaction());
-        QVERIFY(FailingWrites::disarm() > 0);
+        QVERIFY(!engineHasTransaction(lib.db()));
+        if (fault == Fault::Refused)
+            QCOMPARE(RefusedWrites::seen(lib.db()), 0);  // the rows written before went too
+        else
+            QVERIFY(FailingWrites::disarm() > 0);
 
         QCOMPARE(lib.notifier.messages, QStringList{message});
         QCOMPARE(libraryDump(lib.db()), before);

@@ -1,12 +1,17 @@
+#include "EngineTransaction.h"
 #include "WindowFixture.h"
+#include "app/MenuBar1.h"
 #include "browser/ListCommands.h"
 #include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/LogWin.h"
 #include <QApplication>
 #include "mainwindow/MainToolbar.h"
+#include "mainwindow/PictureCanvas.h"
 
+#include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <memory>
 #include <QTimer>
 
@@ -64,10 +69,70 @@ private slots:
         else
             w->CacheRemovefromLibrary()->trigger();
 
-        QVERIFY(!f.db().inTransaction());
+        QVERIFY(!engineHasTransaction(f.db()));
         QCOMPARE(f.stored(), after);
         for (const GeocacheRef& c : w->geocaches)
             QVERIFY(c && c->gccode == "GCC");
+    }
+
+    // After a delete the details panel shows what is selected now: nothing,
+    // once the list has been read again; not the cache that went.
+    void panelFollowsTheSelectionAfterADelete_data()
+    {
+        QTest::addColumn<int>("sidebarRow");
+        QTest::addColumn<QString>("command");
+        for (const char* command : {"Edit > Delete", "Remove from Library", "Backspace", "Delete button"})
+            QTest::addRow("Library, %s", command) << 0 << command;
+        QTest::newRow("user list, Delete button") << 2 << "Delete button";
+    }
+    void panelFollowsTheSelectionAfterADelete()
+    {
+        QFETCH(int, sidebarRow);
+        QFETCH(QString, command);
+        MainWindow* w = f.w;
+        w->newCachList();
+        f.add("GCA", {"1"});
+        f.add("GCB", {"1"});
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        f.selectSidebarRow(sidebarRow);
+        QCOMPARE(w->listModel()->rows(), 2);
+        const QString designedPosition = w->StaticText9->text();
+        w->Listbox1->setFocus();
+        f.selectRows({0});
+        const QString code = w->selectedCache()->gccode;
+        QTRY_VERIFY(w->StaticText9->text() != designedPosition);
+        QCOMPARE(w->StaticText14->text(), "Owner: ");
+
+        // The menus are opened on the menu bar and the toolbar's button
+        // clicked, as the user does.
+        auto chooseFromMenuBar = [w](const char* menuName, const char* itemName) {
+            QMenuBar* bar = w->menuBar();
+            QMenu* menu = MenuBar1::instance().menu(QString::fromLatin1(menuName));
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(menu->menuAction()).center());
+            QVERIFY(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+            QAction* item = MenuBar1::instance().item(QString::fromLatin1(itemName));
+            QVERIFY(item->isEnabled());
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+            QTRY_VERIFY(!menu->isVisible());
+        };
+        if (command == "Edit > Delete")
+            chooseFromMenuBar("EditMenu", "EditClear");
+        else if (command == "Remove from Library")
+            chooseFromMenuBar("CacheMenu", "CacheRemovefromLibrary");
+        else if (command == "Backspace")
+            QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
+        else
+            QTest::mouseClick(w->myMainToolbar->widgetForAction(w->myMainToolbar->deletebtn), Qt::LeftButton);
+        QTRY_COMPARE(w->listModel()->rows(), 1);
+        QVERIFY(w->listModel()->cell(0, CacheListModel::CodeColumn) != code);
+
+        QCOMPARE(w->selectedRows(), QList<int>());
+        QTest::qWait(250);  // the panel's timer ticks meanwhile
+        QCOMPARE(w->StaticText9->text(), designedPosition);
+        QCOMPARE(w->StaticText14->text(), "Owner:");
+        QCOMPARE(w->StaticText16->text(), "Found:");
+        QVERIFY(!w->travelBugView->isVisible());
+        QVERIFY(f.notifier.messages.isEmpty());
     }
 
     // GPX and LOC files dropped on the main list are imported into the user

@@ -1,5 +1,6 @@
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "browser/core/CacheListTable.h"
 #include "common/LocalServices.h"
 #include "details/HTMLfield.h"
 #include "common/TestRegistry.h"
@@ -228,6 +229,104 @@ private slots:
             QTest::keyClick(focus, Qt::Key_C, Qt::ControlModifier);
             QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("on the clipboard"));
         }
+    }
+
+    // The sidebar's name editor, opened by a double click on a list's row
+    // as the user starts a rename: the Edit menu, opened on the menu bar or
+    // by Alt+E, offers what acts on the editor and acts there; the edit goes
+    // on and Return stores what the editor shows.
+    void editMenuActsOnTheListNameEditor_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byKeyboard");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("Paste") << "EditPaste" << "" << false << "Weekend" << "";
+        QTest::newRow("Paste after typing") << "EditPaste" << "Hike on " << false << "Hike on Weekend" << "";
+        QTest::newRow("Paste after typing, Alt+E") << "EditPaste" << "Hike on " << true << "Hike on Weekend" << "";
+        QTest::newRow("Undo") << "EditUndo" << "Hikes" << false << "New Cachelist1" << "New Cachelist1";
+        QTest::newRow("Undo, Alt+E") << "EditUndo" << "Hikes" << true << "New Cachelist1" << "New Cachelist1";
+        QTest::newRow("Select All") << "EditSelectAll" << "Hikes" << false << "Hikes" << "Hikes";
+        QTest::newRow("Select All, Alt+E") << "EditSelectAll" << "Hikes" << true << "Hikes" << "Hikes";
+        QTest::newRow("Copy") << "EditCopy" << "" << false << "New Cachelist1" << "New Cachelist1";
+    }
+    void editMenuActsOnTheListNameEditor()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, typed);
+        QFETCH(bool, byKeyboard);
+        QFETCH(QString, shown);
+        QFETCH(QString, selected);
+        QGuiApplication::clipboard()->setText(QStringLiteral("Weekend"));
+        w->newCachList();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+
+        QTreeWidget* box = w->CacheListbox;
+        const QPoint row = box->visualItemRect(box->topLevelItem(2)).center();
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, row);
+        QLineEdit* editor = nullptr;
+        QVERIFY(QTest::qWaitFor([&] {
+            editor = box->viewport()->findChild<QLineEdit*>();
+            return editor && editor->hasFocus();
+        }));
+        if (!typed.isEmpty()) {
+            editor->selectAll();
+            QTest::keyClicks(editor, typed);
+        }
+
+        QPointer<QLineEdit> open(editor);
+        QMenu* edit = openEditMenu(w, editor, byKeyboard);
+        QVERIFY(edit);
+        QCoreApplication::processEvents();  // what comes while the user reads the menu
+        QVERIFY2(open, "the edit goes on");
+        QAction* action = MenuBar1::instance().item(item);
+        QVERIFY2(action->isEnabled(), qPrintable(item));
+        QVERIFY(!MenuBar1::instance().item(QStringLiteral("EditClear"))->isEnabled());  // no cache is meant
+        QTest::mouseClick(edit, Qt::LeftButton, {}, edit->actionGeometry(action).center());
+        QTRY_VERIFY(!edit->isVisible());
+        QCoreApplication::processEvents();
+
+        QVERIFY2(open && box->viewport()->findChild<QLineEdit*>() == editor, "the edit goes on");
+        QCOMPARE(editor->text(), shown);
+        QCOMPARE(editor->selectedText(), selected);
+        if (item == QLatin1String("EditCopy"))
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("New Cachelist1"));
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_COMPARE(box->topLevelItem(2)->text(0), shown);
+        QCOMPARE(CacheListTable::readLists(*Global_variables::theDatabase)->value(0).name, shown);
+    }
+
+    // The Edit menu opened from the name editor and left for another
+    // control: the edit ends there and the typed name is stored.
+    void nameEditEndsWhereTheFocusGoesFromTheMenus()
+    {
+        w->newCachList();
+        w->show();
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTreeWidget* box = w->CacheListbox;
+        box->editItem(box->topLevelItem(2), 0);
+        QPointer<QLineEdit> editor = box->viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, QStringLiteral("Hikes"));
+
+        QMenu* edit = openEditMenu(w, editor, true);
+        QVERIFY(edit);
+        QCoreApplication::processEvents();
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        QVERIFY(editor);  // the menu bar keeps the focus
+        QTest::mouseClick(w->SearchField, Qt::LeftButton);
+        QTRY_VERIFY(w->SearchField->hasFocus());
+        QTRY_VERIFY(!editor);
+        QCOMPARE(box->topLevelItem(2)->text(0), QStringLiteral("Hikes"));
+        QCOMPARE(CacheListTable::readLists(*Global_variables::theDatabase)->value(0).name, QStringLiteral("Hikes"));
     }
 
     void staleIndexFindsNoCache()
