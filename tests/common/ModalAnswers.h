@@ -11,7 +11,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -53,10 +52,7 @@ private:
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
                 if (modal->isVisible()) {
                     ++deaf;
-                    if (auto* dialog = qobject_cast<QDialog*>(modal))
-                        dialog->done(QDialog::Rejected);
-                    else
-                        modal->hide();
+                    modal->hide();  // ends a dialog's loop without an event that could be swallowed too
                 }
                 if (afterAnswer)
                     afterAnswer(modal);
