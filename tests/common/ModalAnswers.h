@@ -4,7 +4,7 @@
 // user does: a click through the window system on the button a rule picks.
 // It looks from posted calls, which every event loop delivers (a box's own,
 // an import's passes; a call still posted goes with the object), and notes
-// a window that the click did not close before closing it itself, so that a
+// a window that the click did not close before hiding it itself, so that a
 // dead box fails the test instead of hanging it.
 
 #include "app/MenuBar1.h"
@@ -27,11 +27,9 @@ public:
 
     explicit ModalAnswers(Rule rule) : m_rule(std::move(rule)) { post(); }
 
-    QStringList boxes;      // the texts of the message boxes answered, in order
-    int answered = 0;       // windows a click was given to
-    int deaf = 0;           // of those, windows the click did not close
-    // Run once after each window has been answered.
-    std::function<void(QWidget* modal)> afterAnswer;
+    QStringList boxes;  // the texts of the message boxes answered, in order
+    int answered = 0;   // windows a click was given to
+    int deaf = 0;       // of those, windows the click did not close
 
 private:
     void post()
@@ -52,10 +50,8 @@ private:
                 QTest::mouseClick(window, Qt::LeftButton, {}, at);
                 if (modal->isVisible()) {
                     ++deaf;
-                    modal->hide();  // ends a dialog's loop without an event that could be swallowed too
+                    modal->hide();  // ends a dialog's loop without an event that could be dropped too
                 }
-                if (afterAnswer)
-                    afterAnswer(modal);
             }
         }
         post();
@@ -72,7 +68,6 @@ public:
     {
         post();
     }
-    bool done() const { return m_done; }
 
 private:
     void post()
