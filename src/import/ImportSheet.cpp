@@ -2,14 +2,11 @@
 
 #include "import/ProgressWin.h"
 #include "import/dupWin.h"
-#include "platform/KeyNames.h"
 
 #include <QApplication>
-#include <QKeyEvent>
+#include <QEvent>
 #include <QLabel>
 #include <QProgressBar>
-#include <QShortcut>
-#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -19,108 +16,46 @@ namespace {
 // 100,000 waypoints.
 constexpr qint64 kEventsEveryMs = 50;
 
-bool isInput(QEvent::Type t)
-{
-    switch (t) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::DragEnter:
-    case QEvent::DragMove:
-    case QEvent::Drop:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-    case QEvent::Close:
-        return true;
-    default:
-        return false;
-    }
-}
-
-}  // namespace
-
-ImportSheet::ImportSheet()
-{
-    qApp->installEventFilter(this);
-}
-
-ImportSheet::~ImportSheet()
-{
-    qApp->removeEventFilter(this);
-    if (m_sheet)
-        closeProgress();
-}
-
-bool ImportSheet::isCancelKey(const QKeyEvent* e)
-{
-    return KeyNames::isCancelKey(e);
-}
-
-namespace {
-
-// The widget an event is meant for: window-system events (keys, clicks,
-// closes) reach a top-level widget's QWindow before the widget itself.
-QObject* receiverOf(QObject* o)
-{
-    if (auto* window = qobject_cast<QWindow*>(o)) {
-        const QWidgetList tops = QApplication::topLevelWidgets();
-        for (QWidget* top : tops)
-            if (top->windowHandle() == window)
-                return top;
-    }
-    return o;
-}
-
-}  // namespace
-
-bool ImportSheet::belongsToQuestion(QObject* o) const
+// Whether o is the duplicate question or a part of it: its own timers run.
+bool belongsToQuestion(QObject* o)
 {
     dupWin* question = dupWin::existing();
     if (!question)
         return false;
-    for (o = receiverOf(o); o; o = o->parent())
+    for (; o; o = o->parent())
         if (o == question)
             return true;
     return false;
 }
 
-bool ImportSheet::isSheetShortcut(QObject* o) const
+}  // namespace
+
+ImportSheet::ImportSheet() = default;
+
+ImportSheet::~ImportSheet()
 {
-    return m_sheet && qobject_cast<QShortcut*>(o) && o->parent() == m_sheet;
+    if (m_sheet)
+        closeProgress();
+    holdTimers(false);
+}
+
+void ImportSheet::holdTimers(bool hold)
+{
+    if (hold == m_holding)
+        return;
+    m_holding = hold;
+    if (hold)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
 }
 
 bool ImportSheet::eventFilter(QObject* watched, QEvent* e)
 {
-    const QEvent::Type type = e->type();
-    if (type == QEvent::Timer) {
-        // Held back, not lost: a timer's next tick comes after the import.
-        return !belongsToQuestion(watched);
-    }
-    if (type == QEvent::Shortcut && isSheetShortcut(watched))
-        return false;  // a cancel key
-    if (!isInput(type) || belongsToQuestion(watched))
-        return false;
-    if (type == QEvent::KeyPress && isCancelKey(static_cast<QKeyEvent*>(e)))
-        m_cancel = true;
-    if (type == QEvent::Close) {
-        auto* sheet = qobject_cast<ProgressWin*>(receiverOf(watched));
-        if (sheet && sheet->m_closing)
-            return false;
-    }
-    if (type == QEvent::Close)
-        e->ignore();
-    return true;
+    // Held back, not lost: a timer stays due and fires at its first tick
+    // after the import. Nothing else is touched: input is the modal
+    // windows' business.
+    return e->type() == QEvent::Timer && !belongsToQuestion(watched);
 }
 
 void ImportSheet::processEvents()
@@ -131,6 +66,7 @@ void ImportSheet::processEvents()
 
 void ImportSheet::showProgress(const QString& text)
 {
+    holdTimers(true);
     m_sheet = ProgressWin::instance();
     connect(m_sheet, &ProgressWin::cancelKeyPressed, this, [this] { m_cancel = true; });
     m_sheet->StaticText1->setText(text);
@@ -157,6 +93,8 @@ bool ImportSheet::waypointDone(qint64 position, qint64 length)
 
 void ImportSheet::closeProgress()
 {
+    // The timers' work may run again: the import's transaction has ended.
+    holdTimers(false);
     if (!m_sheet)
         return;
     ProgressWin* sheet = m_sheet.data();

@@ -7,15 +7,16 @@
 #include <QPointer>
 
 class ProgressWin;
-class QKeyEvent;
 
 // The windows' side of an import: the progress sheet over the main window,
-// its bar, and the cancel key. While it exists it also keeps the rest of the
-// program still: the import lets the event loop run (to draw the sheet, to
-// see the cancel key, and for the duplicate question), and no click, key,
-// menu command, window close or timer may start anything inside it. Such
-// input is dropped; timers are held back and fire after the import; only
-// the duplicate question and the sheet itself get their events.
+// its bar, and the cancel key. The sheet is modal: while it is up the user
+// reaches no other window of the program, only the cancel key (the sheet's
+// own shortcuts) and the duplicate question, which stands over it. The
+// import lets the event loop run (to draw the sheet, to see the cancel key,
+// and for the question), so the timers' work (a list refresh, a lookup, a
+// reorder written out) is held back until the sheet closes: it would run
+// inside the import's transaction. The sheet closes before the import tells
+// the user anything, so every box it shows takes input.
 class ImportSheet : public QObject, public ImportFrame::View {
     Q_OBJECT
 public:
@@ -28,18 +29,16 @@ public:
 
     bool cancelRequested() const { return m_cancel; }
 
-    // Whether a key event is the platform's cancel key: Escape, or Ctrl+. .
-    static bool isCancelKey(const QKeyEvent* e);
-
 protected:
+    // Holds back the timers while the sheet is up (see above).
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    bool belongsToQuestion(QObject* o) const;
-    bool isSheetShortcut(QObject* o) const;
+    void holdTimers(bool hold);
     void processEvents();
 
     QPointer<ProgressWin> m_sheet;
     QElapsedTimer m_sinceEvents;
+    bool m_holding = false;
     bool m_cancel = false;
 };

@@ -27,7 +27,7 @@ ProgressWin::ProgressWin(QWidget* parent)
     setObjectName(QStringLiteral("ProgressWin"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Progress"));
-    setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+    setWindowModality(Qt::ApplicationModal);
     setFixedSize(402, 111);
     setFont(PixelFont::sized(PixelFont::SystemPixels));
 

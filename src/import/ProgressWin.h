@@ -5,10 +5,13 @@
 class QLabel;
 class QProgressBar;
 
-// The progress sheet of the importers: a window-modal dialog over the main
-// window with a text, a bar from 0 to 100 and a line that names the cancel
-// keys. It has no button: an import is stopped only by the cancel key
-// (Escape, or Ctrl+.). One at a time, made on first use and discarded when
+// The progress sheet of the importers: a modal dialog over the main window
+// with a text, a bar from 0 to 100 and a line that names the cancel keys. It
+// has no button: an import is stopped only by the cancel key (Escape, or
+// Ctrl+.). It blocks every other window of the program, not only the main
+// window: the map planner and the notes, logs and About windows stand on
+// their own, and the map planner's menus (Open Library, Quit) must not act
+// inside an import. One at a time, made on first use and discarded when
 // closed, so every import starts with a fresh sheet whose bar stands at 0.
 class ProgressWin : public QDialog {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include "import/Importer.h"
 #include "import/core/CacheIntake.h"
 #include "import/core/ImportGuard.h"
+#include "import/core/PositionRange.h"
 #include "browser/core/CacheListMembership.h"
 #include "import/core/ListMembership.h"
 #include "mainwindow/MainWindowInterface.h"
@@ -104,6 +105,12 @@ addWin::~addWin()
         s_instance = nullptr;
 }
 
+QString addWin::offEarthText()
+{
+    return QStringLiteral("The location is not on the earth: the latitude must lie within 90\u00B0 north or south "
+                          "and the longitude within 180\u00B0 east or west. The cache was not added.");
+}
+
 QString addWin::codeOf(const QString& typed)
 {
     return typed.trimmed().toUpper();
@@ -154,6 +161,15 @@ void addWin::PushButton2_Action()
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (!db || !db->isConnected())
         return;
+    // A position off the earth is refused before anything is asked or
+    // stored: every export holding it would be invalid.
+    const double latitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 1);
+    const double longitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 2);
+    if (!PositionRange::onEarth(latitude, longitude)) {
+        beepAndMessage(offEarthText());
+        LocationField->setFocus();
+        return;  // the dialog stays with what was typed
+    }
     const ImportGuard::Scope adding;  // the duplicate question must not let an import in
 
     const GeocacheRef cache = importer.addCache(EditField1->text(), codeOf(EditField2->text()), 0, 0.0, 0.0);
@@ -183,8 +199,8 @@ void addWin::PushButton2_Action()
     if (!listId.isEmpty())
         CacheListMembership::addtoCacheList(*cache, listId);
     CacheListMembership::addtoCacheList(*cache, kLastImport);
-    cache->latitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 1);
-    cache->longitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 2);
+    cache->latitude = latitude;
+    cache->longitude = longitude;
     if (importer.importOption == CacheIntake::New)
         db->insertRecord(QStringLiteral("geocaches"), cache->write());
     else

@@ -34,6 +34,8 @@ public:
 
     // The code as "Add" takes it: trimmed of blanks, in upper case.
     static QString codeOf(const QString& typed);
+    // What "Add" says of a location off the earth.
+    static QString offEarthText();
 
 public slots:
     void reject() override;  // Escape: "Cancel"

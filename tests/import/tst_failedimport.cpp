@@ -1,4 +1,6 @@
 #include "common/TestLibrary.h"
+#include "common/BulkCaches.h"
+#include "common/EngineTransaction.h"
 #include "common/FailingWrites.h"
 #include "common/LibraryDump.h"
 #include "common/TestRegistry.h"
@@ -11,23 +13,18 @@
 
 namespace {
 
-// Waypoints GC<from> to GC<to - 1>, with descriptions long enough that an
-// import of them writes pages while it runs.
-QByteArray gpxOf(int from, int to)
+using Format = ImportFrame::Format;
+
+QByteArray fileOf(Format format, int from, int to)
 {
-    QByteArray gpx = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\">";
-    for (int i = from; i < to; ++i)
-        gpx += QStringLiteral("<wpt lat=\"47.%1\" lon=\"8.%1\"><name>GC%1</name><sym>Geocache</sym>"
-                              "<groundspeak:cache id=\"%1\" available=\"True\" archived=\"False\">"
-                              "<groundspeak:name>Cache %1</groundspeak:name>"
-                              "<groundspeak:difficulty>2</groundspeak:difficulty>"
-                              "<groundspeak:terrain>3</groundspeak:terrain>"
-                              "<groundspeak:long_description html=\"False\">%2</groundspeak:long_description>"
-                              "</groundspeak:cache></wpt>")
-                   .arg(i)
-                   .arg(QString(300, QLatin1Char('a' + i % 26)))
-                   .toUtf8();
-    return gpx + "</gpx>\n";
+    return format == Format::Gpx ? gpxOf(from, to) : locOf(from, to);
+}
+
+ImportFrame::Result import(TestLibrary& lib, Format format, const QByteArray& text, int answer,
+                           const QString& listId, ScriptedView* view)
+{
+    return format == Format::Gpx ? lib.importGpx(text, answer, listId, view)
+                                 : lib.importLoc(text, answer, listId, view);
 }
 
 // Runs a hook after a chosen waypoint (as the event loop would run a web
@@ -45,18 +42,48 @@ public:
     }
 };
 
+// Notes how many messages had been shown when the sheet closed.
+class ClosingView : public ScriptedView {
+public:
+    explicit ClosingView(const RecordingNotifier& notifier) : m_notifier(notifier) {}
+    void closeProgress() override
+    {
+        ScriptedView::closeProgress();
+        messagesWhenClosed = int(m_notifier.messages.size());
+    }
+    int messagesWhenClosed = -1;
+
+private:
+    const RecordingNotifier& m_notifier;
+};
+
 // A library holding GC100 to GC399 from an earlier import ("Last Import"),
 // with a small page cache.
-void prepare(TestLibrary& lib)
+void prepare(TestLibrary& lib, Format format = Format::Gpx)
 {
     QVERIFY(lib.db().execute(QStringLiteral("PRAGMA cache_size = 8")));
-    QCOMPARE(lib.importGpx(gpxOf(100, 400)).status, ImportFrame::Result::Imported);
+    QCOMPARE(import(lib, format, fileOf(format, 100, 400), 1, QString(), nullptr).status,
+             ImportFrame::Result::Imported);
 }
 
-// The second import: 300 stored codes answered with answer, 700 new ones.
-ImportFrame::Result importMore(TestLibrary& lib, int answer, ScriptedView* view = nullptr)
+// The second import into list 4: with answer New, GC400 to GC1099, all of
+// them new; else GC100 to GC1099, 300 stored codes answered with answer and
+// 700 new ones.
+constexpr int New = CacheIntake::New;
+ImportFrame::Result importMore(TestLibrary& lib, int answer, ScriptedView* view = nullptr,
+                               Format format = Format::Gpx)
 {
-    return lib.importGpx(gpxOf(100, 1100), answer, QStringLiteral("4"), view);
+    return import(lib, format, fileOf(format, answer == New ? 400 : 100, 1100), answer, QStringLiteral("4"), view);
+}
+
+// Refuses every insert and every rewrite of the code: the statement fails
+// part-way and the engine leaves the transaction open.
+void refuse(TestLibrary& lib, const QString& code)
+{
+    for (const char* event : {"INSERT", "UPDATE"})
+        QVERIFY(lib.db().execute(QStringLiteral("CREATE TRIGGER refuse%1 BEFORE %1 ON geocaches WHEN NEW.gccode = '%2' "
+                                                "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                                     .arg(QLatin1String(event), code)));
 }
 
 }  // namespace
@@ -68,10 +95,12 @@ private slots:
 
     void importIsStoredWholeOrNotAtAll_data()
     {
+        QTest::addColumn<int>("format");
         QTest::addColumn<int>("answer");
-        QTest::addColumn<double>("at");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("sticky");
+        QTest::addColumn<double>("at");        // disk faults: the share of the import's writes before
+        QTest::addColumn<QString>("refused");  // a statement refused part-way: the code whose write fails
         QTest::addColumn<QString>("message");
         const struct {
             const char* name;
@@ -87,47 +116,82 @@ private slots:
             const char* name;
             double at;
         } points[] = {{"first write", 0.0}, {"middle", 0.5}, {"last write", 1.0}};
+        const QString refusedMessage =
+            QStringLiteral("The library could not be changed (refused): nothing of this import was stored.");
         const struct {
             const char* name;
             int answer;
-        } answers[] = {{"Replace", CacheIntake::Replace}, {"Update", CacheIntake::Update}};
-        for (const auto& a : answers)
-            for (const auto& f : faults)
-                for (const auto& p : points)
-                    QTest::addRow("%s, %s at %s", a.name, f.name, p.name)
-                        << a.answer << p.at << f.code << f.sticky << QString::fromLatin1(f.message);
+            // A refused statement: the first waypoint, one in the middle,
+            // the last, and (for new caches) a former member of "Last
+            // Import" taken out of it after the loop.
+            QStringList refused;
+        } answers[] = {
+            {"new caches", New, {"GC400", "GC750", "GC1099", "GC100"}},
+            {"Replace", CacheIntake::Replace, {"GC100", "GC600", "GC1099"}},
+            {"Update", CacheIntake::Update, {"GC100", "GC600", "GC1099"}},
+        };
+        const struct {
+            const char* name;
+            Format format;
+        } formats[] = {{"GPX", Format::Gpx}, {"LOC", Format::Loc}};
+        for (const auto& fm : formats)
+            for (const auto& a : answers) {
+                for (const auto& f : faults)
+                    for (const auto& p : points)
+                        QTest::addRow("%s, %s, %s at %s", fm.name, a.name, f.name, p.name)
+                            << int(fm.format) << a.answer << f.code << f.sticky << p.at << QString()
+                            << QString::fromLatin1(f.message);
+                for (const QString& code : a.refused)
+                    QTest::addRow("%s, %s, write of %s refused", fm.name, a.name, qPrintable(code))
+                        << int(fm.format) << a.answer << 0 << false << 0.0 << code << refusedMessage;
+            }
     }
     void importIsStoredWholeOrNotAtAll()
     {
+        QFETCH(int, format);
         QFETCH(int, answer);
-        QFETCH(double, at);
         QFETCH(int, code);
         QFETCH(bool, sticky);
+        QFETCH(double, at);
+        QFETCH(QString, refused);
         QFETCH(QString, message);
+        const Format fm = Format(format);
         int writes = 0;
-        {
+        if (refused.isEmpty()) {
             TestLibrary probe;
             RecordingCacheHost probeHost;
-            prepare(probe);
+            prepare(probe, fm);
             FailingWrites::arm(0, SQLITE_OK, false);
-            QCOMPARE(importMore(probe, answer).status, ImportFrame::Result::Imported);
+            QCOMPARE(importMore(probe, answer, nullptr, fm).status, ImportFrame::Result::Imported);
             writes = FailingWrites::writesSeen();
+            QVERIFY(writes > 1);
         }
-        QVERIFY(writes > 1);
 
         TestLibrary lib;
         RecordingCacheHost host;
-        prepare(lib);
+        prepare(lib, fm);
+        if (!refused.isEmpty())
+            refuse(lib, refused);
         const QString path = lib.path();
         const QString before = libraryDump(path);
-        FailingWrites::arm(std::clamp(int(at * writes), 1, writes), code, sticky);
-        const ImportFrame::Result result = importMore(lib, answer);
-        QVERIFY(FailingWrites::disarm() > 0);
+        ClosingView view(lib.notifier);
+        ImportFrame::Result result;
+        if (refused.isEmpty()) {
+            FailingWrites::arm(std::clamp(int(at * writes), 1, writes), code, sticky);
+            result = importMore(lib, answer, &view, fm);
+            QVERIFY(FailingWrites::disarm() > 0);
+        } else {
+            result = importMore(lib, answer, &view, fm);
+        }
 
         QCOMPARE(result.status, ImportFrame::Result::Failed);
         QCOMPARE(result.errorText, message);
+        // Told once, after the sheet has gone.
         QCOMPARE(lib.notifier.messages, QStringList{message});
-        QVERIFY(!lib.db().inTransaction());
+        QCOMPARE(lib.notifier.beeps, answer == New ? 1 : 2);  // the question beeps too
+        QCOMPARE(view.closed, 1);
+        QCOMPARE(view.messagesWhenClosed, 0);
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(libraryDump(lib.db()), before);
         QCOMPARE(libraryDump(path), before);
     }

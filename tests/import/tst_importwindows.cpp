@@ -8,11 +8,14 @@
 #include "import/core/ImportGuard.h"
 #include "import/dupWin.h"
 #include "mainwindow/CacheListView.h"
+#include "map/mapWin.h"
 #include "platform/Contrast.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
@@ -167,7 +170,7 @@ private slots:
             ProgressWin* sheet = ProgressWin::existing();
             if (sheet) {
                 seenText = sheet->StaticText1->text();
-                seenModal = sheet->isVisible() && sheet->windowModality() == Qt::WindowModal
+                seenModal = sheet->isVisible() && sheet->windowModality() == Qt::ApplicationModal
                             && sheet->parentWidget() == w;
                 seenTitle = sheet->windowTitle();
             }
@@ -239,9 +242,20 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(bool, toWindow);
         MainWindow* w = MainWindow::existing();
-        QObject* receiver = toWindow ? static_cast<QObject*>(w->windowHandle()) : w->Listbox1;
-        QVERIFY(receiver);
-        QCoreApplication::postEvent(receiver, new QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers)));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // A key for the window comes as the window system brings it: the
+        // sheet blocks the main window, and only its shortcuts see the key.
+        if (toWindow)
+            QMetaObject::invokeMethod(
+                qApp,
+                [w, key, modifiers] {
+                    QTest::keyClick(w->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+                },
+                Qt::QueuedConnection);
+        else
+            QCoreApplication::postEvent(w->Listbox1,
+                                        new QKeyEvent(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers)));
         w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
         QCOMPARE(rowCount(), 1);
         QCOMPARE(lastImport(), QStringList{QStringLiteral("GC1A2B3")});
@@ -296,12 +310,15 @@ private slots:
         QVERIFY(hintShown);
     }
 
-    // Nothing starts inside an import: no timer's work, no window close, no
-    // second import (from the question, a timer or a document): those wait
-    // until it has ended.
+    // Nothing starts inside an import: no timer's work, no click or key on
+    // the main window (a new list, a quit), no second import (from the
+    // question, a timer or a document): those wait until it has ended.
     void nothingRunsInside()
     {
         MainWindow* w = MainWindow::existing();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        const int lists = w->CacheListbox->topLevelItemCount();
         f.chooser.answers = {dataFile("gps_download.gpx")};
         bool timerRan = false;
         bool timerRanInside = false;
@@ -310,7 +327,16 @@ private slots:
             timerRanInside = ImportGuard::active();
             w->importCaches();  // after the first import: an import of its own
         });
-        QCoreApplication::postEvent(w, new QCloseEvent);
+        // As the window system brings them, while the sheet is up: a click
+        // on "+" and Ctrl+Q.
+        QMetaObject::invokeMethod(
+            qApp,
+            [w] {
+                QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {},
+                                  w->BevelButton1->mapTo(w, w->BevelButton1->rect().center()));
+                QTest::keyClick(w->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+            },
+            Qt::QueuedConnection);
         QList<int> rowsWhenLocRan;
         question.inspect = [&] {
             if (question.asked > 1)
@@ -331,6 +357,7 @@ private slots:
         QCOMPARE(question.asked, 1);
         QVERIFY(w->isVisible());
         QCOMPARE(MainWindow::existing(), w);
+        QCOMPARE(w->CacheListbox->topLevelItemCount(), lists);
         // pocketquery.gpx (3 new, one replaced), then the waiting LOC import
         // (4 new): "Last Import" is the LOC file's.
         QCOMPARE(rowCount(), 10);
@@ -341,6 +368,36 @@ private slots:
         // The timer's own import, of gps_download.gpx: all three stored, ignored.
         QCOMPARE(question.asked, 2);
         QCOMPARE(lastImport().size(), 0);
+    }
+
+    // The map planner is a window of its own with the same menus (Open
+    // Library, Quit): while an import runs, a click on them opens nothing.
+    void mapPlannerWaitsForTheImport()
+    {
+        MainWindow* w = MainWindow::existing();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        mapWin* map = mapWin::instance();
+        QVERIFY(QTest::qWaitForWindowExposed(map));
+        bool sheetUp = false;
+        bool menuOpened = false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [&] {
+                sheetUp = ProgressWin::existing() && ProgressWin::existing()->isVisible();
+                QMenuBar* bar = map->menuBar();
+                QMenu* file = MenuBar1::instance().menu(QStringLiteral("FileMenu"));
+                const QPoint title = bar->actionGeometry(file->menuAction()).center();
+                QTest::mouseClick(map->windowHandle(), Qt::LeftButton, {}, bar->mapTo(map, title));
+                menuOpened = file->isVisible();
+                file->close();
+            },
+            Qt::QueuedConnection);
+        w->import_GPX(dataFile("pocketquery.gpx"), QString(), QStringLiteral("Importing GPX File"), -1);
+        QVERIFY(sheetUp);
+        QVERIFY(!menuOpened);
+        QCOMPARE(rowCount(), 4);
+        map->close();
     }
 
     // The real question during an import: its keys and clicks get through

@@ -209,15 +209,17 @@ Result run(Format format, ImportBuffer& text, const QString& listId, const QStri
     }
 
     // Any failed statement has failed the action: nothing of the import is
-    // kept, and the user is told once.
-    if (!action.finish()) {
+    // kept, and the user is told once, after the sheet has gone (a box over
+    // the sheet would be one the user cannot answer).
+    const bool stored = action.finish();
+    view.closeProgress();
+    if (!stored) {
         result.status = Result::Failed;
         result.inserted = 0;
         result.rewritten = 0;
         result.errorText = action.failureText(QStringLiteral("nothing of this import was stored"));
         beepAndMessage(result.errorText);
     }
-    view.closeProgress();
     return result;
 }
 

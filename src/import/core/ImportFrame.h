@@ -11,8 +11,8 @@ class CacheIntake;
 // transaction, progress and the cancel test after every waypoint, the former
 // members of "Last Import" taken out of it, one commit (also after a cancel),
 // the progress closed. A failed statement ends the import: it is rolled back
-// whole and reported once. The
-// caller refreshes the list. Afterwards "Last Import" holds exactly the
+// whole and, once the progress has closed, reported once. The caller
+// refreshes the list. Afterwards "Last Import" holds exactly the
 // caches of this import.
 namespace ImportFrame {
 
@@ -34,7 +34,8 @@ public:
         Q_UNUSED(length);
         return false;
     }
-    // Closes the sheet (after the error report and the commit).
+    // Closes the sheet: after the commit (or the rollback), before a
+    // failure is told.
     virtual void closeProgress() {}
 };
 
