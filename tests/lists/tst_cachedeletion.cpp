@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "browser/core/CacheDeletion.h"
 #include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
@@ -31,7 +31,7 @@ private slots:
         QVERIFY(lib.db().begin());  // a pending change is committed with them
         lib.add("GCNEW", {});
         QCOMPARE(CacheDeletion::deleteCaches(lib.db(), chosen, listId), 2);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), committed + QStringList{"GCNEW,"});
     }
 
@@ -55,7 +55,7 @@ private slots:
         QVERIFY(lib.db().begin());
         lib.add("GCNEW", {});
         QCOMPARE(CacheDeletion::deleteCaches(lib.db(), {}, ""), 0);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCNEW,"}));
 
         // A cache whose row is gone already deletes nothing else.

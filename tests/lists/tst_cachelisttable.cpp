@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "browser/core/CacheListMembership.h"
 #include "browser/core/CacheListTable.h"
 #include "common/TestLibrary.h"
@@ -45,7 +45,7 @@ private slots:
         QCOMPARE(newCachList(lib.db()), (CacheListRow{"3", "New Cachelist1"}));
         QCOMPARE(shown(readLists(lib.db())),
                  QStringList({"1=Weekend", "2=New Cachelist2", "3=New Cachelist1"}));
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
     }
 
     void namesAreStoredAsTheyAre_data()
@@ -90,7 +90,7 @@ private slots:
         lib.add("GCC", {"11"});
 
         QVERIFY(deleteList(lib.db(), "2"));
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(shown(readLists(lib.db())), QStringList({"1=New Cachelist1"}));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,1,", "GCB,0,", "GCC,11,"}));
 
@@ -113,7 +113,7 @@ private slots:
 
         // The sidebar after a drag: list 3 first, then 1, then "Sunday".
         QVERIFY(storeOrder(lib->db(), {{"3", "New Cachelist3"}, {"1", "New Cachelist1"}, {"2", "Sunday"}}));
-        QVERIFY(!engineHasTransaction(lib->db()));
+        QVERIFY(!engineInTransaction(lib->db()));
         lib->db().close();
 
         Database reopened(path);
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(!storeOrder(lib.db(), order));
         QCOMPARE(shown(readLists(lib.db())),
                  QStringList({"1=New Cachelist1", "2=New Cachelist2", "3=New Cachelist3"}));
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
     }
 
     void aLibraryWithoutTheTableGetsIt()

@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "RefusedWrites.h"
 #include "WindowFixture.h"
 #include "browser/core/CacheListTable.h"
@@ -212,7 +212,7 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(user->messages, QStringList{message});
         QCOMPARE(user->seen, QStringList{"as stored"});
-        QVERIFY(!engineHasTransaction(f.db()));
+        QVERIFY(!engineInTransaction(f.db()));
         QCOMPARE(listShown(), listAsStored());
         QCOMPARE(f.sidebarTexts(), sidebar);
         // The details panel has shown what it was to show: no cache is found.
@@ -228,7 +228,7 @@ private slots:
         QVERIFY(quit);
         quit->trigger();
         QCOMPARE(user->messages, QStringList{message});
-        QVERIFY(!engineHasTransaction(f.db()));
+        QVERIFY(!engineInTransaction(f.db()));
 
         FailingWrites::disarm();
         const QString path = f.db().databaseFile();

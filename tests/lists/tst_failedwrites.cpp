@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "common/TestLibrary.h"
 #include "browser/core/CacheDeletion.h"
 #include "browser/core/CacheListMembership.h"
@@ -162,7 +162,7 @@ private slots:
         else
             FailingWrites::arm(nth, code, sticky);
         QVERIFY(!perform(lib, action));
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         if (fault == Fault::Refused)
             QCOMPARE(RefusedWrites::seen(lib.db()), 0);  // the rows written before went too
         else

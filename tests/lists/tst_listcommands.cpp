@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "WindowFixture.h"
 #include "app/MenuBar1.h"
 #include "browser/ListCommands.h"
@@ -69,7 +69,7 @@ private slots:
         else
             w->CacheRemovefromLibrary()->trigger();
 
-        QVERIFY(!engineHasTransaction(f.db()));
+        QVERIFY(!engineInTransaction(f.db()));
         QCOMPARE(f.stored(), after);
         for (const GeocacheRef& c : w->geocaches)
             QVERIFY(c && c->gccode == "GCC");

@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "browser/core/CacheListMembership.h"
 #include "common/TestLibrary.h"
 #include "common/TestRegistry.h"
@@ -64,18 +64,18 @@ private slots:
         QVERIFY(lib.db().begin());
         lib.add("GCPENDING", {});
         QCOMPARE(removeAllFromCachlist(lib.db(), "7"), 0);
-        QVERIFY(engineHasTransaction(lib.db()));
+        QVERIFY(engineInTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,1,", "GCB,2,0,"}));
 
         QCOMPARE(removeAllFromCachlist(lib.db(), "1"), 1);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,0,", "GCPENDING,"}));
 
         // On its own it leaves no transaction behind either way.
         QCOMPARE(removeAllFromCachlist(lib.db(), "1"), 0);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(removeAllFromCachlist(lib.db(), "0"), 1);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         QCOMPARE(lib.committedCodes(), QStringList({"GCA,", "GCB,2,", "GCPENDING,"}));
     }
 
@@ -123,7 +123,7 @@ private slots:
             QVERIFY(lib.add(QStringLiteral("GC%1").arg(i), kinds[i % kinds.size()]) >= 0);
         QVERIFY(lib.db().commit());
         QCOMPARE(removeAllFromCachlist(lib.db(), "7"), 750);
-        QVERIFY(!engineHasTransaction(lib.db()));
+        QVERIFY(!engineInTransaction(lib.db()));
         const QStringList after = {",", ",0,12,", ",17,", ",70,3,", ",3,", ","};
         const RecordSet rs = lib.db().select("SELECT gccode, cachelist FROM geocaches ORDER BY rowid");
         QCOMPARE(rs.rowCount(), 1500);

@@ -1,4 +1,4 @@
-#include "EngineTransaction.h"
+#include "common/EngineTransaction.h"
 #include "WindowFixture.h"
 #include "browser/core/CacheListTable.h"
 #include "common/LocalServices.h"
@@ -245,7 +245,7 @@ private slots:
         f.dropOnSidebar(WindowFixture::cacheDrag(), row);
         QCOMPARE(f.stored(), after);
         QCOMPARE(f.sidebarRow(), selected);
-        QCOMPARE(engineHasTransaction(f.db()), row != 3);  // one commit after adding
+        QCOMPARE(engineInTransaction(f.db()), row != 3);  // one commit after adding
         // Unless the drop selects another list, the main list is left alone.
         if (selected == 2)
             QCOMPARE(w->selectedRows(), QList<int>({0, 2}));
@@ -287,7 +287,7 @@ private slots:
         QCOMPARE(rs.asText(0, 0), QStringLiteral("Page name"));
         QCOMPARE(rs.asDouble(0, 1), 4.5);
         QCOMPARE(rs.asText(0, 2), membership);
-        QVERIFY(!engineHasTransaction(f.db()));
+        QVERIFY(!engineInTransaction(f.db()));
     }
 
     // GPX and LOC files dropped on a user list's row are imported into that
