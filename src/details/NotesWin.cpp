@@ -5,6 +5,7 @@
 #include "platform/KeyNames.h"
 #include "records/Global_variables.h"
 #include "storage/CacheFieldWrites.h"
+#include "storage/WriteAction.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,8 +24,12 @@ NotesWin* NotesWin::existing() { return s_instance; }
 NotesWin::NotesWin() : CacheTextWindow(QStringLiteral("NotesWin"), QStringLiteral("My Notes"), false)
 {
     MenuBar1::instance().installHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }, this);
-    // A quit that closes no windows must not lose the note either.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { storeNote(); });
+    // A quit that closes no windows must not lose the note either; a note
+    // whose closing was refused during the quit has been told of already.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (m_toldUnstored != EditField1->toPlainText())
+            storeNote();
+    });
 }
 
 NotesWin::~NotesWin()
@@ -36,8 +41,10 @@ NotesWin::~NotesWin()
 void NotesWin::load(const GeocacheRef& cache)
 {
     // Loading another cache would otherwise drop what was typed for this one.
-    storeNote();
+    if (!storeNote())
+        return;
     theCache = cache;
+    m_toldUnstored.reset();
     m_library = Global_variables::theDatabase;
     if (!cache) {
         setWindowTitle(QStringLiteral("My Notes"));
@@ -51,24 +58,41 @@ void NotesWin::load(const GeocacheRef& cache)
     m_shownNote = EditField1->toPlainText();
 }
 
-void NotesWin::Event_Close() { storeNote(); }
+bool NotesWin::Event_Close()
+{
+    return storeNote([this] { close(); });
+}
 
-void NotesWin::storeNote()
+bool NotesWin::storeNote(std::function<void()> retry)
 {
     if (!theCache)
-        return;
+        return true;
     const QString text = EditField1->toPlainText();
     // Compared exactly (a change of letter case is a change too), and with
     // the note as the field showed it, whose line ends the field may have
     // made its own: a note nobody edited is not written.
     if (text == m_shownNote || text == theCache->notes)
-        return;
+        return true;
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (db && db == m_library.lock()) {
+        if (db->actionOpen()) {
+            // Joined to the change being stored, the note would be stored or
+            // undone with it.
+            db->runOutsideActions(this, retry ? std::move(retry) : [this] { storeNote(); });
+            return false;
+        }
+        // The note alone: the rest of this copy may be older than the row.
+        WriteAction action(*db);
+        CacheFieldWrites::writeNotes(*db, *theCache, text);
+        if (!action.finish(QStringLiteral("the note was not stored"))) {
+            m_toldUnstored = text;
+            return false;
+        }
+    }
     theCache->notes = text;
     m_shownNote = text;
-    // The note alone: the rest of this copy may be older than the row.
-    const std::shared_ptr<Database> db = Global_variables::theDatabase;
-    if (db && db == m_library.lock())
-        CacheFieldWrites::writeNotes(*db, *theCache);
+    m_toldUnstored.reset();
+    return true;
 }
 
 bool NotesWin::_FileClose_Action()
@@ -88,7 +112,11 @@ void NotesWin::keyPressEvent(QKeyEvent* e)
 
 void NotesWin::closeEvent(QCloseEvent* e)
 {
-    Event_Close();
+    // A note that is not stored stays in the window.
+    if (!Event_Close()) {
+        e->ignore();
+        return;
+    }
     if (s_instance == this)
         s_instance = nullptr;  // a request from now on makes a new window
     e->accept();

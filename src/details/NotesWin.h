@@ -3,15 +3,17 @@
 #include "details/CacheTextWindow.h"
 #include "records/Geocache.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class Database;
 
 // The personal-notes editor: one window at most, loaded with one cache at a
-// time. A changed note is written into the cache's library row (no commit of
-// its own; the connection is in autocommit, and the program commits an open
-// transaction when it quits) when the window closes, when another cache is
-// loaded into it, and when the application quits.
+// time. A changed note is written into the cache's library row, as a change
+// of its own (a write action), when the window closes, when another cache is
+// loaded into it, and when the application quits. A note that cannot be
+// stored stays in the window, and the user is told.
 class NotesWin : public CacheTextWindow {
     Q_OBJECT
 public:
@@ -21,13 +23,21 @@ public:
     ~NotesWin() override;
 
     // Edits the cache's note: title "My Notes: " + its name, text its note.
+    // While the note shown cannot be stored, the window keeps it.
     void load(const GeocacheRef& cache);
-    // Runs whenever the window closes: stores a changed note.
-    void Event_Close();
+    // Runs whenever the window closes: stores a changed note. False keeps
+    // the window open.
+    bool Event_Close();
     bool _FileClose_Action();
     // Stores the text as theCache's note when it differs from it; also run
     // before the library is replaced, while the note's own library is open.
-    void storeNote();
+    // The cache's note changes only with the stored row. True when the note
+    // is safe: stored, unchanged, or kept in memory where it has no row (a
+    // cache not in the library, a library closed since). False when the
+    // write failed (the user has been told) or waits for a change being
+    // stored (an import) to end; then retry runs after it (by default the
+    // store again).
+    bool storeNote(std::function<void()> retry = {});
 
     GeocacheRef theCache;
 
@@ -43,5 +53,6 @@ private:
     // another library that holds the same GC code.
     std::weak_ptr<Database> m_library;
     QString m_shownNote;  // the field's text right after the note was loaded or stored
+    std::optional<QString> m_toldUnstored;  // the text the user was told could not be stored
     static inline NotesWin* s_instance = nullptr;
 };

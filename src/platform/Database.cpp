@@ -3,6 +3,7 @@
 #include "platform/SqliteRows.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -293,6 +294,62 @@ void Database::failAction(int code, const QString& message)
     m_actionErrorMessage = message;
 }
 
+bool Database::keptByAction(bool ok)
+{
+    if (!ok || m_actionDepth == 0 || !m_busyGaveUp)
+        return ok;
+    setError(m_actionErrorCode, m_actionErrorMessage);
+    return false;
+}
+
+int Database::busyHandler(void* self, int count)
+{
+    return static_cast<Database*>(self)->waitWhileBusy(count) ? 1 : 0;
+}
+
+bool Database::waitWhileBusy(int count)
+{
+    // The engine asks again for every statement, and it goes on without
+    // writing pages out when the answer is no: the wait is counted for the
+    // whole action, so that the user waits once, and the action then fails.
+    const bool inAction = m_actionDepth > 0 || m_actionCommitting;
+    if (!inAction && count == 0)
+        m_busyWaited = 0;
+    const qint64 left = kBusyWaitMs - m_busyWaited;
+    if (left <= 0) {
+        if (m_actionDepth > 0) {
+            failAction(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
+            m_busyGaveUp = true;
+        }
+        return false;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    sqlite3_sleep(int(std::min<qint64>(left, count < 4 ? 5 : 25)));
+    m_busyWaited += std::max<qint64>(1, waited.elapsed());
+    return true;
+}
+
+void Database::runOutsideActions(QObject* context, std::function<void()> write)
+{
+    if (m_actionDepth == 0) {
+        write();
+        return;
+    }
+    m_waitingWrites.append({QPointer<QObject>(context), std::move(write)});
+}
+
+void Database::releaseWaitingWrites()
+{
+    if (m_actionDepth > 0)
+        return;
+    const auto waiting = std::move(m_waitingWrites);
+    m_waitingWrites.clear();
+    for (const auto& w : waiting)
+        if (w.first)
+            QMetaObject::invokeMethod(w.first.data(), w.second, Qt::QueuedConnection);
+}
+
 bool Database::refusedByFailedAction()
 {
     if (m_actionDepth == 0 || !m_actionFailed)
@@ -372,6 +429,10 @@ bool Database::open(bool create)
         return false;
     }
     m_connected = true;
+    // In place of the driver's wait of its own, which starts afresh for
+    // every statement.
+    if (sqlite3* handle = engineHandle())
+        sqlite3_busy_handler(handle, &Database::busyHandler, this);
 
     // SQLite opens any file; reading the schema tells whether it is a database.
     // On a new file the probe also makes the engine write the file.
@@ -455,7 +516,7 @@ bool Database::execute(const QString& sql, const QVariantList& params)
     else
         m_lastInsertRowid = q->lastInsertId().toLongLong();
     q->finish();
-    return ok;
+    return keptByAction(ok);
 }
 
 RecordSet Database::select(const QString& sql, const QVariantList& params)
@@ -492,6 +553,8 @@ RecordSet Database::select(const QString& sql, const QVariantList& params)
         return {};
     }
     q->finish();
+    if (!keptByAction(true))
+        return {};
     data->rowCount = rows;
     data->source = weak_from_this();
     RecordSet result;
@@ -520,6 +583,8 @@ RowReader Database::readForward(const QString& sql, const QVariantList& params)
         setError(q->lastError());
         return {};
     }
+    if (!keptByAction(true))
+        return {};
     auto columns = std::make_shared<RecordSet::Data>();
     const QSqlRecord rec = q->record();
     for (int c = 0; c < rec.count(); ++c) {
@@ -569,6 +634,11 @@ RecordSet RowReader::nextRows(int maxRows)
                 return {};
             }
             m_query->finish();
+        }
+        if (m_db && !m_db->keptByAction(true)) {
+            m_failed = true;
+            m_query->finish();
+            return {};
         }
     }
     data->rowCount = rows;
@@ -640,7 +710,7 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
         setError(sqlite3_extended_errcode(handle) & 0xFF, QString::fromUtf8(sqlite3_errmsg(handle)));
     sqlite3_reset(st.insert);
     sqlite3_clear_bindings(st.insert);
-    return ok;
+    return keptByAction(ok);
 }
 
 bool Database::updateByRowid(const QString& table, qint64 rowid, const DatabaseRecord& record)

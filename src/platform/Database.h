@@ -4,11 +4,13 @@
 #include <QHash>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -157,8 +159,16 @@ private:
 // full disk. While a write action is open (storage/WriteAction), commits
 // wait for its end, and after its first failed statement no other statement
 // runs until it ends.
+//
+// Another program may hold the library (a reader keeps its pages from being
+// written): the connection waits for it at most kBusyWaitMs in all for one
+// write action, and as long for a statement outside an action. A write
+// action whose wait ran out fails with SQLITE_BUSY, also when the engine
+// itself went on without writing its pages out.
 class Database : public std::enable_shared_from_this<Database> {
 public:
+    static constexpr int kBusyWaitMs = 3000;
+
     Database();
     explicit Database(const QString& path);
     ~Database();
@@ -202,6 +212,11 @@ public:
     bool actionFailed() const { return m_actionFailed; }
     int actionErrorCode() const { return m_actionErrorCode; }
     QString actionErrorMessage() const { return m_actionErrorMessage; }
+    // Runs write at once when no write action is open; otherwise once the
+    // open one has ended (posted to context's thread, and dropped when
+    // context is gone), so that a change of its own is never stored or
+    // rolled back with another one.
+    void runOutsideActions(QObject* context, std::function<void()> write);
 
     bool error() const { return m_error; }
     int errorCode() const { return m_errorCode; }
@@ -241,6 +256,14 @@ private:
     // Inside a failed action: sets the action's error and says so.
     bool refusedByFailedAction();
     void failAction(int code, const QString& message);
+    // A statement of an action whose wait for another program ran out
+    // fails, also when the engine went on without writing pages out.
+    bool keptByAction(bool ok);
+    // The engine's busy handler: whether to wait once more for the lock.
+    static int busyHandler(void* self, int count);
+    bool waitWhileBusy(int count);
+    // Posts the writes that waited for the action that has just ended.
+    void releaseWaitingWrites();
 
     QString m_path;
     QString m_connectionName;
@@ -251,6 +274,10 @@ private:
     bool m_actionFailed = false;
     int m_actionErrorCode = 0;
     QString m_actionErrorMessage;
+    bool m_actionCommitting = false;  // the outermost action's COMMIT runs
+    qint64 m_busyWaited = 0;  // ms, in the open action or the statement
+    bool m_busyGaveUp = false;  // the open action's wait ran out
+    QList<QPair<QPointer<QObject>, std::function<void()>>> m_waitingWrites;
     bool m_error = false;
     int m_errorCode = 0;
     QString m_errorMessage;

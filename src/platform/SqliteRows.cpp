@@ -120,11 +120,15 @@ bool SqliteRows::next()
     if (!m_stmt || m_failed)
         return false;
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         fail();
-    return false;
+        return false;
+    }
+    if (!m_db.keptByAction(true)) {
+        m_failed = true;
+        return false;
+    }
+    return rc == SQLITE_ROW;
 }
 
 int SqliteRows::columnCount() const { return m_columns; }

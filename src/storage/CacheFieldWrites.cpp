@@ -41,10 +41,10 @@ bool writeFound(Database& db, const Geocache& cache)
     return writeColumns(db, cache, r);
 }
 
-bool writeNotes(Database& db, const Geocache& cache)
+bool writeNotes(Database& db, const Geocache& cache, const QString& notes)
 {
     DatabaseRecord r;
-    r.setText(QStringLiteral("notes"), cache.notes);
+    r.setText(QStringLiteral("notes"), notes);
     return writeColumns(db, cache, r);
 }
 

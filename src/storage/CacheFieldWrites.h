@@ -22,8 +22,9 @@ qint64 storedRowid(Database& db, const Geocache& cache);
 // has no stored row or the write fails.
 bool writeFound(Database& db, const Geocache& cache);
 
-// Column notes.
-bool writeNotes(Database& db, const Geocache& cache);
+// Column notes, with the note given (the cache keeps its own until the
+// write is stored). False when the cache has no stored row or the write fails.
+bool writeNotes(Database& db, const Geocache& cache, const QString& notes);
 
 // Column cachelist, from the cache's list ids as they stand.
 bool writeListMembership(Database& db, const Geocache& cache);

@@ -12,6 +12,8 @@ WriteAction::WriteAction(Database& db) : m_db(db)
         m_db.m_actionFailed = false;
         m_db.m_actionErrorCode = 0;
         m_db.m_actionErrorMessage.clear();
+        m_db.m_busyWaited = 0;
+        m_db.m_busyGaveUp = false;
     }
     ++m_db.m_actionDepth;
     if (m_outermost)
@@ -24,6 +26,7 @@ WriteAction::~WriteAction()
         if (m_outermost)
             m_db.failAction(-1, QStringLiteral("The change was not finished"));
         end(false);
+        m_db.releaseWaitingWrites();
     }
 }
 
@@ -36,7 +39,12 @@ void WriteAction::end(bool store)
     if (!m_outermost)
         return;
     if (store && !m_db.m_actionFailed) {
-        if (!m_db.commit()) {
+        // The COMMIT waits for another program within what is left of the
+        // action's wait.
+        m_db.m_actionCommitting = true;
+        const bool committed = m_db.commit();
+        m_db.m_actionCommitting = false;
+        if (!committed) {
             // commit() has rolled back; the action fails with its reason.
             m_db.m_actionFailed = true;
             m_db.m_actionErrorCode = m_db.errorCode();
@@ -68,11 +76,11 @@ bool WriteAction::finish(const QString& lost)
         return !wasFailed;
     }
     end(!wasFailed);
-    if (!failed())
-        return true;
-    if (!lost.isEmpty())
+    const bool stored = !failed();
+    if (!stored && !lost.isEmpty())
         beepAndMessage(failureText(lost));
-    return false;
+    m_db.releaseWaitingWrites();
+    return stored;
 }
 
 void WriteAction::leaveOpen()
@@ -81,6 +89,7 @@ void WriteAction::leaveOpen()
         return;
     m_ended = true;
     --m_db.m_actionDepth;
+    m_db.releaseWaitingWrites();
 }
 
 QString WriteAction::failureText(const QString& lost) const

@@ -12,6 +12,10 @@ class Database;
 // once. An action opened inside another joins it: its statements and its
 // failure are the outer action's, and only the outer one commits. After the
 // first failure the database runs no statement until the action ends.
+// Another program holding the library is waited for once, a few seconds at
+// most for the whole action (Database::kBusyWaitMs); then the action fails.
+// A change of its own that must not join a running action waits for its end
+// (Database::runOutsideActions).
 class WriteAction {
 public:
     explicit WriteAction(Database& db);

@@ -2,6 +2,8 @@
 #include "TestHttpServer.h"
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "common/FailingWrites.h"
+#include "common/LibraryDump.h"
 #include "common/LocalServices.h"
 #include "common/TestRegistry.h"
 #include "details/LogWin.h"
@@ -11,12 +13,14 @@
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
 #include "records/WallClock.h"
+#include "storage/WriteAction.h"
 
 #include <QApplication>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
+#include <sqlite3.h>
 
 namespace gv = Global_variables;
 
@@ -80,6 +84,7 @@ class LogNotesWindowsTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { FailingWrites::install(); }
     void init()
     {
         f.setUp();
@@ -88,7 +93,11 @@ private slots:
         QVERIFY(w);
         w->Timer2->stop();
     }
-    void cleanup() { f.tearDown(); }
+    void cleanup()
+    {
+        FailingWrites::disarm();
+        f.tearDown();
+    }
 
     // --- logs ---
 
@@ -319,6 +328,98 @@ private slots:
         gv::theDatabase.reset();
         gv::createDatabase(library);
         QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("written at quit"));
+    }
+
+    // With every write failing, the note closed by Escape, by File > Close
+    // or by loading the next cache stays in the window, the user is told
+    // once, and the cache keeps the stored note; once writes work again the
+    // same step stores it.
+    void noteThatCannotBeStoredStaysInTheWindow_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Escape") << "Escape";
+        QTest::newRow("File > Close") << "FileClose";
+        QTest::newRow("next cache") << "next cache";
+    }
+    void noteThatCannotBeStoredStaysInTheWindow()
+    {
+        QFETCH(QString, how);
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        const GeocacheRef secondOriginal = undetailedCache(QStringLiteral("GC2B"));
+        secondOriginal->name = QStringLiteral("Second");
+        QVERIFY(selectStoredCache(secondOriginal));
+        w->showNotesWindow(listed);
+        const QPointer<NotesWin> nw = NotesWin::existing();
+        QVERIFY(nw);
+        activate(nw);
+        QTest::keyClick(nw->EditField1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(nw->EditField1, QStringLiteral(" and a rope"));
+        const auto step = [&] {
+            if (how == QLatin1String("Escape"))
+                KeyChords::press(nw->EditField1, Qt::Key_Escape);
+            else if (how == QLatin1String("FileClose"))
+                QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileClose")));
+            else {
+                activate(w);
+                QVERIFY(MenuBar1::instance().choose(QStringLiteral("CachePersonalNotes")));  // the selected: second
+            }
+            ShellFixture::flushDeletes();
+        };
+        const QString before = libraryDump(*gv::theDatabase);
+        f.notifier.messages.clear();
+        {
+            const FailingWrites::Scope full(1, SQLITE_FULL, true);
+            step();
+        }
+        QCOMPARE(f.notifier.messages, QStringList{QStringLiteral("The disk is full: the note was not stored.")});
+        QVERIFY(nw && nw->isVisible());
+        QCOMPARE(NotesWin::existing(), nw.data());
+        QCOMPARE(nw->windowTitle(), QStringLiteral("My Notes: Fern Hollow"));
+        QCOMPARE(nw->EditField1->toPlainText(), QStringLiteral("bring a torch and a rope"));
+        QCOMPARE(listed->notes, QStringLiteral("bring a torch"));
+        QCOMPARE(libraryDump(*gv::theDatabase), before);
+
+        step();
+        QCOMPARE(f.notifier.messages.size(), 1);
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring a torch and a rope"));
+        QCOMPARE(listed->notes, QStringLiteral("bring a torch and a rope"));
+        if (how == QLatin1String("next cache"))
+            QCOMPARE(nw->windowTitle(), QStringLiteral("My Notes: Second"));
+        else
+            QVERIFY(!nw);
+    }
+
+    // A quit whose note cannot be stored says so once.
+    void quitWithANoteThatCannotBeStoredTellsOnce()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("typed before the quit"));
+        f.notifier.messages.clear();
+        const FailingWrites::Scope full(1, SQLITE_FULL, true);
+        ShellFixture::quitAndForget();
+        QCOMPARE(f.notifier.messages, QStringList{QStringLiteral("The disk is full: the note was not stored.")});
+    }
+
+    // A note closed while a change is being stored (an import lets events
+    // in) is not stored or undone with that change: it waits for its end.
+    void noteWaitsForAChangeBeingStored()
+    {
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        NotesWin::existing()->EditField1->setPlainText(QStringLiteral("typed during an import"));
+        {
+            WriteAction running(*gv::theDatabase);
+            QVERIFY(insertCache(undetailedCache(QStringLiteral("GC3RUN"))));
+            NotesWin::existing()->close();
+            QVERIFY(NotesWin::existing() && NotesWin::existing()->isVisible());
+            QVERIFY(gv::theDatabase->rollback());  // that change fails
+        }
+        QTRY_VERIFY(!NotesWin::existing());
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("typed during an import"));
+        QCOMPARE(listed->notes, QStringLiteral("typed during an import"));
+        QVERIFY(!storedCache(QStringLiteral("GC3RUN")));
+        QVERIFY(f.notifier.messages.isEmpty());
     }
 
     void openLibraryStoresTheOpenNoteInItsOwnLibrary()

@@ -1,15 +1,20 @@
 #include "LookupSupport.h"
 #include "TestHttpServer.h"
+#include "common/FailingWrites.h"
 #include "common/TestRegistry.h"
 #include "details/core/WebInfo.h"
 #include "platform/Database.h"
+#include "platform/Notifier.h"
 #include "records/Global_variables.h"
+#include "storage/WriteAction.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <sqlite3.h>
 
 namespace gv = Global_variables;
 
@@ -22,6 +27,7 @@ class WebLookupTest : public QObject {
     std::unique_ptr<TestHttpServer> server;
     HttpClient::Limits savedLimits;
     std::unique_ptr<ServiceScope> site;
+    RecordingNotifier notifier;
 
     static void flushDeletes()
     {
@@ -37,8 +43,11 @@ class WebLookupTest : public QObject {
     }
 
 private slots:
+    void initTestCase() { FailingWrites::install(); }
     void init()
     {
+        notifier = RecordingNotifier();
+        Notifier::install(&notifier);
         QVERIFY(openLibraryAndSite(dir, server, site));
         savedLimits = HttpClient::defaultLimits();
         const QString host = server->host();
@@ -46,6 +55,8 @@ private slots:
     }
     void cleanup()
     {
+        FailingWrites::disarm();
+        Notifier::install(nullptr);
         flushDeletes();
         HttpClient::setDefaultLimits(savedLimits);
         site.reset();
@@ -354,6 +365,69 @@ private slots:
         QCOMPARE(stored->name, QStringLiteral("Another library's cache"));
         QCOMPARE(stored->difficulty, 0.0);
         QCOMPARE(stored->notes, QStringLiteral("other note"));
+    }
+
+    // A page that arrives while a change is being stored (an import lets
+    // events in) is not stored or undone with that change: it waits for
+    // its end.
+    void pageWaitsForAChangeBeingStored()
+    {
+        server->mode = TestHttpServer::Mode::Hold;
+        QVERIFY(insertCache(undetailedCache()));
+        const GeocacheRef cache = listedCaches().value(0);
+        const QPointer<WebInfo> lookup = startLookup(cache);
+        QTRY_COMPARE(server->heldCount(), 1);
+        {
+            WriteAction running(*gv::theDatabase);
+            QVERIFY(insertCache(undetailedCache(QStringLiteral("GC3RUN"))));
+            server->release(1);
+            QTRY_VERIFY(!lookup || !lookup->isBusy());  // the page is in
+            QVERIFY(!cache->infoLoaded);
+            QVERIFY(gv::theDatabase->rollback());  // that change fails
+        }
+        QTRY_VERIFY(cache->infoLoaded);
+        QVERIFY(!cache->thewebInfo);
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        QVERIFY(stored);
+        QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(stored->difficulty, 2.5);
+        QCOMPARE(cache->name, stored->name);
+        QVERIFY(!storedCache(QStringLiteral("GC3RUN")));
+        QVERIFY(notifier.messages.isEmpty());
+    }
+
+    // With every write failing, the pages of many lookups tell the user
+    // once, and each cache keeps what is stored; a page stored later is
+    // stored whole.
+    void failedPageWritesAreToldOnce()
+    {
+        const QStringList codes = {QStringLiteral("GC1F00D"), QStringLiteral("GC2B"), QStringLiteral("GC3C")};
+        for (const QString& code : codes)
+            QVERIFY(insertCache(undetailedCache(code)));
+        const QList<GeocacheRef> caches = listedCaches();
+        QCOMPARE(caches.size(), codes.size());
+        {
+            const FailingWrites::Scope full(1, SQLITE_FULL, true);
+            for (const GeocacheRef& cache : caches)
+                startLookup(cache);
+            QTRY_VERIFY(std::all_of(caches.begin(), caches.end(),
+                                    [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
+        }
+        QCOMPARE(notifier.messages,
+                 QStringList{QStringLiteral("The disk is full: the details read from the cache pages were not stored.")});
+        QVERIFY(!gv::theDatabase->inTransaction());
+        for (const GeocacheRef& cache : caches) {
+            const GeocacheRef stored = storedCache(cache->gccode);
+            QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
+            QCOMPARE(cache->name, stored->name);
+            QCOMPARE(cache->difficulty, 0.0);
+        }
+
+        const GeocacheRef again = listedCaches().value(0);
+        startLookup(again);
+        QTRY_VERIFY(again->infoLoaded);
+        QCOMPARE(storedCache(again->gccode)->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(notifier.messages.size(), 1);
     }
 
     void cacheWithoutARowIsNotInserted()

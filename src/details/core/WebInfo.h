@@ -1,5 +1,6 @@
 #pragma once
 
+#include "details/core/CachePageScraper.h"
 #include "platform/HttpClient.h"
 #include "records/Geocache.h"
 
@@ -8,8 +9,11 @@
 class Database;
 
 // The web lookup of one cache: fetches the cache's detail page from the
-// cache-listing site, writes what the page gives into the cache, stores the
-// cache over its library row and commits.
+// cache-listing site and stores what the page gives over the cache's library
+// row, as a change of its own (a write action, which waits for one that is
+// running to end); the cache takes the page's fields when they are stored.
+// A page whose fields could not be stored ends as a request without a page
+// (the user is told once for a run of such failures).
 //
 // While the lookup is pending the cache holds it in thewebInfo and the lookup
 // holds the cache in theCache; both let go when the request ends, with a page
@@ -43,6 +47,10 @@ protected:
     void Event_RequestFailed(const QString& address, const QString& reason) override;
 
 private:
+    // Stores what the page gave over the cache's row, as a change of its
+    // own that waits for a running one to end; the cache takes the fields
+    // when they are stored. A failure is told once for a run of them.
+    void storePage(const CachePageFields& fields);
     // The cache lets go of this lookup, then the lookup of the cache.
     void finish();
 

@@ -1,0 +1,133 @@
+#include "WindowFixture.h"
+#include "common/LibraryDump.h"
+#include "common/LibraryReader.h"
+#include "common/TestRegistry.h"
+
+#include "app/MenuBar1.h"
+
+#include <QAction>
+#include <QPointer>
+#include <sqlite3.h>
+
+namespace {
+
+// Caches first .. first + count - 1 with a description of about a page each.
+QByteArray manyCaches(int first, int count)
+{
+    const QByteArray description = QByteArray("Follow the old towpath past the lock keeper's cottage. ").repeated(60);
+    QByteArray out = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<gpx version=\"1.0\" "
+                     "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n";
+    for (int i = first; i < first + count; ++i)
+        out += "<wpt lat=\"47.3\" lon=\"8.5\"><name>GCB" + QByteArray::number(i)
+               + "</name><groundspeak:cache id=\"" + QByteArray::number(i + 1)
+               + "\" available=\"True\" archived=\"False\"><groundspeak:name>Lock "
+               + QByteArray::number(i) + "</groundspeak:name><groundspeak:difficulty>2</groundspeak:difficulty>"
+               "<groundspeak:terrain>1.5</groundspeak:terrain><groundspeak:long_description html=\"False\">"
+               + description + "</groundspeak:long_description></groundspeak:cache></wpt>\n";
+    return out + "</gpx>\n";
+}
+
+// Asked of the engine.
+bool transactionOpen(Database& db)
+{
+    sqlite3* handle = db.engineHandle();
+    return handle && !sqlite3_get_autocommit(handle);
+}
+
+QString journalMode(const QString& path)
+{
+    Database look(path);
+    if (!look.connect())
+        return look.errorText();
+    return look.select(QStringLiteral("PRAGMA journal_mode")).asText(0, 0);
+}
+
+}  // namespace
+
+// Another program keeps the library open for reading (a viewer of the file,
+// `sqlite3` inside BEGIN) while the user deletes or imports many caches: the
+// user waits a few seconds at most, is told once, nothing of the action is
+// stored, and the window answers again. A library in write-ahead-log mode
+// does not keep writers waiting; either way the file keeps its journal mode.
+class BusyLibraryTest : public QObject {
+    Q_OBJECT
+    WindowFixture f;
+
+private slots:
+    void init() { f.start(); }
+    void cleanup() { f.stop(); }
+
+    void readerElsewhere_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("journal");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("delete, rollback journal")
+            << "delete" << "delete" << "The library is in use by another program: no cache was deleted.";
+        QTest::newRow("import, rollback journal")
+            << "import" << "delete" << "The library is in use by another program: nothing of this import was stored.";
+        QTest::newRow("delete, write-ahead log") << "delete" << "wal" << "";
+        QTest::newRow("import, write-ahead log") << "import" << "wal" << "";
+    }
+    void readerElsewhere()
+    {
+        QFETCH(QString, command);
+        QFETCH(QString, journal);
+        QFETCH(QString, message);
+        MainWindow* w = f.w;
+        const QString path = f.db().databaseFile();
+        if (journal == QLatin1String("wal"))
+            QCOMPARE(f.db().select(QStringLiteral("PRAGMA journal_mode = WAL")).asText(0, 0), QStringLiteral("wal"));
+        const int stored = 300;
+        f.chooser.answers << f.pathInHome(QStringLiteral("first.gpx"));
+        QFile first(f.chooser.answers.first());
+        QVERIFY(first.open(QIODevice::WriteOnly) && first.write(manyCaches(0, stored)) > 0);
+        first.close();
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
+        QCOMPARE(f.codesIn(QString()).size(), stored);
+
+        f.selectSidebarRow(0);
+        f.showAll();
+        w->Listbox1->selectAll();
+        w->Listbox1->setFocus();
+        const QString gpx = f.pathInHome(QStringLiteral("more.gpx"));
+        QFile more(gpx);
+        QVERIFY(more.open(QIODevice::WriteOnly) && more.write(manyCaches(stored, 300)) > 0);
+        more.close();
+        // The page cache of a library of some thousand caches, at the size of
+        // this one: the action writes pages out while it runs.
+        QVERIFY(f.db().execute(QStringLiteral("PRAGMA cache_size = 8")));
+        const QString before = libraryDump(f.db());
+        f.notifier.messages.clear();
+
+        LibraryReader reader(path, 30);
+        QVERIFY(reader.reading());
+        if (command == QLatin1String("delete")) {
+            QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
+        } else {
+            f.chooser.answers << gpx;
+            QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
+        }
+        QCOMPARE(f.notifier.messages.join(QLatin1Char('\n')), message);
+        QVERIFY(!transactionOpen(f.db()));
+        if (message.isEmpty())
+            QCOMPARE(f.codesIn(QString()).size(), command == QLatin1String("delete") ? 0 : stored + 300);
+        else
+            QCOMPARE(libraryDump(f.db()), before);
+
+        // The other program still reads: File > Quit ends the program at once.
+        const QPointer<MainWindow> main(w);
+        QAction* quit = MenuBar1::instance().item(QStringLiteral("FileQuit"));
+        QVERIFY(quit);
+        quit->trigger();
+        QVERIFY(!main || !main->isVisible());
+        QCOMPARE(f.notifier.messages.size(), message.isEmpty() ? 0 : 1);
+        QVERIFY(!transactionOpen(f.db()));
+
+        reader.end();
+        QCOMPARE(journalMode(path), journal);
+    }
+};
+
+TV_TEST(BusyLibraryTest)
+#include "tst_busylibrary.moc"
