@@ -237,9 +237,9 @@ bool App::_FileOpenDatabase_Action()
     // A note being edited belongs to the library about to close.
     if (NotesWin* notes = NotesWin::existing())
         notes->storeNote();
-    // Commits the old library, closes it and connects the chosen file. A
-    // file that is no library is reported there and changes nothing: the
-    // library in use and its window stay.
+    // Connects the chosen file and, when it holds a library, commits and
+    // closes the one in use. A file that is no library is reported there and
+    // changes nothing: the library in use and its window stay.
     if (!LibraryDatabase::openLibrary(path))
         return true;
     if (MainWindow* old = MainWindow::existing())

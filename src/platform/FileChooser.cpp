@@ -17,9 +17,8 @@ FileChooser& FileChooser::instance() { return installed ? *installed : defaultCh
 
 void FileChooser::install(FileChooser* c) { installed = c; }
 
-QString ScriptedFileChooser::openFile(const QString& title, const QString& filter, const QString& folder)
+QString ScriptedFileChooser::openFile(const QString& title, const QString& filter, const QString&)
 {
-    folders << folder;
     titles << title;
     filters << filter;
     defaultNames << QString();

@@ -32,5 +32,4 @@ public:
     QStringList titles;     // the title of every dialog shown
     QStringList filters;    // the filter of every dialog shown
     QStringList defaultNames;
-    QStringList folders;    // the start folder of every open dialog
 };

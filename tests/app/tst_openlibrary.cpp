@@ -12,7 +12,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -129,11 +128,8 @@ private slots:
         f.launch();
         QVERIFY(QDir(f.homePath()).mkpath(QStringLiteral("elsewhere")));
         const QString other = makeLibrary(QStringLiteral("elsewhere/other.rsd"));
-        DialogFileChooser chooser;
-        FileChooser::install(&chooser);
-        const auto restore = qScopeGuard([this] { FileChooser::install(&f.chooser); });
+        DialogFileChooser dialogs;
         QStringList folders;
-        QString answer;
         QTimer user;
         user.setInterval(20);
         connect(&user, &QTimer::timeout, this, [&] {
@@ -141,20 +137,20 @@ private slots:
             if (!dialog || !dialog->isVisible())
                 return;
             folders << dialog->directory().absolutePath();
-            if (answer.isEmpty()) {
-                dialog->reject();
-            } else {
-                dialog->selectFile(answer);
-                static_cast<QDialog*>(dialog)->accept();
-            }
+            dialog->reject();
         });
         user.start();
+        const auto openDialog = [&] {
+            FileChooser::install(&dialogs);
+            QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+            FileChooser::install(&f.chooser);
+        };
         const QString first = QFileInfo(gv::theDatabase->databaseFile()).absolutePath();
-        answer = other;
+        openDialog();
+        f.chooser.answers << other;
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
-        QTRY_COMPARE(gv::theDatabase->databaseFile(), other);
-        answer.clear();
-        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(gv::theDatabase->databaseFile(), other);
+        openDialog();
         QCOMPARE(folders, QStringList({first, QFileInfo(other).absolutePath()}));
         QVERIFY(first != QDir::homePath());
     }
