@@ -226,16 +226,22 @@ bool App::_EditPreferences_Action()
 
 bool App::_FileOpenDatabase_Action()
 {
-    const QString path = FileChooser::instance().openFile(QStringLiteral("Open Library"),
-                                                          FileTypes1::pDatabase().dialogFilter());
+    // The dialog starts beside the library in use.
+    const QString inUse = gv::theDatabase && !gv::theDatabase->databaseFile().isEmpty()
+                              ? gv::theDatabase->databaseFile()
+                              : LibraryDatabase::defaultLibraryPath();
+    const QString path = FileChooser::instance().openFile(
+        QStringLiteral("Open Library"), FileTypes1::pDatabase().dialogFilter(), QFileInfo(inUse).absolutePath());
     if (path.isEmpty())
         return true;
     // A note being edited belongs to the library about to close.
     if (NotesWin* notes = NotesWin::existing())
         notes->storeNote();
-    // Commits the old library, closes it and connects the chosen file; a
-    // failure is reported there and leaves an unconnected library.
-    LibraryDatabase::openLibrary(path);
+    // Connects the chosen file and, when it holds a library, commits and
+    // closes the one in use. A file that is no library is reported there and
+    // changes nothing: the library in use and its window stay.
+    if (!LibraryDatabase::openLibrary(path))
+        return true;
     if (MainWindow* old = MainWindow::existing())
         old->closeByProgram();
     MainWindow::instance()->show();

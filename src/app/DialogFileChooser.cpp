@@ -6,9 +6,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-QString DialogFileChooser::openFile(const QString& title, const QString& filter)
+QString DialogFileChooser::openFile(const QString& title, const QString& filter, const QString& folder)
 {
-    return QFileDialog::getOpenFileName(ownerWindow(), title, QDir::homePath(), filter);
+    return QFileDialog::getOpenFileName(ownerWindow(), title, folder.isEmpty() ? QDir::homePath() : folder, filter);
 }
 
 QString DialogFileChooser::saveFile(const QString& title, const QString& defaultName, const QString& filter)

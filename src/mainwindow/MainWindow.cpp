@@ -8,6 +8,7 @@
 #include "mainwindow/WindowTimer.h"
 #include "mainwindow/core/WindowPlacement.h"
 #include "platform/KeyNames.h"
+#include "platform/Notifier.h"
 #include "platform/PixelFont.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
@@ -31,6 +32,21 @@ constexpr int kDesignedWidth = 991;
 constexpr int kDesignedHeight = 466;
 constexpr int kMinWidth = 950;
 constexpr int kMinHeight = 360;
+
+// The screen at topLeft, else the primary screen.
+QScreen* screenFor(QPoint topLeft)
+{
+    QScreen* screen = QGuiApplication::screenAt(topLeft);
+    return screen ? screen : QGuiApplication::primaryScreen();
+}
+
+// A place in the screen's available area, cut to whole device pixels there.
+QRect inDevicePixels(const QRect& place, const QRect& area, const QScreen* screen)
+{
+    return screen ? WindowPlacement::withinDevicePixels(place, area, screen->geometry().topLeft(),
+                                                        screen->devicePixelRatio())
+                  : place;
+}
 }  // namespace
 
 // --- the implicit instance ---------------------------------------------------
@@ -150,9 +166,13 @@ void MainWindow::setMinHeight(int h)
 void MainWindow::Event_Open()
 {
     hide();
+    // The window system's window is made now, unseen: where the window
+    // system tells its frame at once, the window is fitted to the screen
+    // with it before it is first shown.
+    create();
     // Where the panel cannot fit beside the list on this screen, the window
     // opens with it hidden; the triangle still shows it.
-    const bool panelFits = roomOnScreen(savedTopLeft()).width() >= kMinWidth + (width() - m_form->width());
+    const bool panelFits = widestOnScreen(savedTopLeft()) >= kMinWidth + (width() - m_form->width());
     DisclosureTriangle1->setValue(!(gv::moreInfoVisible && panelFits));
     if (!gv::hintVisible)
         DisclosureTriangle2->setValue(false);
@@ -186,7 +206,7 @@ void MainWindow::Event_Open()
         // A size saved on a larger screen, or on this one before it was
         // scaled up, is cut to the room there is, and the window moved to lie
         // inside it; the saved size stays for a larger screen.
-        const QRect place = WindowPlacement::fitted(reachable, roomOnScreen(reachable.topLeft()), minimumSize());
+        const QRect place = placeOnScreen(reachable, minimumSize());
         move(place.topLeft());
         resize(place.size());
         formResized();
@@ -220,21 +240,16 @@ void MainWindow::Event_Open()
     MenuBar1::instance().updateMenus();
 }
 
-// The window system's frame is known only once the window is shown: the
+// Some window systems tell the frame only once the window is shown: the
 // whole of it, title bar included, is kept within the screen's room.
 void MainWindow::keepFrameOnScreen()
 {
-    const QRect frame = frameGeometry();
-    const QScreen* at = QGuiApplication::screenAt(frame.topLeft());
-    if (!at)
-        at = screen();
-    const QRect area = at ? at->availableGeometry() : QRect();
-    if (area.isEmpty() || area.contains(frame))
+    const QRect now(pos(), size());
+    const QRect place = placeOnScreen(now, minimumSize());
+    if (place == now)
         return;
-    const QSize margins = frame.size() - size();
-    const QRect fit = WindowPlacement::fitted(frame, area, minimumSize() + margins);
-    move(fit.topLeft());
-    resize(fit.size() - margins);
+    move(place.topLeft());
+    resize(place.size());
     formResized();
 }
 
@@ -243,20 +258,30 @@ QPoint MainWindow::savedTopLeft() const
     return QPoint(gv::mainWindowLeft != 0 ? gv::mainWindowLeft : x(), gv::mainWindowTop != 0 ? gv::mainWindowTop : y());
 }
 
-// The available area of the screen at topLeft (else of the primary screen),
-// less the window system's frame as far as it is known.
-QRect MainWindow::roomOnScreen(QPoint topLeft) const
+// The frame, as far as the window system has told it: what the whole
+// window needs beyond its inside.
+QSize MainWindow::frameExtent() const
 {
-    const QScreen* screen = QGuiApplication::screenAt(topLeft);
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return QRect();
-    const QRect area = screen->availableGeometry();
-    const QRect frame = frameGeometry();
-    const QRect inner = geometry();
-    return area.adjusted(inner.left() - frame.left(), inner.top() - frame.top(), inner.right() - frame.right(),
-                         inner.bottom() - frame.bottom());
+    return frameGeometry().size() - geometry().size();
+}
+
+QRect MainWindow::placeOnScreen(const QRect& window, const QSize& minimum) const
+{
+    const QScreen* screen = screenFor(window.topLeft());
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (area.isEmpty())
+        return window;
+    const QSize frame = frameExtent();
+    const QRect whole(window.topLeft(), window.size() + frame);
+    const QRect fit = inDevicePixels(WindowPlacement::fitted(whole, area, minimum + frame), area, screen);
+    return QRect(fit.topLeft(), fit.size() - frame);
+}
+
+int MainWindow::widestOnScreen(QPoint topLeft) const
+{
+    const QScreen* screen = screenFor(topLeft);
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    return area.isEmpty() ? 0 : placeOnScreen(area, QSize()).width();
 }
 
 void MainWindow::formResized()
@@ -407,11 +432,34 @@ void MainWindow::doTriangle()
 {
     const int panel = Separator2->x() - Separator1->x();
     const bool hide = DisclosureTriangle1->value();
+    const int frameWidth = width() - m_form->width();  // besides the form, in the window
 
     if (isMaximized() || isFullScreen()) {
+        if (!hide && m_form->width() < kMinWidth) {
+            keepPanelHidden();
+            return;
+        }
         m_layout.applyDelta(hide ? panel : -panel, 0);
         setMinWidth(hide ? kMinWidth - panel : kMinWidth);
     } else {
+        // Shown, the window stays within the screen's room: it moves left
+        // as far as it must, then the list gives up what is still missing.
+        // Where the panel cannot fit beside the list at all, it stays hidden.
+        int over = 0;
+        int moveBy = 0;
+        const int widest = hide ? 0 : widestOnScreen(pos());
+        if (widest > 0) {
+            if (widest < kMinWidth + frameWidth) {
+                keepPanelHidden();
+                return;
+            }
+            const int shown = Separator2->x() + int(Separator2->width() / 2.0) + frameWidth;
+            const QRect place = placeOnScreen(QRect(pos(), QSize(shown, height())), QSize(kMinWidth + frameWidth, 0));
+            over = qMax(0, shown - place.width());
+            moveBy = place.left() - x();
+        }
+        // With the locks in force: the list narrows, the panel moves left.
+        m_layout.applyDelta(-over, 0);
         isRight.resize(m_layout.count());
         for (int i = 0; i < m_layout.count(); ++i) {
             isRight[i] = m_layout.hasRect(i) && m_layout.lockRight(i);
@@ -431,16 +479,22 @@ void MainWindow::doTriangle()
         Event_Resized();  // puts the locks back
         if (!hide) {
             setMinWidth(kMinWidth);
-            // The wider window moves left as far as it must to keep the
-            // panel on the screen.
-            const QRect room = roomOnScreen(pos());
-            const QRect inner = geometry();
-            const int shift = qMin(inner.right() - room.right(), inner.left() - room.left());
-            if (isVisible() && !room.isEmpty() && shift > 0)
-                move(x() - shift, y());
+            if (moveBy != 0)
+                move(x() + moveBy, y());
         }
     }
     StaticText10->resize(width(), StaticText10->height());
+}
+
+// The triangle goes back to hidden without its action running again, and
+// the user is told why nothing opened.
+void MainWindow::keepPanelHidden()
+{
+    DisclosureTriangle1->blockSignals(true);
+    DisclosureTriangle1->setValue(true);
+    DisclosureTriangle1->blockSignals(false);
+    gv::moreInfoVisible = false;
+    beepAndMessage(QStringLiteral("The screen is too narrow to show the cache information beside the list."));
 }
 
 void MainWindow::Separator3_Open() { Separator3->setVisible(false); }

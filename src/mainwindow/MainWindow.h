@@ -367,8 +367,17 @@ private:
     void connectControls();
     void formResized();
     QPoint savedTopLeft() const;
-    QRect roomOnScreen(QPoint topLeft) const;
+    QSize frameExtent() const;
+    // A place for the window, given as move() and resize() take it (the
+    // frame's top left, the inside's size), within the available area of
+    // the screen at its top left (else the primary screen's), frame and all:
+    // cut to that area, never below minimum, moved as little as it takes, in
+    // the screen's device pixels too.
+    QRect placeOnScreen(const QRect& window, const QSize& minimum) const;
+    // The widest the window can be on the screen at topLeft.
+    int widestOnScreen(QPoint topLeft) const;
     void keepFrameOnScreen();
+    void keepPanelHidden();
     void refreshMenus();
     void windowClosed();
     void setCurrentLocationFromSelection();

@@ -4,7 +4,7 @@ namespace {
 
 class CancellingChooser : public FileChooser {
 public:
-    QString openFile(const QString&, const QString&) override { return QString(); }
+    QString openFile(const QString&, const QString&, const QString&) override { return QString(); }
     QString saveFile(const QString&, const QString&, const QString&) override { return QString(); }
 };
 
@@ -17,7 +17,7 @@ FileChooser& FileChooser::instance() { return installed ? *installed : defaultCh
 
 void FileChooser::install(FileChooser* c) { installed = c; }
 
-QString ScriptedFileChooser::openFile(const QString& title, const QString& filter)
+QString ScriptedFileChooser::openFile(const QString& title, const QString& filter, const QString&)
 {
     titles << title;
     filters << filter;

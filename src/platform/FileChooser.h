@@ -10,8 +10,9 @@ class FileChooser {
 public:
     virtual ~FileChooser() = default;
     // filter: a dialog name filter such as "Supported Formats (*.gpx *.loc)";
-    // several filters are separated by ";;".
-    virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // several filters are separated by ";;". folder: where the open dialog
+    // starts; empty for the home folder.
+    virtual QString openFile(const QString& title, const QString& filter, const QString& folder = QString()) = 0;
     virtual QString saveFile(const QString& title, const QString& defaultName, const QString& filter) = 0;
 
     // The installed chooser (never null: a default that answers "cancel").
@@ -24,7 +25,7 @@ public:
 // that is a cancel) and records what was asked; for tests.
 class ScriptedFileChooser : public FileChooser {
 public:
-    QString openFile(const QString& title, const QString& filter) override;
+    QString openFile(const QString& title, const QString& filter, const QString& folder) override;
     QString saveFile(const QString& title, const QString& defaultName, const QString& filter) override;
 
     QStringList answers;    // taken from the front, one per dialog

@@ -58,13 +58,22 @@ QStringList columnsOf(Database& db, const QString& table)
     return names;
 }
 
-// Connects db; a file that is not a library leaves db without connection.
+// Connects db; a file that is not a library leaves db without connection,
+// and the one message says why (the engine's error, or that the database
+// holds no library). The list's queries on db then add nothing to it.
 bool connectLibrary(Database& db)
 {
-    if (db.connect() && LibraryDatabase::isLibrary(db))
-        return true;
+    QString why;
+    if (db.connect()) {
+        if (LibraryDatabase::isLibrary(db))
+            return true;
+        why = db.error() ? db.errorText() : LibraryDatabase::notALibraryReason();
+    } else {
+        why = db.errorText();
+    }
     db.close();
-    beepAndMessage(LibraryDatabase::unableToConnectMessage());
+    db.setFailureShown();
+    beepAndMessage(LibraryDatabase::unableToConnectMessage() + QLatin1Char('\n') + why);
     return false;
 }
 
@@ -230,6 +239,8 @@ QString defaultLibraryPath() { return Folders::defaultLibraryPath(); }
 
 QString unableToConnectMessage() { return QStringLiteral("Unable to connect to library database."); }
 
+QString notALibraryReason() { return QStringLiteral("The file is a database, but it holds no geocache library."); }
+
 bool isLibrary(Database& db)
 {
     if (!db.isConnected() || !hasTable(db, QStringLiteral("geocaches")))
@@ -251,12 +262,17 @@ int schemaVersion(Database& db)
 
 bool openLibrary(const QString& path)
 {
-    if (Global_variables::theDatabase)
-        Global_variables::theDatabase->close();
+    const std::shared_ptr<Database> inUse = Global_variables::theDatabase;
+    // Stored first, so that the chosen file, were it this library, shows it
+    // and no open transaction keeps it from being read.
+    if (inUse && inUse->inTransaction() && !inUse->actionOpen())
+        inUse->commit();
     auto db = std::make_shared<Database>(path);
-    Global_variables::theDatabase = db;
     if (!connectLibrary(*db))
-        return false;
+        return false;  // the library in use stays
+    if (inUse)
+        inUse->close();
+    Global_variables::theDatabase = db;
     addMissingColumns(*db);
     ensureCodeIndex(*db);
     return true;

@@ -12,15 +12,19 @@ namespace LibraryDatabase {
 // "Geocache Library.rsd" in the folder "Trailvault" of the application-data folder.
 QString defaultLibraryPath();
 
-// The message shown when a library file cannot be opened.
+// The message shown when a library file cannot be opened; the reason
+// follows it on a line of its own.
 QString unableToConnectMessage();
+// The reason given for a database that is not a library.
+QString notALibraryReason();
 
-// File > Open Library: commits and closes the open library, then connects
-// path into Global_variables::theDatabase. The version is not upgraded; only
-// the columns founddate and notes are added when missing. A file that is no
-// library gives a beep and "Unable to connect to library database.", is not
-// written, and leaves a connection-less object in theDatabase.
-// Returns whether the library is connected.
+// File > Open Library: connects path and, when it holds a library, commits
+// and closes the open library and puts path's in its place in
+// Global_variables::theDatabase. The version is not upgraded; only the
+// columns founddate and notes are added when missing. A file that is no
+// library gives a beep and "Unable to connect to library database." with the
+// reason, is not written, and leaves the open library in use.
+// Returns whether path's library is now the one in use.
 bool openLibrary(const QString& path);
 
 // Whether a connected database holds a library: table geocaches with at

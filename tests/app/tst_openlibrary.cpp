@@ -2,11 +2,18 @@
 #include "app/ShellFixture.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/WindowTimer.h"
+#include "app/DialogFileChooser.h"
+#include "mainwindow/CacheListModel.h"
 #include "records/Geocache.h"
+#include "storage/LibraryDatabase.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 namespace gv = Global_variables;
 
@@ -66,29 +73,86 @@ private slots:
         QCOMPARE(CacheHost::current(), static_cast<CacheHost*>(now));
     }
 
-    void junkFileIsReportedAndTheProgramGoesOn()
+    // A chosen file that is no library says why in one box; the library in
+    // use stays open and its window goes on listing its caches.
+    void fileThatIsNoLibraryLeavesTheLibraryInUse_data()
     {
+        QTest::addColumn<QByteArray>("content");  // empty: a database of another program
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("not a database") << QByteArray("this is not a database at all\n").repeated(200)
+                                        << QStringLiteral("Error 26:file is not a database");
+        QTest::newRow("another program's database") << QByteArray() << LibraryDatabase::notALibraryReason();
+    }
+    void fileThatIsNoLibraryLeavesTheLibraryInUse()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
         f.launch();
         QPointer<MainWindow> old = MainWindow::existing();
-        const QString junk = f.pathInHome(QStringLiteral("junk.rsd"));
-        QFile file(junk);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("this is not a database at all\n").repeated(200));
-        file.close();
+        const auto inUse = gv::theDatabase;
+        auto cache = std::make_shared<Geocache>(QStringLiteral("Kept"), QStringLiteral("GC1"), 1, 1, 1);
+        QVERIFY(inUse->insertRecord(QStringLiteral("geocaches"), cache->write()));
+        old->updateList();
+        QCOMPARE(old->listModel()->rowCount(), 1);
 
-        f.chooser.answers << junk;
+        const QString chosen = f.pathInHome(QStringLiteral("chosen.rsd"));
+        if (content.isEmpty()) {
+            Database other(chosen);
+            QVERIFY(other.createDatabaseFile());
+            QVERIFY(other.execute(QStringLiteral("CREATE TABLE notes(text varchar)")));
+        } else {
+            QFile file(chosen);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        f.chooser.answers << chosen;
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
-        QCOMPARE(f.notifier.messages.value(0), QStringLiteral("Unable to connect to library database."));
-        // The new window's list query then reports its own failure.
-        QCOMPARE(f.notifier.beeps, 2);
-        QVERIFY(f.notifier.messages.value(1).startsWith(QStringLiteral("Error ")));
-        MainWindow* now = MainWindow::existing();
-        QVERIFY(now);
-        QVERIFY(now != old.data());
-        QVERIFY(now->isVisible());
+
+        QCOMPARE(f.notifier.messages,
+                 QStringList(QStringLiteral("Unable to connect to library database.\n") + reason));
+        QCOMPARE(f.notifier.beeps, 1);
+        QCOMPARE(gv::theDatabase, inUse);
+        QVERIFY(inUse->isConnected());
+        QVERIFY(old);
+        QCOMPARE(MainWindow::existing(), old.data());
+        QVERIFY(old->isVisible());
         QVERIFY(!App::instance()->isQuitting());
-        QVERIFY(gv::theDatabase);
-        QVERIFY(!gv::theDatabase->isConnected());
+        old->updateList();
+        QCOMPARE(old->listModel()->rowCount(), 1);
+        QCOMPARE(f.notifier.messages.size(), 1);
+    }
+
+    // The open dialog starts in the folder of the library in use.
+    void dialogStartsBesideTheLibraryInUse()
+    {
+        f.launch();
+        QVERIFY(QDir(f.homePath()).mkpath(QStringLiteral("elsewhere")));
+        const QString other = makeLibrary(QStringLiteral("elsewhere/other.rsd"));
+        DialogFileChooser dialogs;
+        QStringList folders;
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            folders << dialog->directory().absolutePath();
+            dialog->reject();
+        });
+        user.start();
+        const auto openDialog = [&] {
+            FileChooser::install(&dialogs);
+            QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+            FileChooser::install(&f.chooser);
+        };
+        const QString first = QFileInfo(gv::theDatabase->databaseFile()).absolutePath();
+        openDialog();
+        f.chooser.answers << other;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(gv::theDatabase->databaseFile(), other);
+        openDialog();
+        QCOMPARE(folders, QStringList({first, QFileInfo(other).absolutePath()}));
+        QVERIFY(first != QDir::homePath());
     }
 
     // A file of another program with a table named geocaches is refused
@@ -127,10 +191,13 @@ private slots:
 
         f.chooser.answers << path;
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
-        QCOMPARE(gv::theDatabase->isConnected(), library);
+        QVERIFY(gv::theDatabase->isConnected());
+        QCOMPARE(gv::theDatabase->databaseFile() == path, library);  // else the library in use stays
         gv::theDatabase.reset();
         if (!library) {
-            QCOMPARE(f.notifier.messages.value(0), QStringLiteral("Unable to connect to library database."));
+            QCOMPARE(f.notifier.messages,
+                     QStringList(QStringLiteral("Unable to connect to library database.\n") +
+                                 LibraryDatabase::notALibraryReason()));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QVERIFY(file.readAll() == before);
             return;

@@ -171,6 +171,26 @@ private slots:
         QCOMPARE(check.select(QStringLiteral("SELECT COUNT(*) FROM cosine")).asInt(0, 0), 91);
     }
 
+    // A default library that is no library says why, once: the window's
+    // empty list adds no box of its own.
+    void defaultFileThatIsNoLibraryIsToldOnce()
+    {
+        const QString path = Folders::defaultLibraryPath();
+        QVERIFY(path.startsWith(f.homePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile junk(path);
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray("this is not a library\n").repeated(300));
+        junk.close();
+
+        f.launch();
+        QCOMPARE(f.notifier.messages,
+                 QStringList(QStringLiteral("Unable to connect to library database.\nError 26:file is not a database")));
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(MainWindow::existing() && MainWindow::existing()->loaded);
+        QVERIFY(!gv::theDatabase->isConnected());
+    }
+
     void quitWritesThePreferencesOnce()
     {
         f.launch();

@@ -76,11 +76,24 @@ struct FatalSignalActions {
 };
 #endif
 
+// The tests decide their scale themselves (a screen.json with its own dpi):
+// a scaled desktop's settings would turn the 1400 by 900 test screen into a
+// smaller one and fail the window's checks on a sound program.
+static void clearDesktopScaling()
+{
+    for (const char* variable :
+         {"QT_FONT_DPI", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING",
+          "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_AUTO_SCREEN_SCALE_FACTOR",
+          "QT_DEVICE_PIXEL_RATIO", "QT_WIDGETS_HIGHDPI_DOWNSCALE"})
+        qunsetenv(variable);
+}
+
 // Usage: tst_area [ClassName ...] [-- qtest options]
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    clearDesktopScaling();
     // Each test program gets a home of its own: the test-mode preferences and
     // library folders live under it, and ctest runs the programs side by side.
     QTemporaryDir home;

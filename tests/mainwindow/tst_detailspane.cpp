@@ -122,6 +122,55 @@ private slots:
         QVERIFY(!gv::isMaximized);
     }
 
+    // Shown, the panel keeps the window within the screen's room: the window
+    // moves left as far as it must, then the list gives up what is missing.
+    void shownPanelStaysOnTheScreen_data()
+    {
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("hiddenWidth");  // the window's with its frame, the panel hidden
+        QTest::addColumn<int>("shownLeft");
+        QTest::addColumn<int>("listGivesUp");
+        QTest::newRow("near the right edge") << 700 << 680 << 408 << 0;
+        QTest::newRow("screen-wide") << 0 << 1089 << 0 << 1;
+        QTest::newRow("wider than the screen with the panel") << 50 << 1300 << 0 << 212;
+    }
+    void shownPanelStaysOnTheScreen()
+    {
+        QFETCH(int, left);
+        QFETCH(int, hiddenWidth);
+        QFETCH(int, shownLeft);
+        QFETCH(int, listGivesUp);
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        if (room.width() != 1400)
+            QSKIP("needs the 1400 pixels wide screen of tests/common/screen.json");
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        w->move(left, 20);
+        w->resize(hiddenWidth - (w->frameGeometry().width() - w->width()), w->height());
+        QTRY_COMPARE(w->frameGeometry().width(), hiddenWidth);
+        const int listWidth = w->Listbox1->width();
+
+        QTest::mouseClick(w->DisclosureTriangle1, Qt::LeftButton);
+        QVERIFY(gv::moreInfoVisible);
+        QVERIFY(f.notifier.messages.isEmpty());
+        QTRY_VERIFY2(room.contains(w->frameGeometry()),
+                     qPrintable(QStringLiteral("%1 wide at %2").arg(w->frameGeometry().width()).arg(w->x())));
+        QCOMPARE(w->x(), shownLeft);
+        QCOMPARE(w->Listbox1->width(), listWidth - listGivesUp);
+        // The whole panel lies inside the window.
+        for (QWidget* part : {static_cast<QWidget*>(w->StaticText13), static_cast<QWidget*>(w->DescriptionInfo)})
+            QVERIFY(w->centralWidget()->rect().contains(part->geometry()));
+        QVERIFY(w->MinWidth() <= w->centralWidget()->width());
+
+        // Hidden and shown again, it stays there.
+        const QRect shown = w->frameGeometry();
+        QTest::mouseClick(w->DisclosureTriangle1, Qt::LeftButton);
+        QVERIFY(!gv::moreInfoVisible);
+        QTest::mouseClick(w->DisclosureTriangle1, Qt::LeftButton);
+        QTRY_COMPARE(w->frameGeometry(), shown);
+        QCOMPARE(w->Listbox1->width(), listWidth - listGivesUp);
+    }
+
     void hintTriangleMovesTheHintArea()
     {
         gv::moreInfoVisible = true;

@@ -421,7 +421,8 @@ private slots:
                 Global_variables::createDatabase(file);
             else
                 QVERIFY(!LibraryDatabase::openLibrary(file));
-            QCOMPARE(m_notes.messages, QStringList("Unable to connect to library database."));
+            QCOMPARE(m_notes.messages.size(), 1);  // the sentence, then the reason
+            QVERIFY(m_notes.messages.first().startsWith("Unable to connect to library database.\n"));
             QCOMPARE(m_notes.beeps, 1);
             QVERIFY(Global_variables::theDatabase);
             QVERIFY(!Global_variables::theDatabase->isConnected());

@@ -119,11 +119,12 @@ class LibraryOpenFuzzTest : public QObject {
                 Fuzz::reached("opened");
             } else {
                 Fuzz::reached("refused");
-                QVERIFY2(m_notes.messages.value(0) == LibraryDatabase::unableToConnectMessage(), label.constData());
+                QVERIFY2(m_notes.messages.value(0).startsWith(LibraryDatabase::unableToConnectMessage() + '\n'),
+                         label.constData());
                 QVERIFY2(m_notes.messages.size() == 1, label.constData());
             }
             gv::theDatabase->close();
-            if (!m_notes.messages.isEmpty() && m_notes.messages.first() == LibraryDatabase::unableToConnectMessage())
+            if (!m_notes.messages.isEmpty() && m_notes.messages.first().startsWith(LibraryDatabase::unableToConnectMessage()))
                 QVERIFY2(contentOf(path) == before, label.constData());
         }
     }

@@ -1,6 +1,7 @@
 #include "mainwindow/core/WindowPlacement.h"
 
 #include <QtGlobal>
+#include <QtMath>
 
 namespace {
 // The title bar's strip, and how much of it must show to be grabbed.
@@ -10,6 +11,33 @@ constexpr int kGrabWidth = 100;
 constexpr int kFar = 1 << 24;
 
 bool isFar(int v) { return v < -kFar || v > kFar; }
+
+// Below this a product of pixels and scale is taken as the whole number it
+// stands for, not as one past it.
+constexpr double kRoundingSlack = 1e-9;
+
+// One axis of withinDevicePixels: a window's start and length, the area's,
+// all relative to the screen's origin.
+void withinDeviceSpan(int& start, int& length, int areaStart, int areaLength, double scale)
+{
+    // The area's first device pixel lies before (areaStart + 0.5) * scale,
+    // its end at or after (areaLength - 0.5) * scale past its start: the
+    // latest first pixel and the earliest end it can have.
+    const int latestFirst = qCeil((areaStart + 0.5) * scale - kRoundingSlack) - 1;
+    const int earliestEnd =
+        qCeil((areaStart - 0.5) * scale - kRoundingSlack) + qCeil((areaLength - 0.5) * scale - kRoundingSlack);
+    const auto device = [scale](int logical) { return qRound(logical * scale); };  // as Qt scales a window
+    if (start >= areaStart) {
+        while (length > 1 && device(start) < latestFirst) {
+            ++start;
+            --length;
+        }
+    }
+    if (start + length <= areaStart + areaLength) {
+        while (length > 1 && device(start) + device(length) > earliestEnd)
+            --length;
+    }
+}
 }  // namespace
 
 namespace WindowPlacement {
@@ -58,6 +86,18 @@ QRect fitted(const QRect& window, const QRect& available, const QSize& minimum)
     if (r.top() < available.top() && r.top() < window.top())
         r.moveTop(qMin(available.top(), window.top()));
     return r;
+}
+
+QRect withinDevicePixels(const QRect& window, const QRect& available, const QPoint& screenOrigin, double scale)
+{
+    if (scale <= 0 || qFuzzyCompare(scale, 1.0) || available.isEmpty() || window.isEmpty())
+        return window;
+    const QRect w = window.translated(-screenOrigin);
+    const QRect a = available.translated(-screenOrigin);
+    int x = w.x(), width = w.width(), y = w.y(), height = w.height();
+    withinDeviceSpan(x, width, a.x(), a.width(), scale);
+    withinDeviceSpan(y, height, a.y(), a.height(), scale);
+    return QRect(x, y, width, height).translated(screenOrigin);
 }
 
 }  // namespace WindowPlacement

@@ -23,4 +23,15 @@ QRect placed(const QPoint& topLeft, const QSize& size, const QList<QRect>& scree
 // left or top edge stays there. An empty area leaves it as it is.
 QRect fitted(const QRect& window, const QRect& available, const QSize& minimum);
 
+// Qt keeps a screen's available area in logical pixels, each edge and size
+// rounded to the nearest from the device's, and rounds a window's logical
+// place and size back to device pixels each by itself: at a scale of 1.5 a
+// work area 1366 device pixels wide reads 911, and a window 911 wide is 1367.
+// A window that lies within the logical area (relative to the screen's
+// origin, where Qt's scaling starts) is cut here, at its right and bottom
+// edges, and moved in at its left and top, until it lies within every
+// device area that area can have been rounded from. A scale of 1 changes
+// nothing.
+QRect withinDevicePixels(const QRect& window, const QRect& available, const QPoint& screenOrigin, double scale);
+
 }  // namespace WindowPlacement
