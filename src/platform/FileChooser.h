@@ -12,6 +12,9 @@ public:
     // filter: a dialog name filter such as "Supported Formats (*.gpx *.loc)";
     // several filters are separated by ";;".
     virtual QString openFile(const QString& title, const QString& filter) = 0;
+    // A name that does not end in defaultName's extension gets it before the
+    // dialog asks whether to replace an existing file: the question is about
+    // the file returned.
     virtual QString saveFile(const QString& title, const QString& defaultName, const QString& filter) = 0;
 
     // The installed chooser (never null: a default that answers "cancel").
