@@ -2,8 +2,10 @@
 
 #include "app/SettingsNotice.h"
 #include "mainwindow/MainWindowInterface.h"
+#include "platform/Notifier.h"
 #include "platform/PixelFont.h"
 #include "records/Global_variables.h"
+#include "storage/Preferences.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -107,7 +109,10 @@ void PrefWin::PushButton2_Action()
     gv::showLimit = wholeNumberOf(EditField1->text());
     gv::measurementSystem = RadioButton1->isChecked() ? 2 : 1;
     emit SettingsNotice::instance().unitsChanged();
-    gv::savePrefs();
+    QString error;
+    if (!Preferences::save(&error))
+        beepAndMessage(QStringLiteral("Unable to write the preferences file: ") + error
+                       + QStringLiteral(". The new settings are in use but not stored."));
     close();
 }
 

@@ -10,7 +10,8 @@ class QRadioButton;
 
 // The Preferences dialog: the unit of distances and the most caches the list
 // shows. OK stores both, refreshes the main list in the new unit and writes
-// the preferences file; Cancel (or the close box) stores nothing.
+// the preferences file (saying so when it could not be written: the old file
+// stays); Cancel (or the close box) stores nothing.
 class PrefWin : public QDialog {
     Q_OBJECT
 public:

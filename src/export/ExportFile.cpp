@@ -22,12 +22,10 @@ QList<GeocacheRef> listedCaches(MainWindowInterface& window)
 
 QString chooseSaveFile()
 {
-    QString path = FileChooser::instance().saveFile(QStringLiteral("Export Geocaches"),
-                                                    QStringLiteral("My Geocaches.gpx"),
-                                                    SupportedFileTypes::pGPX().dialogFilter());
-    if (!path.isEmpty() && !path.endsWith(QStringLiteral(".gpx"), Qt::CaseInsensitive))
-        path += QStringLiteral(".gpx");
-    return path;
+    // The dialog gives the name its ".gpx" before it asks whether to replace
+    // a file of that name.
+    return FileChooser::instance().saveFile(QStringLiteral("Export Geocaches"), QStringLiteral("My Geocaches.gpx"),
+                                            SupportedFileTypes::pGPX().dialogFilter());
 }
 
 namespace {

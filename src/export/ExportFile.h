@@ -19,7 +19,8 @@ namespace ExportFile {
 QList<GeocacheRef> listedCaches(MainWindowInterface& window);
 
 // Asks for the file to export to ("My Geocaches.gpx" offered); a name typed
-// without ".gpx" (in any case) at its end gets it. Empty when cancelled.
+// without ".gpx" (in any case) at its end gets it before the dialog asks
+// about replacing a file. Empty when cancelled.
 QString chooseSaveFile();
 
 // Writes the caches (nullptr: the main list's rows) to path, the given

@@ -13,6 +13,9 @@ public:
     // several filters are separated by ";;". folder: where the open dialog
     // starts; empty for the home folder.
     virtual QString openFile(const QString& title, const QString& filter, const QString& folder = QString()) = 0;
+    // A name that does not end in defaultName's extension gets it before the
+    // dialog asks whether to replace an existing file: the question is about
+    // the file returned.
     virtual QString saveFile(const QString& title, const QString& defaultName, const QString& filter) = 0;
 
     // The installed chooser (never null: a default that answers "cancel").

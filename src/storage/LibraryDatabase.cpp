@@ -154,8 +154,7 @@ void createLibrary(Database& db, bool replace)
     }
     if (!why.isEmpty()) {
         removeWithJournal(building);
-        db.setFailureShown();
-        beepAndMessage(why);
+        failedToCreate(db, why);
         return;
     }
 

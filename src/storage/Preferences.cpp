@@ -2,6 +2,7 @@
 
 #include "platform/BinaryStream.h"
 #include "platform/Folders.h"
+#include "platform/SaveFileCommit.h"
 #include "records/Global_variables.h"
 #include "records/Shape.h"
 #include "text/binaryStream_ext.h"
@@ -171,6 +172,23 @@ void read(const QByteArray& content)
     }
 }
 
+bool save(QString* error)
+{
+    const QString path = Global_variables::prefsFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written beside the old file and renamed over it only once it is whole,
+    // so a failed or cut-off save never leaves a short preferences file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    BinaryStream out(&file);
+    write(out);
+    return SaveFileCommit::commit(file, error, !out.bad());
+}
+
 }  // namespace Preferences
 
 namespace Global_variables {
@@ -191,22 +209,6 @@ void loadPrefs()
     Preferences::read(file.read(kMostRead));
 }
 
-bool savePrefs()
-{
-    const QString path = prefsFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written beside the old file and renamed over it, so a failed or cut-off
-    // save never leaves a half-written preferences file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    BinaryStream out(&file);
-    Preferences::write(out);
-    if (out.bad()) {
-        file.cancelWriting();  // the old file stays as it was
-        return false;
-    }
-    return file.commit();
-}
+bool savePrefs() { return Preferences::save(); }
 
 }  // namespace Global_variables

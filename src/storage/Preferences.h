@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 class BinaryStream;
 
 // The preferences file "Trailvault Prefs.pref": a 16-bit format version (1),
 // then the settings and map regions of Global_variables in a fixed order,
-// big-endian. Global_variables::savePrefs / loadPrefs do the file handling;
-// these two do the content, so that it can be checked on a memory block.
+// big-endian. save() (Global_variables::savePrefs) and Global_variables::loadPrefs
+// do the file handling; write() and read() do the content, so that it can be
+// checked on a memory block.
 namespace Preferences {
 
 constexpr qint16 formatVersion = 1;
@@ -23,5 +25,10 @@ void write(BinaryStream& out);
 // was. The regions stored are appended to Global_variables::regions; a region
 // count larger than the regions there adds none.
 void read(const QByteArray& content);
+
+// Writes the preferences file from the current settings. The old file is
+// replaced only by a whole new one: false, the old file as it was and the
+// reason in *error, when the new one could not be written whole.
+bool save(QString* error = nullptr);
 
 }  // namespace Preferences

@@ -1,11 +1,17 @@
 #include "DialogFixture.h"
+#include "app/DialogFileChooser.h"
+#include "common/FileRoom.h"
 #include "common/TestRegistry.h"
 #include "export/exportWin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 class ExportDialogTest : public QObject {
     Q_OBJECT
@@ -138,6 +144,127 @@ private slots:
         ShellFixture::flushDeletes();
         QVERIFY(!exportWin::existing());
         QCOMPARE(Global_variables::export_logs, 5);
+    }
+
+    // A disk that fills while the file is written says so; a file of that
+    // name stays as it was, and nothing is left beside it.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("caches");
+        QTest::addColumn<int>("room");
+        QTest::newRow("no room") << 3 << 0;
+        QTest::newRow("room for a part") << 3 << 100;
+        QTest::newRow("larger than the buffers") << 100 << 4000;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, caches);
+        QFETCH(int, room);
+        QVERIFY(f.db().begin());
+        for (int i = 0; i < caches; ++i)
+            f.add(QStringLiteral("GC%1").arg(i + 100), {});
+        QVERIFY(f.db().commit());
+        f.showAll();
+        const QString path = f.work.filePath("out.gpx");
+        const QByteArray old = "an export of last week\n";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        f.chooser.answers << path;
+        exportWin* d = open();
+        QVERIFY(d);
+        {
+            FileRoom limit{rlim_t(room)};
+            QVERIFY(limit.isSet());
+            QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        }
+        QCOMPARE(f.notifier.messages, QStringList{"Unable to write the GPX file: The disk is full"});
+        QCOMPARE(f.notifier.beeps, 1);
+        QCOMPARE(ExportTest::readText(path).toUtf8(), old);
+        QCOMPARE(QDir(f.work.path()).entryList({"out.gpx*"}, QDir::Files | QDir::Hidden), QStringList{"out.gpx"});
+    }
+
+    // In the save dialog, a name without ".gpx" gets it before the dialog
+    // asks whether to replace a file: the question is about the file that is
+    // written, and No leaves that file as it was.
+    void replaceQuestionNamesTheWrittenFile_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("another extension, No") << "foo.txt" << "foo.txt.gpx" << false;
+        QTest::newRow("another extension, Yes") << "foo.txt" << "foo.txt.gpx" << true;
+        QTest::newRow("no extension, No") << "foo" << "foo.gpx" << false;
+        QTest::newRow(".GPX, Yes") << "Trip.GPX" << "Trip.GPX" << true;
+    }
+    void replaceQuestionNamesTheWrittenFile()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, replace);
+        f.add("GC1", {});
+        f.showAll();
+        const QDir home = QDir::home();
+        QCOMPARE(home.absolutePath(), QDir(f.homePath()).absolutePath());
+        const QByteArray old = "an export of last week\n";
+        {
+            QFile file(home.filePath(written));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(old), old.size());
+        }
+        DialogFileChooser chooser;
+        FileChooser::install(&chooser);
+        const auto restore = qScopeGuard([this] { FileChooser::install(&f.chooser); });
+
+        // The user: types the name and Return, answers the question, and
+        // after a No cancels the dialog.
+        QStringList asked;
+        bool typedIt = false;
+        QTimer user;
+        user.setInterval(20);
+        connect(&user, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (!box->isVisible())
+                    return;
+                asked << box->text();
+                QTest::mouseClick(box->button(replace ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+                return;
+            }
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (typedIt) {
+                dialog->reject();
+                return;
+            }
+            auto* field = qobject_cast<QLineEdit*>(dialog->focusWidget());
+            if (!field)
+                return;
+            typedIt = true;
+            field->selectAll();
+            QTest::keyClicks(field, typed);
+            // Return once this tick has ended: the question it brings up
+            // waits for the next ticks.
+            QMetaObject::invokeMethod(field, [field] { QTest::keyClick(field, Qt::Key_Return); }, Qt::QueuedConnection);
+        });
+        user.start();
+        exportWin* d = open();
+        QVERIFY(d);
+        QTest::mouseClick(d->PushButton2, Qt::LeftButton);
+        user.stop();
+
+        QVERIFY(typedIt);
+        QCOMPARE(asked, QStringList{written + " already exists.\nDo you want to replace it?"});
+        if (replace)
+            QCOMPARE(DialogFixture::codesIn(home.filePath(written)), QStringList{"GC1"});
+        else
+            QCOMPARE(ExportTest::readText(home.filePath(written)).toUtf8(), old);
+        // Nothing else was written.
+        QCOMPARE(home.entryList({"*.gpx", "*.GPX", typed}, QDir::Files), QStringList{written});
+        QCOMPARE(f.notifier.messages, QStringList());
     }
 
     void unwritableFileIsReported()

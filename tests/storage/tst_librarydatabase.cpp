@@ -449,15 +449,13 @@ private slots:
     void fullDiskLeavesNoLibrary_data()
     {
         QTest::addColumn<double>("pages");  // room, in the engine's pages
-        QTest::addColumn<bool>("engineSaysWhy");
-        QTest::newRow("no room for the first page") << 0.25 << false;
-        QTest::newRow("room for the first page only") << 1.0 << true;
-        QTest::newRow("full at the commit") << 3.0 << true;
+        QTest::newRow("no room for the first page") << 0.25;
+        QTest::newRow("room for the first page only") << 1.0;
+        QTest::newRow("full at the commit") << 3.0;
     }
     void fullDiskLeavesNoLibrary()
     {
         QFETCH(double, pages);
-        QFETCH(bool, engineSaysWhy);
         qint64 pageSize = 0;
         {
             Database probe(path("probe.rsd"));
@@ -478,12 +476,11 @@ private slots:
         }
         QCOMPARE(m_notes.beeps, 1);
         QCOMPARE(m_notes.messages.size(), 1);
-        // The engine's reason, after the storage message where the file
-        // itself could not be made.
+        // The storage message, then the engine's or the system's reason,
+        // wherever the disk filled.
         const QString told = m_notes.messages.first();
-        QVERIFY2(QRegularExpression(engineSaysWhy ? "^Error \\d+:.+$"
-                                                  : "^Failed to create Library storage\\. Please check your disk "
-                                                    "permissions\\.\nError \\d+:.+$")
+        QVERIFY2(QRegularExpression("^Failed to create Library storage\\. Please check your disk "
+                                    "permissions\\.\nError \\d+:.+$")
                      .match(told)
                      .hasMatch(),
                  qPrintable(told));

@@ -1,3 +1,4 @@
+#include "common/FileRoom.h"
 #include "common/TestRegistry.h"
 #include "platform/BinaryStream.h"
 #include "records/Geocache.h"
@@ -574,6 +575,44 @@ private slots:
         gv::loadPrefs();  // and reading it does no harm
         QCOMPARE(savedBytes().toHex(), kDefaultFile.toHex());
         QVERIFY(QDir(gv::prefsFilePath()).removeRecursively());
+    }
+
+    // A disk that fills while the file is written (nothing of it stored, a
+    // part, or a file too large for the writer's buffer) leaves the old file
+    // as it was, says why, and leaves nothing beside it.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("regions");
+        QTest::newRow("no room") << 0 << 0;
+        QTest::newRow("room for a part") << 20 << 0;
+        QTest::newRow("larger than the buffer") << 20000 << 2000;
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(int, room);
+        QFETCH(int, regions);
+        setEverything();
+        QVERIFY(gv::savePrefs());
+        const QByteArray old = readFile();
+        QVERIFY(old.size() > 20);
+
+        gv::resetSettings();
+        for (int i = 0; i < regions; ++i)
+            gv::regions << rectangle(i, i, 1, 1, false);
+        QVERIFY(savedBytes().size() > room);
+        QString error;
+        {
+            FileRoom limit{rlim_t(room)};
+            QVERIFY(limit.isSet());
+            QVERIFY(!Preferences::save(&error));
+        }
+        QCOMPARE(error, QStringLiteral("The disk is full"));
+        QCOMPARE(readFile().toHex(), old.toHex());
+        const QStringList left = QDir(QFileInfo(gv::prefsFilePath()).absolutePath())
+                                     .entryList(QStringList{QStringLiteral("Trailvault Prefs*")},
+                                                QDir::Files | QDir::Hidden);
+        QCOMPARE(left, QStringList{QStringLiteral("Trailvault Prefs.pref")});
     }
 
     void longTextsStayReadable()

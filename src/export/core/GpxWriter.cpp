@@ -1,5 +1,6 @@
 #include "export/core/GpxWriter.h"
 
+#include "platform/SaveFileCommit.h"
 #include "records/Global_variables.h"
 #include "text/XML_Methods.h"
 
@@ -234,20 +235,11 @@ bool writeFile(const QString& path, CacheSource& source, Naming naming, const Ex
             *error = file.errorString();
         return false;
     }
-    {
-        QTextStream out(&file);
-        out.setEncoding(QStringConverter::Utf8);
-        writeDocument(out, source, QFileInfo(path).fileName(), naming, options, QDateTime::currentDateTime());
-        out.flush();
-        if (out.status() != QTextStream::Ok)
-            file.cancelWriting();
-    }
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    QTextStream out(&file);
+    out.setEncoding(QStringConverter::Utf8);
+    writeDocument(out, source, QFileInfo(path).fileName(), naming, options, QDateTime::currentDateTime());
+    out.flush();
+    return SaveFileCommit::commit(file, error, out.status() == QTextStream::Ok);
 }
 
 bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming, const ExportOptions& options,

@@ -80,7 +80,8 @@ void writeDocument(QTextStream& out, const QList<GeocacheRef>& caches, const QSt
 
 // Writes the file at path atomically (QSaveFile): an existing file is
 // replaced only when the new one is complete. False, with the reason in
-// *error, when it could not be written.
+// *error ("The disk is full", or the system's words), when it could not be
+// written.
 bool writeFile(const QString& path, const QList<GeocacheRef>& caches, Naming naming,
                const ExportOptions& options, QString* error = nullptr);
 
