@@ -36,7 +36,7 @@ namespace {
 // Answers the save dialog with a path and notes when it was asked for.
 class TimedChooser : public FileChooser {
 public:
-    QString openFile(const QString&, const QString&) override { return {}; }
+    QString openFile(const QString&, const QString&, const QString&) override { return {}; }
     QString saveFile(const QString&, const QString&, const QString&) override
     {
         askedAfterMs = clock.nsecsElapsed() / 1e6;
