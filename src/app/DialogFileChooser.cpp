@@ -15,27 +15,25 @@ namespace {
 class SaveDialog : public QFileDialog {
 public:
     SaveDialog(QWidget* parent, const QString& title, const QString& defaultName, const QString& filter)
-        : QFileDialog(parent, title, QDir::home().filePath(defaultName), filter),
-          m_suffix(QFileInfo(defaultName).suffix())
+        : QFileDialog(parent, title, QDir::home().filePath(defaultName), filter), m_defaultName(defaultName)
     {
         setAcceptMode(QFileDialog::AcceptSave);
-        setDefaultSuffix(m_suffix);
+        setDefaultSuffix(QFileInfo(defaultName).suffix());
     }
 
 protected:
     void accept() override
     {
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && !m_suffix.isEmpty()) {
-            const QFileInfo typed(files.constFirst());
-            if (!typed.isDir()
-                && !typed.fileName().endsWith(QLatin1Char('.') + m_suffix, Qt::CaseInsensitive)) {
+        if (files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
+            const QString named = FileChooser::withSuffixOf(files.constFirst(), m_defaultName);
+            if (named != files.constFirst()) {
                 // The dialog leaves the name field as it is while the field
                 // has the focus.
                 QWidget* typing = focusWidget();
                 if (typing)
                     typing->clearFocus();
-                selectFile(typed.filePath() + QLatin1Char('.') + m_suffix);
+                selectFile(named);
                 if (typing)
                     typing->setFocus();
             }
@@ -44,7 +42,7 @@ protected:
     }
 
 private:
-    QString m_suffix;
+    QString m_defaultName;
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/FileChooser.h"
 
+#include <QFileInfo>
+
 namespace {
 
 class CancellingChooser : public FileChooser {
@@ -17,6 +19,14 @@ FileChooser& FileChooser::instance() { return installed ? *installed : defaultCh
 
 void FileChooser::install(FileChooser* c) { installed = c; }
 
+QString FileChooser::withSuffixOf(const QString& typed, const QString& defaultName)
+{
+    const QString suffix = QFileInfo(defaultName).suffix();
+    if (typed.isEmpty() || suffix.isEmpty() || typed.endsWith(QLatin1Char('.') + suffix, Qt::CaseInsensitive))
+        return typed;
+    return typed + QLatin1Char('.') + suffix;
+}
+
 QString ScriptedFileChooser::openFile(const QString& title, const QString& filter, const QString&)
 {
     titles << title;
@@ -30,5 +40,5 @@ QString ScriptedFileChooser::saveFile(const QString& title, const QString& defau
     titles << title;
     filters << filter;
     defaultNames << defaultName;
-    return answers.isEmpty() ? QString() : answers.takeFirst();
+    return answers.isEmpty() ? QString() : withSuffixOf(answers.takeFirst(), defaultName);
 }

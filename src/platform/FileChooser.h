@@ -18,6 +18,10 @@ public:
     // the file returned.
     virtual QString saveFile(const QString& title, const QString& defaultName, const QString& filter) = 0;
 
+    // typed with defaultName's extension added when it does not end in it
+    // already: the file a save dialog hands back.
+    static QString withSuffixOf(const QString& typed, const QString& defaultName);
+
     // The installed chooser (never null: a default that answers "cancel").
     static FileChooser& instance();
     // Installs c (not owned); nullptr restores the default.
