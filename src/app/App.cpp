@@ -17,6 +17,7 @@
 #include "records/Global_variables.h"
 #include "storage/FileTypes.h"
 #include "storage/LibraryDatabase.h"
+#include "storage/Preferences.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -163,7 +164,10 @@ void App::Event_Close()
     // Nothing may stay uncommitted in the library when the program ends.
     if (gv::theDatabase && gv::theDatabase->inTransaction())
         gv::theDatabase->commit();
-    gv::savePrefs();
+    QString error;
+    if (!Preferences::save(&error))
+        beepAndMessage(Preferences::saveFailureText(
+            error, QStringLiteral("The settings and map regions of this session were not stored.")));
 }
 
 void App::Event_OpenDocument(const QString& path)
@@ -235,8 +239,11 @@ bool App::_FileOpenDatabase_Action()
     if (path.isEmpty())
         return true;
     // A note being edited belongs to the library about to close.
+    // A note that could not be stored stays in its window, and so does the
+    // library it belongs to: the user has been told.
     if (NotesWin* notes = NotesWin::existing())
-        notes->storeNote();
+        if (!notes->storeNote())
+            return true;
     // Connects the chosen file and, when it holds a library, commits and
     // closes the one in use. A file that is no library is reported there and
     // changes nothing: the library in use and its window stay.

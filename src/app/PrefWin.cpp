@@ -111,8 +111,8 @@ void PrefWin::PushButton2_Action()
     emit SettingsNotice::instance().unitsChanged();
     QString error;
     if (!Preferences::save(&error))
-        beepAndMessage(QStringLiteral("Unable to write the preferences file: ") + error
-                       + QStringLiteral(". The new settings are in use but not stored."));
+        beepAndMessage(
+            Preferences::saveFailureText(error, QStringLiteral("The new settings are in use but not stored.")));
     close();
 }
 

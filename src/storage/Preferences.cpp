@@ -189,6 +189,11 @@ bool save(QString* error)
     return SaveFileCommit::commit(file, error, !out.bad());
 }
 
+QString saveFailureText(const QString& reason, const QString& consequence)
+{
+    return QStringLiteral("Unable to write the preferences file: ") + reason + QStringLiteral(". ") + consequence;
+}
+
 }  // namespace Preferences
 
 namespace Global_variables {

@@ -31,4 +31,8 @@ void read(const QByteArray& content);
 // reason in *error, when the new one could not be written whole.
 bool save(QString* error = nullptr);
 
+// "Unable to write the preferences file: <reason>. <consequence>", as the
+// user is told a save that failed.
+QString saveFailureText(const QString& reason, const QString& consequence);
+
 }  // namespace Preferences

@@ -32,8 +32,8 @@ QStringList prefsFilesLeft()
 
 // The preferences file on a disk that fills, written the two ways the user
 // writes it: by quitting, and by OK in the Preferences dialog. The old file
-// stays whole, with the map's saved regions; OK says that the new settings
-// were not stored. With room enough, both write the file.
+// stays whole, with the map's saved regions, and the user is told once
+// that the new settings were not stored. With room enough, both write the file.
 class PrefsFullDiskTest : public QObject {
     Q_OBJECT
     ShellFixture f;
@@ -108,11 +108,12 @@ private slots:
             return;
         }
         QCOMPARE(prefsFile().toHex(), old.toHex());
-        // Quitting does not wait for an answer; OK tells the user once.
-        const QStringList told =
-            viaPreferences ? QStringList{QStringLiteral("Unable to write the preferences file: The disk is full. The "
-                                                        "new settings are in use but not stored.")}
-                           : QStringList();
+        // Quitting and OK each tell the user once.
+        const QStringList told{
+            viaPreferences ? QStringLiteral("Unable to write the preferences file: The disk is full. The new settings "
+                                            "are in use but not stored.")
+                           : QStringLiteral("Unable to write the preferences file: The disk is full. The settings and "
+                                            "map regions of this session were not stored.")};
         QCOMPARE(f.notifier.messages, told);
         QCOMPARE(f.notifier.beeps, told.size());
     }

@@ -401,6 +401,41 @@ private slots:
         QCOMPARE(f.notifier.messages, QStringList{QStringLiteral("The disk is full: the note was not stored.")});
     }
 
+    // Open Library with a note that cannot be stored keeps the library the
+    // note belongs to, and the note in its window; once writes work again
+    // the same choice stores the note and opens the other library.
+    void openLibraryWaitsForANoteThatCannotBeStored()
+    {
+        // Making the other library closes this one: open it again after.
+        const QString inUse = gv::theDatabase->databaseFile();
+        const QString other = f.pathInHome(QStringLiteral("other.rsd"));
+        gv::createDatabase(other);
+        gv::createDatabase(inUse);
+        const GeocacheRef listed = selectStoredCache(undetailedCache());
+        w->showNotesWindow(listed);
+        const QPointer<NotesWin> nw = NotesWin::existing();
+        QVERIFY(nw);
+        nw->EditField1->setPlainText(QStringLiteral("typed before the change of library"));
+        f.notifier.messages.clear();
+        {
+            const FailingWrites::Scope full(1, SQLITE_FULL, true);
+            f.chooser.answers << other;
+            QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        }
+        QCOMPARE(f.notifier.messages, QStringList{QStringLiteral("The disk is full: the note was not stored.")});
+        QCOMPARE(gv::theDatabase->databaseFile(), inUse);
+        QVERIFY(nw && nw->isVisible());
+        QCOMPARE(nw->EditField1->toPlainText(), QStringLiteral("typed before the change of library"));
+
+        f.chooser.answers << other;
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(f.notifier.messages.size(), 1);
+        QCOMPARE(gv::theDatabase->databaseFile(), other);
+        gv::theDatabase.reset();
+        gv::createDatabase(inUse);
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("typed before the change of library"));
+    }
+
     // A note closed while a change is being stored (an import lets events
     // in) is not stored or undone with that change: it waits for its end.
     void noteWaitsForAChangeBeingStored()
