@@ -1,3 +1,4 @@
+#include "ListClicks.h"
 #include "LookupSupport.h"
 #include "TestHttpServer.h"
 #include "app/MenuBar1.h"
@@ -86,21 +87,6 @@ class DetailsPanelTest : public QObject {
                                          {cache->name, cache->gccode, QString(), QStringLiteral("Small"),
                                           QString::number(cache->difficulty), QString::number(cache->terrain),
                                           QString::number(w->geocaches.size() - 1)});
-    }
-
-    int rowOf(const QString& code) const
-    {
-        for (int row = 0; row < w->listModel()->rows(); ++row)
-            if (w->listModel()->cell(row, CacheListModel::CodeColumn) == code)
-                return row;
-        return -1;
-    }
-
-    // Selects a row as the user does: a click on it.
-    void clickRow(int row)
-    {
-        const QRect cell = w->Listbox1->visualRect(w->listModel()->index(row, CacheListModel::NameColumn));
-        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     }
 
     static QString refusingHost()
@@ -333,18 +319,18 @@ private slots:
         QVERIFY(insertCache(other));
         w->updateList();
 
-        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC1F00D")));
         QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"), 1000);
         QCOMPARE(w->StaticText9->text(), PositionText::convertToMinutesDisplay(47.5, -8.25));
         for (int i = 0; i < 2; ++i) {
-            clickRow(rowOf(QStringLiteral("GC2F00D")));
+            clickListRow(w, listRowOf(w, QStringLiteral("GC2F00D")));
             QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Other Owner"), 1000);
-            clickRow(rowOf(QStringLiteral("GC1F00D")));
+            clickListRow(w, listRowOf(w, QStringLiteral("GC1F00D")));
             QTRY_COMPARE_WITH_TIMEOUT(w->StaticText14->text(), QStringLiteral("Owner: Fern Owner"), 1000);
         }
         w->updateList();  // fresh copies of both caches
-        clickRow(rowOf(QStringLiteral("GC2F00D")));
-        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC2F00D")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC1F00D")));
         QTRY_COMPARE(server.heldCount(), 2);
         QTest::qWait(300);
         QCOMPARE(server.connections, 2);
@@ -355,7 +341,7 @@ private slots:
         QCOMPARE(w->DescriptionInfo->Text(),
                  rendered(DetailsText::descriptionHtml(QStringLiteral("A short walk to a fern-covered \"hollow\" "),
                                                        QStringLiteral("Park at the gate & follow the brook "))));
-        QCOMPARE(w->listModel()->cell(rowOf(QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
+        QCOMPARE(w->listModel()->cell(listRowOf(w, QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
                  QStringLiteral("Fern Hollow & Brook"));
     }
 
@@ -401,7 +387,7 @@ private slots:
         cache->country = QStringLiteral("Italy");
         QVERIFY(insertCache(cache));
         w->updateList();
-        clickRow(rowOf(QStringLiteral("GC7L1")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC7L1")));
         QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
 
         const QString position = PositionText::convertToMinutesDisplay(47.5, -8.25);
@@ -469,13 +455,13 @@ private slots:
         QVERIFY(insertCache(withBug) && insertCache(without));
         w->updateList();
 
-        clickRow(rowOf(QStringLiteral("GC7B1")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC7B1")));
         QVERIFY(w->travelBugView->isVisible());
         QVERIFY(!w->travelBugView->backdrop().isNull());
         QCOMPARE(w->travelBugView->backdrop().toImage(), Pictures::travelbug().toImage());
-        clickRow(rowOf(QStringLiteral("GC7B2")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC7B2")));
         QVERIFY(!w->travelBugView->isVisible());
-        clickRow(rowOf(QStringLiteral("GC7B1")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC7B1")));
         QVERIFY(w->travelBugView->isVisible());
     }
 
@@ -504,9 +490,9 @@ private slots:
         w->Timer2->start();  // the loader runs as in the program
         f.chooser.answers = {QStringLiteral(TV_TEST_DATA "/unrated.loc")};
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
-        const int row = rowOf(QStringLiteral("GC5A2"));
+        const int row = listRowOf(w, QStringLiteral("GC5A2"));
         QVERIFY(row >= 0);
-        clickRow(row);
+        clickListRow(w, row);
         QTRY_COMPARE_WITH_TIMEOUT(w->Timer1->mode(), WindowTimer::ModeOff, 1000);
         QCOMPARE(w->StaticText14->text(), QStringLiteral("Owner: Fern Walkers"));
         QCOMPARE(w->StaticText9->text(), PositionText::convertToMinutesDisplay(47.25, -8.5));
@@ -644,7 +630,7 @@ private slots:
         stored->hint = QStringLiteral("old hint");
         QVERIFY(insertCache(stored));
         w->updateList();
-        clickRow(rowOf(QStringLiteral("GC1F00D")));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC1F00D")));
         QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
         QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Old <i>text</i>")));
         QCOMPARE(w->HintView->toPlainText(), QStringLiteral("old hint"));
@@ -653,7 +639,7 @@ private slots:
         QTRY_COMPARE(server.heldCount(), 1);
         QCOMPARE(w->DescriptionInfo->Text(), rendered(QStringLiteral("Short<BR><BR>Old <i>text</i>")));
         server.release(1);
-        QTRY_COMPARE(w->listModel()->cell(rowOf(QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
+        QTRY_COMPARE(w->listModel()->cell(listRowOf(w, QStringLiteral("GC1F00D")), CacheListModel::NameColumn),
                      QStringLiteral("Fern Hollow & Brook"));
         QTRY_COMPARE(w->HintView->toPlainText(), QStringLiteral("under the [ebbg] of the old oak"));
         QCOMPARE(w->DescriptionInfo->Text(),

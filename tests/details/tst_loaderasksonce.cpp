@@ -1,3 +1,4 @@
+#include "ListClicks.h"
 #include "LookupSupport.h"
 #include "TestHttpServer.h"
 #include "app/MenuBar1.h"
@@ -23,20 +24,6 @@ class LoaderAsksOnceTest : public QObject {
     MainWindow* w = nullptr;
 
     static constexpr int kCaches = 12;  // the loader keeps eleven in flight: the twelfth waits
-
-    int rowOf(const QString& code) const
-    {
-        for (int row = 0; row < w->listModel()->rows(); ++row)
-            if (w->listModel()->cell(row, CacheListModel::CodeColumn) == code)
-                return row;
-        return -1;
-    }
-
-    void clickRow(int row)
-    {
-        const QRect cell = w->Listbox1->visualRect(w->listModel()->index(row, CacheListModel::NameColumn));
-        QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    }
 
     // The requests the site received, by code.
     static QMap<QString, int> requestsByCode(const TestHttpServer& server)
@@ -109,12 +96,12 @@ private slots:
 
         // The user selects the waiting cache: its page is asked for at once
         // and comes before the loader has room for it.
-        const int row = rowOf(waiting);
+        const int row = listRowOf(w, waiting);
         QVERIFY(row >= 0);
-        clickRow(row);
+        clickListRow(w, row);
         QTRY_COMPARE(server.heldCount(), 12);
         server.releaseWhere("wp=" + waiting.toLatin1() + " ");
-        QTRY_COMPARE(w->listModel()->cell(rowOf(waiting), CacheListModel::NameColumn),
+        QTRY_COMPARE(w->listModel()->cell(listRowOf(w, waiting), CacheListModel::NameColumn),
                      QStringLiteral("Fern Hollow & Brook"));
         QTRY_COMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
 
