@@ -22,7 +22,7 @@ char16_t character(uchar b)
 
 char32_t referencedCharacter(char32_t number)
 {
-    return (number >= 0x80 && number <= 0x9F) ? char32_t(kHighControls[number - 0x80]) : number;
+    return (number >= 0x80 && number <= 0x9F) ? char32_t(character(uchar(number))) : number;
 }
 
 QString toUnicode(QByteArrayView bytes)
