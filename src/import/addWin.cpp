@@ -113,9 +113,10 @@ QString addWin::offEarthText()
 
 QString addWin::unreadableText()
 {
+    // The example is kept on one line (no-break spaces within each coordinate).
     return QStringLiteral("The location cannot be read: it needs a latitude and a longitude, each a number of "
-                          "degrees after its letter, such as N 47\u00B0 30.000  E 8\u00B0 15.000. The cache was "
-                          "not added.");
+                          "degrees after its letter, such as N\u00A047\u00B0\u00A030.000  E\u00A08\u00B0\u00A015.000. "
+                          "The cache was not added.");
 }
 
 QString addWin::codeOf(const QString& typed)
