@@ -111,6 +111,14 @@ QString addWin::offEarthText()
                           "and the longitude within 180\u00B0 east or west. The cache was not added.");
 }
 
+QString addWin::unreadableText()
+{
+    // The example is kept on one line (no-break spaces within each coordinate).
+    return QStringLiteral("The location cannot be read: it needs a latitude and a longitude, each a number of "
+                          "degrees after its letter, such as N\u00A047\u00B0\u00A030.000  E\u00A08\u00B0\u00A015.000. "
+                          "The cache was not added.");
+}
+
 QString addWin::codeOf(const QString& typed)
 {
     return typed.trimmed().toUpper();
@@ -161,12 +169,17 @@ void addWin::PushButton2_Action()
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (!db || !db->isConnected())
         return;
-    // A position off the earth is refused before anything is asked or
-    // stored: every export holding it would be invalid.
-    const double latitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 1);
-    const double longitude = PositionText::convertMinutesDisplaytoDecimal(LocationField->text(), 2);
-    if (!PositionRange::onEarth(latitude, longitude)) {
-        beepAndMessage(offEarthText());
+    // A position that cannot be read, or one off the earth, is refused
+    // before anything is asked or stored: the reader makes 0 of what it
+    // cannot read, and a cache would land at 0, 0 without a word; every
+    // export holding a place off the earth would be invalid.
+    const QString location = LocationField->text();
+    const double latitude = PositionText::convertMinutesDisplaytoDecimal(location, 1);
+    const double longitude = PositionText::convertMinutesDisplaytoDecimal(location, 2);
+    const bool readable =
+        PositionText::readsCoordinate(location, 1) && PositionText::readsCoordinate(location, 2);
+    if (!readable || !PositionRange::onEarth(latitude, longitude)) {
+        beepAndMessage(readable ? offEarthText() : unreadableText());
         LocationField->setFocus();
         return;  // the dialog stays with what was typed
     }

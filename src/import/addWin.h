@@ -36,6 +36,8 @@ public:
     static QString codeOf(const QString& typed);
     // What "Add" says of a location off the earth.
     static QString offEarthText();
+    // What "Add" says of a location without a readable latitude and longitude.
+    static QString unreadableText();
 
 public slots:
     void reject() override;  // Escape: "Cancel"

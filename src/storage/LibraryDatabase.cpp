@@ -4,6 +4,7 @@
 
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
+#include "storage/WriteAction.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,8 @@
 #include <QStandardPaths>
 #include <cmath>
 #include <filesystem>
+#include <sqlite3.h>
+#include <system_error>
 
 namespace {
 
@@ -35,9 +38,45 @@ const char* const kFirstVersionColumns[] = {
 const QString kCreateCodeIndex =
     QStringLiteral("CREATE INDEX IF NOT EXISTS geocaches_gccode ON geocaches(gccode)");
 
-void reportError(const Database& db)
+// Why a file could not be opened or made as the library, in words, for the
+// line under the box's first one. The engine's own message stays only where
+// its code says nothing a user could act on.
+QString openingReason(int code, const QString& message, const QString& file, bool creating)
 {
-    beepAndMessage(db.errorText());
+    if (code < 0)
+        return message + QLatin1Char('.');  // the connection's own words ("The file does not exist")
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    switch (code & 0xFF) {
+    case SQLITE_NOTADB:
+        return QStringLiteral("The file is not a geocache library.");
+    case SQLITE_CORRUPT:
+        return QStringLiteral("The library file is damaged.");
+    case SQLITE_CANTOPEN:
+        if (!creating)
+            return QStringLiteral("The file could not be opened.");
+        if (!QFileInfo(folder).isDir())
+            return QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
+        return QStringLiteral("The folder \"%1\" cannot be written.").arg(folder);
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_NOMEM:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return WriteAction::reason(code, message, file) + QLatin1Char('.');
+    default:
+        break;
+    }
+    return (creating ? QStringLiteral("The library could not be made (%1).")
+                     : QStringLiteral("The file could not be read as a library (%1)."))
+        .arg(message);
+}
+
+QString openingReason(const Database& db, bool creating)
+{
+    return openingReason(db.errorCode(), db.errorMessage(), db.databaseFile(), creating);
 }
 
 bool hasTable(Database& db, const QString& table)
@@ -67,9 +106,9 @@ bool connectLibrary(Database& db)
     if (db.connect()) {
         if (LibraryDatabase::isLibrary(db))
             return true;
-        why = db.error() ? db.errorText() : LibraryDatabase::notALibraryReason();
+        why = db.error() ? openingReason(db, false) : LibraryDatabase::notALibraryReason();
     } else {
-        why = db.errorText();
+        why = openingReason(db, false);
     }
     db.close();
     db.setFailureShown();
@@ -85,9 +124,9 @@ bool hasNoTables(Database& db)
     return rs.isValid() && rs.asInt(0, 0) == 0;
 }
 
-// The one message of a library that could not be made, with the reason the
-// engine or the system gave ("Error 13:database or disk is full"). db is the
-// object left in theDatabase: what it cannot do has been said.
+// The one message of a library that could not be made, with the reason in
+// words ("The disk is full."). db is the object left in theDatabase: what it
+// cannot do has been said.
 void failedToCreate(Database& db, const QString& why)
 {
     db.setFailureShown();
@@ -99,11 +138,11 @@ void failedToCreate(Database& db, const QString& why)
 
 // Builds the tables of a new library in one transaction (the 91 cosine rows
 // are not 91 syncs). Stops at the first step that fails (a full disk, say) and
-// rolls back. Returns that step's error text; empty when all is stored.
+// rolls back. Returns why that step failed; empty when all is stored.
 QString buildSchema(Database& db)
 {
     const auto failed = [&db] {
-        const QString why = db.errorText();  // before the rollback sets its own
+        const QString why = openingReason(db, true);  // before the rollback sets its own
         db.rollback();
         return why;
     };
@@ -122,6 +161,19 @@ QString buildSchema(Database& db)
         || !db.execute(QStringLiteral("CREATE TABLE cachelist(id double, name varchar)")) || !db.commit())
         return failed();
     return {};
+}
+
+// Why the finished library could not be put in its place, in words.
+QString renameReason(const std::error_code& failed, const QString& file)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+    if (failed == std::errc::no_space_on_device)
+        return QStringLiteral("The disk is full.");
+    if (failed == std::errc::permission_denied || failed == std::errc::operation_not_permitted
+        || failed == std::errc::read_only_file_system)
+        return QStringLiteral("The folder \"%1\" cannot be written.").arg(folder);
+    return QStringLiteral("The library could not be put in the folder \"%1\" (%2).")
+        .arg(folder, QString::fromStdString(failed.message()));
 }
 
 void removeWithJournal(const QString& file)
@@ -146,7 +198,7 @@ void createLibrary(Database& db, bool replace)
         Database made(building);
         if (!made.createDatabaseFile()) {
             removeWithJournal(building);
-            failedToCreate(db, made.errorText());
+            failedToCreate(db, openingReason(made, true));
             return;
         }
         why = buildSchema(made);
@@ -166,11 +218,11 @@ void createLibrary(Database& db, bool replace)
                             failed);
     if (failed) {
         removeWithJournal(building);
-        failedToCreate(db, QStringLiteral("Error %1:%2").arg(failed.value()).arg(QString::fromStdString(failed.message())));
+        failedToCreate(db, renameReason(failed, path));
         return;
     }
     if (!db.connect() || !LibraryDatabase::isLibrary(db)) {
-        const QString reason = db.error() ? db.errorText() : QString();
+        const QString reason = db.error() ? openingReason(db, false) : QString();
         db.close();
         removeWithJournal(path);  // the file just put in place
         failedToCreate(db, reason);
@@ -192,7 +244,8 @@ void addMissingColumns(Database& db)
             continue;
         changed = true;
         if (!db.execute(statement)) {
-            reportError(db);
+            beepAndMessage(WriteAction::reason(db.errorCode(), db.errorMessage(), db.databaseFile())
+                           + QStringLiteral(": the columns for found dates and notes were not added."));
             break;
         }
     }
@@ -239,6 +292,8 @@ QString defaultLibraryPath() { return Folders::defaultLibraryPath(); }
 QString unableToConnectMessage() { return QStringLiteral("Unable to connect to library database."); }
 
 QString notALibraryReason() { return QStringLiteral("The file is a database, but it holds no geocache library."); }
+
+QString reasonInWords(const Database& db) { return openingReason(db, false); }
 
 bool isLibrary(Database& db)
 {

@@ -17,6 +17,10 @@ QString defaultLibraryPath();
 QString unableToConnectMessage();
 // The reason given for a database that is not a library.
 QString notALibraryReason();
+// Why the last statement on db failed, in words, as a sentence of its own
+// ("The file is not a geocache library."): for a box that tells a failure
+// to open or read the library.
+QString reasonInWords(const Database& db);
 
 // File > Open Library: connects path and, when it holds a library, commits
 // and closes the open library and puts path's in its place in

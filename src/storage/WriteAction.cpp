@@ -3,6 +3,8 @@
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <sqlite3.h>
 
 WriteAction::WriteAction(Database& db) : m_db(db)
@@ -75,6 +77,7 @@ bool WriteAction::finish(const QString& lost)
         --m_db.m_actionDepth;
         return !wasFailed;
     }
+    takeExactCode();
     end(!wasFailed);
     const bool stored = !failed();
     if (!stored && !lost.isEmpty())
@@ -92,16 +95,45 @@ void WriteAction::leaveOpen()
     m_db.releaseWaitingWrites();
 }
 
+void WriteAction::takeExactCode()
+{
+    // Some statements hand on only the engine's primary code. The engine
+    // keeps the exact one of the statement that failed until another
+    // statement runs, and after a failure the action runs none: a folder
+    // that cannot be written is told from a file that may only be read.
+    sqlite3* handle = m_db.engineHandle();
+    const int code = m_db.m_actionErrorCode;
+    if (!handle || !m_db.m_actionFailed || code <= 0 || code > 0xFF)
+        return;
+    const int exact = sqlite3_extended_errcode(handle);
+    if ((exact & 0xFF) == code)
+        m_db.m_actionErrorCode = exact;
+}
+
 QString WriteAction::failureText(const QString& lost) const
 {
     if (!failed())
         return QString();
-    return reason(m_db.m_actionErrorCode, m_db.m_actionErrorMessage) + QStringLiteral(": ") + lost
-           + QLatin1Char('.');
+    return reason(m_db.m_actionErrorCode, m_db.m_actionErrorMessage, m_db.databaseFile()) + QStringLiteral(": ")
+           + lost + QLatin1Char('.');
 }
 
-QString WriteAction::reason(int code, const QString& engineMessage)
+QString WriteAction::reason(int code, const QString& engineMessage, const QString& library)
 {
+    switch (code) {
+    case SQLITE_READONLY_DIRECTORY:
+        // The file itself may be written, but the journal beside it cannot
+        // be made, and without one the engine changes nothing.
+        if (library.isEmpty())
+            return QStringLiteral("The folder that holds the library cannot be written");
+        return QStringLiteral("The folder \"%1\" that holds the library cannot be written")
+            .arg(QDir::toNativeSeparators(QFileInfo(library).absolutePath()));
+    case SQLITE_IOERR_READ:
+    case SQLITE_IOERR_SHORT_READ:
+        return QStringLiteral("The library could not be read from the disk");
+    default:
+        break;
+    }
     switch (code < 0 ? code : code & 0xFF) {
     case SQLITE_FULL:
         return QStringLiteral("The disk is full");

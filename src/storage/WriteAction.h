@@ -36,11 +36,13 @@ public:
 
     // The failure as the user is told it; empty when nothing failed.
     QString failureText(const QString& lost) const;
-    // What a failed statement's engine code means, in words.
-    static QString reason(int code, const QString& engineMessage);
+    // What a failed statement's engine code means, in words. library: the
+    // library file, named where its folder is the cause.
+    static QString reason(int code, const QString& engineMessage, const QString& library = QString());
 
 private:
     void end(bool store);
+    void takeExactCode();
     Database& m_db;
     bool m_outermost = false;
     bool m_ended = false;

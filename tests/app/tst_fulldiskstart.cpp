@@ -75,7 +75,8 @@ private slots:
                 said << l.mid(5);
         QCOMPARE(said.size(), 1);
         static const QRegularExpression why(QStringLiteral(
-            "^Failed to create Library storage\\. Please check your disk permissions\\.\\\\nError \\d+:.+"));
+            "^Failed to create Library storage\\. Please check your disk permissions\\.\\\\n"
+            "(The disk is full|The library could not be written)\\.$"));
         QVERIFY2(why.match(said.first()).hasMatch(), qPrintable(said.first()));
         QVERIFY2(!said.first().contains(QLatin1String("not connected")), qPrintable(said.first()));
         QCOMPARE(QDir(dir.filePath(QStringLiteral(".local/share/Trailvault"))).entryList(QDir::Files | QDir::Hidden),

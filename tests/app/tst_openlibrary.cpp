@@ -1,6 +1,9 @@
 #include "app/MenuBar1.h"
 #include "app/ShellFixture.h"
+#include "common/ModalAnswers.h"
 #include "common/TestRegistry.h"
+#include "common/UnwritableFolder.h"
+#include "import/addWin.h"
 #include "mainwindow/WindowTimer.h"
 #include "app/DialogFileChooser.h"
 #include "mainwindow/CacheListModel.h"
@@ -80,7 +83,7 @@ private slots:
         QTest::addColumn<QByteArray>("content");  // empty: a database of another program
         QTest::addColumn<QString>("reason");
         QTest::newRow("not a database") << QByteArray("this is not a database at all\n").repeated(200)
-                                        << QStringLiteral("Error 26:file is not a database");
+                                        << QStringLiteral("The file is not a geocache library.");
         QTest::newRow("another program's database") << QByteArray() << LibraryDatabase::notALibraryReason();
     }
     void fileThatIsNoLibraryLeavesTheLibraryInUse()
@@ -120,6 +123,42 @@ private slots:
         old->updateList();
         QCOMPARE(old->listModel()->rowCount(), 1);
         QCOMPARE(f.notifier.messages.size(), 1);
+    }
+
+    // A library whose folder cannot be written, though the file itself may
+    // be: a cache added from the Cache menu is not stored, the box names the
+    // folder as the cause, and the dialog keeps what was typed.
+    void changeToALibraryInAFolderThatCannotBeWritten()
+    {
+        f.launch();
+        QVERIFY(QDir(f.homePath()).mkpath(QStringLiteral("locked")));
+        const QString folder = f.pathInHome(QStringLiteral("locked"));
+        f.chooser.answers << makeLibrary(QStringLiteral("locked/other.rsd"));
+        QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
+        QCOMPARE(gv::theDatabase->databaseFile(), folder + QStringLiteral("/other.rsd"));
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+
+        UnwritableFolder locked(folder);
+        QVERIFY(locked.isSet());
+        QVERIFY(chooseFromMenu(w, "CacheMenu", "CacheAdd"));
+        addWin* add = addWin::existing();
+        QVERIFY(add);
+        QVERIFY(QTest::qWaitForWindowExposed(add));
+        QTest::keyClicks(add->EditField1, QStringLiteral("Locked Away"));
+        add->LocationField->clear();
+        QTest::keyClicks(add->LocationField, QStringLiteral("N 47 30 E 8 15"));
+        QTest::keyClicks(add->EditField2, QStringLiteral("9X9"));
+        QTest::mouseClick(add->PushButton2, Qt::LeftButton);
+
+        QCOMPARE(f.notifier.messages,
+                 QStringList(QStringLiteral("The folder \"%1\" that holds the library cannot be written: the cache "
+                                            "was not stored.")
+                                 .arg(QDir::toNativeSeparators(folder))));
+        QCOMPARE(addWin::existing(), add);
+        QVERIFY(add->isVisible());
+        QCOMPARE(add->EditField1->text(), QStringLiteral("Locked Away"));
+        QCOMPARE(gv::theDatabase->select(QStringLiteral("SELECT rowid FROM geocaches")).rowCount(), 0);
     }
 
     // The open dialog starts in the folder of the library in use.

@@ -185,7 +185,7 @@ private slots:
 
         f.launch();
         QCOMPARE(f.notifier.messages,
-                 QStringList(QStringLiteral("Unable to connect to library database.\nError 26:file is not a database")));
+                 QStringList(QStringLiteral("Unable to connect to library database.\nThe file is not a geocache library.")));
         QCOMPARE(f.notifier.beeps, 1);
         QVERIFY(MainWindow::existing() && MainWindow::existing()->loaded);
         QVERIFY(!gv::theDatabase->isConnected());

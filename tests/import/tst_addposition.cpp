@@ -10,8 +10,9 @@
 #include <cmath>
 #include <limits>
 
-// A position off the earth is not taken: the Add dialog says so and keeps
-// what was typed; what lies on the earth, its edges included, is stored.
+// A position that cannot be read or lies off the earth is not taken: the
+// Add dialog says so and keeps what was typed; every form the position
+// reader takes that lies on the earth, its edges included, is stored.
 class AddPositionTest : public QObject {
     Q_OBJECT
     ShellFixture f;
@@ -58,26 +59,53 @@ private slots:
     void typedPosition_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("refusal");  // empty: the cache is stored
         QTest::addColumn<double>("latitude");
         QTest::addColumn<double>("longitude");
         const QString deg(QChar(0x00B0));
+        const QString offEarth = addWin::offEarthText();
+        const QString unreadable = addWin::unreadableText();
         QTest::newRow("degrees past both ends")
-            << QStringLiteral("N 95%1 00.000 W 200%1 61.000").arg(deg) << false << 0.0 << 0.0;
+            << QStringLiteral("N 95%1 00.000 W 200%1 61.000").arg(deg) << offEarth << 0.0 << 0.0;
         QTest::newRow("minutes carry the latitude past 90")
-            << QStringLiteral("N 89%1 61.000 E 8%1 30.000").arg(deg) << false << 0.0 << 0.0;
+            << QStringLiteral("N 89%1 61.000 E 8%1 30.000").arg(deg) << offEarth << 0.0 << 0.0;
         QTest::newRow("minutes carry the longitude past 180")
-            << QStringLiteral("S 12%1 00.000 E 179%1 60.060").arg(deg) << false << 0.0 << 0.0;
+            << QStringLiteral("S 12%1 00.000 E 179%1 60.060").arg(deg) << offEarth << 0.0 << 0.0;
+        // What the reader would make 0 of.
+        QTest::newRow("nothing") << QString() << unreadable << 0.0 << 0.0;
+        QTest::newRow("a word") << QStringLiteral("hello") << unreadable << 0.0 << 0.0;
+        QTest::newRow("a letter O for a zero")
+            << QStringLiteral("N O%1 00.000  W O%1 00.000").arg(deg) << unreadable << 0.0 << 0.0;
+        QTest::newRow("a latitude alone") << QStringLiteral("N 47%1 30.000").arg(deg) << unreadable << 0.0 << 0.0;
+        QTest::newRow("letters after the numbers") << QStringLiteral("47.5 N  8.25 E") << unreadable << 0.0 << 0.0;
+        QTest::newRow("letters without numbers") << QStringLiteral("N  W") << unreadable << 0.0 << 0.0;
+        // Every form the reader takes.
         QTest::newRow("the pole and the date line")
-            << QStringLiteral("S 90%1 00.000 W 179%1 60.000").arg(deg) << true << -90.0 << -180.0;
+            << QStringLiteral("S 90%1 00.000 W 179%1 60.000").arg(deg) << QString() << -90.0 << -180.0;
         QTest::newRow("an ordinary place")
-            << QStringLiteral("N 47%1 30.000 E 8%1 15.000").arg(deg) << true << 47.5 << 8.25;
+            << QStringLiteral("N 47%1 30.000 E 8%1 15.000").arg(deg) << QString() << 47.5 << 8.25;
+        QTest::newRow("south and east, two blanks")
+            << QStringLiteral("S 33%1 30  E 15%1 12").arg(deg) << QString() << -33.5 << 15.2;
+        QTest::newRow("no degree signs") << QStringLiteral("N 47 30 W 8 15") << QString() << 47.5 << -8.25;
+        QTest::newRow("decimal degrees in small letters")
+            << QStringLiteral("n 47.5 w 8.25") << QString() << 47.5 << -8.25;
+        QTest::newRow("degrees, minutes and seconds")
+            << QStringLiteral("N 47 29 60 W 8 14 60") << QString() << 47.5 << -8.25;
+        QTest::newRow("negative degrees") << QStringLiteral("N -47 30  W 8 15") << QString() << -46.5 << -8.25;
+        QTest::newRow("a blank before the degree sign")
+            << QStringLiteral("N 47 %1 30  W 8 15").arg(deg) << QString() << 47.0 + 30.0 / 3600 << -8.25;
+        QTest::newRow("a letter O in the minutes")
+            << QStringLiteral("N 47%1 3O.000  W 8%1 15").arg(deg) << QString() << 47.05 << -8.25;
+        QTest::newRow("four fields") << QStringLiteral("N 47 30 15 9 W 8") << QString() << 47.0 << -8.0;
+        QTest::newRow("a point and a sign") << QStringLiteral("N .5  E +8") << QString() << 0.5 << 8.0;
+        QTest::newRow("the origin, typed")
+            << QStringLiteral("N 0%1 0  W 0%1 0").arg(deg) << QString() << 0.0 << 0.0;
     }
     // Typed into the dialog opened from the Cache menu, then a click on "Add".
     void typedPosition()
     {
         QFETCH(QString, typed);
-        QFETCH(bool, taken);
+        QFETCH(QString, refusal);
         QFETCH(double, latitude);
         QFETCH(double, longitude);
         MainWindow* w = MainWindow::existing();
@@ -96,8 +124,8 @@ private slots:
         const RecordSet rows = Global_variables::theDatabase->select(
             QStringLiteral("SELECT latitude, longitude FROM geocaches WHERE gccode = 'GC7X7'"));
         QVERIFY(rows.isValid());
-        if (!taken) {
-            QCOMPARE(f.notifier.messages, QStringList{addWin::offEarthText()});
+        if (!refusal.isEmpty()) {
+            QCOMPARE(f.notifier.messages, QStringList{refusal});
             QCOMPARE(f.notifier.beeps, 1);
             QCOMPARE(addWin::existing(), add);
             QVERIFY(add->isVisible());

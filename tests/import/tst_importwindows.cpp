@@ -190,6 +190,7 @@ private slots:
         // After "Replace", Add of a stored code replaces without asking.
         addWin* add = addWin::instance();
         add->EditField1->setText(QStringLiteral("Typed"));
+        add->LocationField->setText(QStringLiteral("N 47° 22.614  E 8° 32.502"));
         add->EditField2->setText(QStringLiteral(" gc1a2b3 "));
         add->PushButton2_Action();
         QCOMPARE(question.asked, 1);
@@ -619,6 +620,7 @@ private slots:
         w->showAddWindow();
         addWin* add = addWin::existing();
         add->EditField1->setText(QStringLiteral("Typed"));
+        add->LocationField->setText(QStringLiteral("N 47° 22.614  E 8° 32.502"));
         add->EditField2->setText(QStringLiteral("GC1A37"));
         add->PushButton2_Action();
         QCOMPARE(question.asked, 1);

@@ -1,10 +1,12 @@
 #include "common/FileRoom.h"
 #include "common/TestRegistry.h"
+#include "common/UnwritableFolder.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "records/Geocache.h"
 #include "records/Global_variables.h"
 #include "storage/LibraryDatabase.h"
+#include "storage/WriteAction.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -173,14 +175,68 @@ private slots:
         QVERIFY(QFileInfo::exists(path("Trailvault/Geocache Library.rsd")));
     }
 
+    // The box says in words why, and names the folder.
+    void fileThatCannotBeCreated_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing folder") << false << "The folder \"%1\" does not exist.";
+        QTest::newRow("folder that cannot be written") << true << "The folder \"%1\" cannot be written.";
+    }
     void fileThatCannotBeCreated()
     {
-        Global_variables::createDatabase(path("no/folder/Lib.rsd"));
+        QFETCH(bool, folderThere);
+        QFETCH(QString, reason);
+        const QString folder = path("no/folder");
+        if (folderThere)
+            QVERIFY(QDir().mkpath(folder));
+        {
+            UnwritableFolder locked(folder);
+            QVERIFY(!folderThere || locked.isSet());
+            Global_variables::createDatabase(folder + "/Lib.rsd");
+        }
         QCOMPARE(m_notes.messages, QStringList("Failed to create Library storage. Please check your disk "
-                                               "permissions.\nError 14:unable to open database file"));
+                                               "permissions.\n" + reason.arg(QDir::toNativeSeparators(folder))));
         QCOMPARE(m_notes.beeps, 1);
         QVERIFY(Global_variables::theDatabase);
         QVERIFY(!Global_variables::theDatabase->isConnected());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The library file may be written, but its folder not: the engine cannot
+    // make the journal it needs for any change, and the box says the folder
+    // is the cause, whatever statement met it first.
+    void changeInAFolderThatCannotBeWritten_data()
+    {
+        QTest::addColumn<bool>("insertRow");  // else a statement of its own
+        QTest::newRow("a cache inserted") << true;
+        QTest::newRow("a list made") << false;
+    }
+    void changeInAFolderThatCannotBeWritten()
+    {
+        QFETCH(bool, insertRow);
+        const QString folder = path("locked");
+        QVERIFY(QDir().mkpath(folder));
+        Global_variables::createDatabase(folder + "/Lib.rsd");
+        Database& db = *Global_variables::theDatabase;
+        QVERIFY(db.isConnected());
+        const QString before = dump(folder + "/Lib.rsd");
+        {
+            UnwritableFolder locked(folder);
+            QVERIFY(locked.isSet());
+            QVERIFY(QFileInfo(folder + "/Lib.rsd").isWritable());
+            WriteAction action(db);
+            if (insertRow)
+                db.insertRecord("geocaches", Geocache("Locked", "GC1", 1, 1, 1).write());
+            else
+                db.execute("INSERT INTO cachelist(id, name) VALUES (?, ?)", {2.0, "bG9ja2Vk"});
+            QVERIFY(!action.finish("nothing was stored"));
+        }
+        QCOMPARE(m_notes.messages,
+                 QStringList(QString("The folder \"%1\" that holds the library cannot be written: nothing was stored.")
+                                 .arg(QDir::toNativeSeparators(folder))));
+        QCOMPARE(m_notes.beeps, 1);
+        QCOMPARE(dump(folder + "/Lib.rsd"), before);
     }
 
     void version0IsUpgraded_data()
@@ -237,8 +293,10 @@ private slots:
             QVERIFY(db.execute("CREATE TABLE version(value integer)"));
             QVERIFY(db.execute("INSERT INTO version(value) VALUES (0)"));
         }
+        const QString told = "The library could not be changed (virtual tables may not be altered): the columns "
+                             "for found dates and notes were not added.";
         Global_variables::createDatabase(file);
-        QCOMPARE(m_notes.messages, QStringList("Error 1:virtual tables may not be altered"));
+        QCOMPARE(m_notes.messages, QStringList(told));
         QCOMPARE(m_notes.beeps, 1);
         // The version is set first; the columns are still missing, and the
         // next start tries them again.
@@ -246,7 +304,7 @@ private slots:
         QVERIFY(!Global_variables::theDatabase->inTransaction());
         Global_variables::createDatabase(file);
         QCOMPARE(m_notes.messages.size(), 2);
-        QCOMPARE(m_notes.messages.last(), QStringLiteral("Error 1:virtual tables may not be altered"));
+        QCOMPARE(m_notes.messages.last(), told);
     }
 
     // Whatever the stored version says, start-up and Open Library both add
@@ -383,16 +441,19 @@ private slots:
     void fileThatIsNoLibrary_data()
     {
         QTest::addColumn<int>("kind");
-        QTest::newRow("junk bytes") << 0;
-        QTest::newRow("empty file") << 1;
-        QTest::newRow("another program's database") << 2;
-        QTest::newRow("folder in its place") << 3;
-        QTest::newRow("another program's table named geocaches") << 4;
+        QTest::addColumn<QString>("reason");
+        const QString noLibrary = LibraryDatabase::notALibraryReason();
+        QTest::newRow("junk bytes") << 0 << "The file is not a geocache library.";
+        QTest::newRow("empty file") << 1 << noLibrary;
+        QTest::newRow("another program's database") << 2 << noLibrary;
+        QTest::newRow("folder in its place") << 3 << "The path is a folder.";
+        QTest::newRow("another program's table named geocaches") << 4 << noLibrary;
     }
 
     void fileThatIsNoLibrary()
     {
         QFETCH(int, kind);
+        QFETCH(QString, reason);
         const QString file = path("Geocache Library.rsd");
         if (kind == 0) {
             QFile f(file);
@@ -421,8 +482,8 @@ private slots:
                 Global_variables::createDatabase(file);
             else
                 QVERIFY(!LibraryDatabase::openLibrary(file));
-            QCOMPARE(m_notes.messages.size(), 1);  // the sentence, then the reason
-            QVERIFY(m_notes.messages.first().startsWith("Unable to connect to library database.\n"));
+            // The sentence, then the reason in words.
+            QCOMPARE(m_notes.messages, QStringList("Unable to connect to library database.\n" + reason));
             QCOMPARE(m_notes.beeps, 1);
             QVERIFY(Global_variables::theDatabase);
             QVERIFY(!Global_variables::theDatabase->isConnected());
@@ -476,11 +537,11 @@ private slots:
         }
         QCOMPARE(m_notes.beeps, 1);
         QCOMPARE(m_notes.messages.size(), 1);
-        // The storage message, then the engine's or the system's reason,
-        // wherever the disk filled.
+        // The storage message, then the reason in words, wherever the disk
+        // filled: a write that stops short, or one refused outright.
         const QString told = m_notes.messages.first();
         QVERIFY2(QRegularExpression("^Failed to create Library storage\\. Please check your disk "
-                                    "permissions\\.\nError \\d+:.+$")
+                                    "permissions\\.\n(The disk is full|The library could not be written)\\.$")
                      .match(told)
                      .hasMatch(),
                  qPrintable(told));

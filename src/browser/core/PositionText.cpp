@@ -22,8 +22,27 @@ QString fieldAfter(const QString& text, QChar letter)
     return next < 0 ? text.mid(first + 1) : text.mid(first + 1, next - first - 1);
 }
 
+// Whether a field begins with a number as the leading-number reading takes
+// one: blanks, an optional sign, then a digit, or a point and a digit.
+bool beginsWithNumber(const QString& field)
+{
+    int i = 0;
+    while (i < field.size() && (field.at(i) == QLatin1Char(' ') || field.at(i) == QLatin1Char('\t')))
+        ++i;
+    if (i < field.size() && (field.at(i) == QLatin1Char('+') || field.at(i) == QLatin1Char('-')))
+        ++i;
+    if (i < field.size() && field.at(i) == QLatin1Char('.'))
+        ++i;
+    return i < field.size() && field.at(i) >= QLatin1Char('0') && field.at(i) <= QLatin1Char('9');
+}
+
+struct Coordinate {
+    double value = 0;
+    bool readable = false;  // the degrees are a number
+};
+
 // Reads "degrees [minutes [seconds]]" with blanks between the fields.
-double readField(QString field)
+Coordinate readField(QString field)
 {
     // Two passes of "two blanks to one": runs of 2-4 blanks become one,
     // longer runs leave empty fields, as users' texts have always read.
@@ -37,7 +56,43 @@ double readField(QString field)
         minutes = browser::leadingNumber(fields[1]);
     else if (fields.size() == 3)
         minutes = browser::leadingNumber(fields[1]) + browser::leadingNumber(fields[2]) / 60;
-    return convertToDecimal(degrees, minutes);
+    return {convertToDecimal(degrees, minutes), beginsWithNumber(fields.value(0))};
+}
+
+// One coordinate of a position text; selector 1 the latitude, 2 the longitude.
+Coordinate readCoordinate(const QString& text, int selector)
+{
+    QString field;
+    bool negate = false;
+    if (selector == 1) {
+        QString part = text;
+        const int west = text.indexOf(QLatin1Char('W'), 0, Qt::CaseInsensitive);
+        if (west >= 0) {
+            part = text.left(west);
+        } else {
+            const int east = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
+            if (east >= 0)
+                part = text.left(east);
+        }
+        if (part.contains(QLatin1Char('N'), Qt::CaseInsensitive)) {
+            field = fieldAfter(part, QLatin1Char('N'));
+        } else {
+            field = fieldAfter(part, QLatin1Char('S'));  // empty without an "S"
+            negate = true;
+        }
+    } else if (selector == 2) {
+        if (text.contains(QLatin1Char('W'), Qt::CaseInsensitive)) {
+            field = fieldAfter(text, QLatin1Char('W'));
+            negate = true;
+        } else {
+            field = fieldAfter(text, QLatin1Char('E'));
+        }
+    } else {
+        return {};
+    }
+    Coordinate read = readField(field);
+    read.value = (negate ? -read.value : read.value) + 0.0;
+    return read;
 }
 
 }  // namespace
@@ -74,36 +129,12 @@ double convertToDecimal(double degrees, double minutes)
 
 double convertMinutesDisplaytoDecimal(const QString& text, int selector)
 {
-    QString field;
-    bool negate = false;
-    if (selector == 1) {
-        QString part = text;
-        const int west = text.indexOf(QLatin1Char('W'), 0, Qt::CaseInsensitive);
-        if (west >= 0) {
-            part = text.left(west);
-        } else {
-            const int east = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
-            if (east >= 0)
-                part = text.left(east);
-        }
-        if (part.contains(QLatin1Char('N'), Qt::CaseInsensitive)) {
-            field = fieldAfter(part, QLatin1Char('N'));
-        } else {
-            field = fieldAfter(part, QLatin1Char('S'));
-            negate = true;
-        }
-    } else if (selector == 2) {
-        if (text.contains(QLatin1Char('W'), Qt::CaseInsensitive)) {
-            field = fieldAfter(text, QLatin1Char('W'));
-            negate = true;
-        } else {
-            field = fieldAfter(text, QLatin1Char('E'));
-        }
-    } else {
-        return 0;
-    }
-    const double value = readField(field);
-    return (negate ? -value : value) + 0.0;
+    return readCoordinate(text, selector).value;
+}
+
+bool readsCoordinate(const QString& text, int selector)
+{
+    return readCoordinate(text, selector).readable;
 }
 
 }  // namespace PositionText

@@ -18,6 +18,12 @@ QString convertToMinutesDisplay(double latitude, double longitude);
 // minutes and seconds ("N 47 29 60 W 8 14 60").
 double convertMinutesDisplaytoDecimal(const QString& text, int selector);
 
+// Whether the text holds that coordinate rather than reading it as 0 for want
+// of one: its hemisphere letter is there, and the degrees after it begin with
+// a number. "47.5 N" (the letter after the number), "N" alone and "N O 30"
+// hold no latitude. Any other selector gives false.
+bool readsCoordinate(const QString& text, int selector);
+
 // The magnitude text of one coordinate (x >= 0): whole degrees, "° ", minutes
 // rounded to the thousandth ("47° 30.5"). Minutes that round to 60 stay 60.
 QString convertToMinutes(double x);
