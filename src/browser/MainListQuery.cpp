@@ -9,6 +9,7 @@
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "records/Global_variables.h"
+#include "storage/LibraryDatabase.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,9 +57,9 @@ void MainList::updateList()
         geocaches.clear();
         toldAlready = db->failureShown() || db->actionFailed();
         if (!geocaches.read(*db, queryInput(m_c, m_hooks)))
-            failure = db->errorText();
+            failure = LibraryDatabase::readFailureText(db.get());
     } else {
-        failure = QStringLiteral("Error 0:No library is open");
+        failure = LibraryDatabase::readFailureText(nullptr);
     }
     const bool tell = !failure.isEmpty() && !m_refreshFailureShown && !toldAlready;
     m_refreshFailureShown = !failure.isEmpty();

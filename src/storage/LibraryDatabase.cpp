@@ -295,6 +295,18 @@ QString notALibraryReason() { return QStringLiteral("The file is a database, but
 
 QString reasonInWords(const Database& db) { return openingReason(db, false); }
 
+QString readFailureText(const Database* db)
+{
+    QString why = QStringLiteral("No library is open.");
+    if (db) {
+        // Reading, an I/O error is one of reading, not of writing.
+        why = db->errorCode() >= 0 && (db->errorCode() & 0xFF) == SQLITE_IOERR
+                  ? QStringLiteral("The disk could not be read.")
+                  : openingReason(*db, false);
+    }
+    return QStringLiteral("The caches could not be read from the library.\n") + why;
+}
+
 bool isLibrary(Database& db)
 {
     if (!db.isConnected() || !hasTable(db, QStringLiteral("geocaches")))

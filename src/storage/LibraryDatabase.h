@@ -21,6 +21,9 @@ QString notALibraryReason();
 // ("The file is not a geocache library."): for a box that tells a failure
 // to open or read the library.
 QString reasonInWords(const Database& db);
+// What a failed read of the listed caches tells the user; db null when no
+// library is open.
+QString readFailureText(const Database* db);
 
 // File > Open Library: connects path and, when it holds a library, commits
 // and closes the open library and puts path's in its place in

@@ -122,6 +122,26 @@ private slots:
         QCOMPARE(m->cellAlignment(r1, CacheListModel::DistanceColumn) & Qt::AlignHCenter, Qt::AlignHCenter);
     }
 
+    // A refresh that cannot read the library says so in words, once.
+    void failedRefreshIsToldInWords()
+    {
+        MainWindow* w = openWindow();
+        {
+            Database other(libraryPath);
+            QVERIFY(other.connect());
+            QVERIFY(other.execute(QStringLiteral("ALTER TABLE geocaches RENAME TO moved")));
+            other.close();
+        }
+        QTest::keyClicks(w->SearchField, QStringLiteral("rock"));
+        QTest::keyClick(w->SearchField, Qt::Key_Return);
+        QCOMPARE(f.notifier.messages.size(), 1);
+        const QString told = f.notifier.messages.first();
+        QVERIFY2(told.startsWith(QStringLiteral("The caches could not be read from the library.\n")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("Error ")), qPrintable(told));
+        QTest::keyClick(w->SearchField, Qt::Key_Return);
+        QCOMPARE(f.notifier.messages.size(), 1);
+    }
+
     void searchFieldAndFiltersRunTheQuery()
     {
         MainWindow* w = openWindow();
