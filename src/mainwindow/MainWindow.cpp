@@ -3,6 +3,8 @@
 #include "app/AppHost.h"
 #include "app/MenuBar1.h"
 #include "app/Pictures.h"
+#include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "mainwindow/MainToolbar.h"
 #include "mainwindow/WindowTimer.h"
@@ -19,10 +21,12 @@
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 
 namespace gv = Global_variables;
@@ -32,6 +36,18 @@ constexpr int kDesignedWidth = 991;
 constexpr int kDesignedHeight = 466;
 constexpr int kMinWidth = 950;
 constexpr int kMinHeight = 360;
+
+// Where the screen has no room for the usual minimum width with the details
+// panel shown, the list gives up width below it, and with it the location
+// field in the filter bar: the filters right of that field move left with
+// the triangle, which stays clear of them as at the usual minimum. The field
+// keeps room for the start of a position, which scrolls within it.
+constexpr int kTriangleAtMinWidth = 660 - (kDesignedWidth - kMinWidth);
+constexpr int kLocationFieldGives = 207 - 64;
+constexpr int kNarrowestWithPanel = kMinWidth - kLocationFieldGives;
+// The Name column keeps the width it has at the usual minimum: below it the
+// columns right of GC Code give up their room.
+constexpr int kReadableNameWidth = 110;
 
 // The screen at topLeft, else the primary screen.
 QScreen* screenFor(QPoint topLeft)
@@ -170,10 +186,16 @@ void MainWindow::Event_Open()
     // system tells its frame at once, the window is fitted to the screen
     // with it before it is first shown.
     create();
+    Listbox1->installEventFilter(this);  // keepNameReadable
     // Where the panel cannot fit beside the list on this screen, the window
     // opens with it hidden; the triangle still shows it.
-    const bool panelFits = widestOnScreen(savedTopLeft()) >= kMinWidth + (width() - m_form->width());
+    const int frameWidth = width() - m_form->width();
+    const int widest = widestOnScreen(savedTopLeft());
+    const bool panelFits = widest >= kNarrowestWithPanel + frameWidth;
     DisclosureTriangle1->setValue(!(gv::moreInfoVisible && panelFits));
+    // Shown as designed: the list gives up width where the screen needs it.
+    if (!DisclosureTriangle1->value())
+        setMinWidth(shownMinWidth(widest, frameWidth));
     if (!gv::hintVisible)
         DisclosureTriangle2->setValue(false);
     QCoreApplication::processEvents();
@@ -284,13 +306,61 @@ int MainWindow::widestOnScreen(QPoint topLeft) const
     return area.isEmpty() ? 0 : placeOnScreen(area, QSize()).width();
 }
 
+int MainWindow::shownMinWidth(int widest, int frameWidth)
+{
+    return widest > 0 && widest < kMinWidth + frameWidth ? kNarrowestWithPanel : kMinWidth;
+}
+
 void MainWindow::formResized()
 {
     const QSize now = m_form->size();
     if (now == m_layout.laidOutSize())
         return;
     m_layout.resizeTo(now);
+    fitFilterBar();
     Event_Resized();
+}
+
+// The location field gives up what the triangle has moved left of its
+// place at the usual minimum width, and the filters right of the field
+// move left by as much.
+void MainWindow::fitFilterBar()
+{
+    if (m_filterRow.isEmpty()) {
+        const QList<QWidget*> parts{currentLocationField, StaticText11, distancePopup, StaticText17, directionPopup};
+        for (QWidget* part : parts)
+            m_filterRow.append({part, part->geometry()});
+    }
+    const int gives = qBound(0, kTriangleAtMinWidth - DisclosureTriangle1->x(), kLocationFieldGives);
+    for (const auto& entry : std::as_const(m_filterRow)) {
+        QWidget* part = entry.first;
+        if (!part)
+            continue;
+        if (part == currentLocationField)
+            part->setGeometry(entry.second.adjusted(0, 0, -gives, 0));
+        else
+            part->setGeometry(entry.second.translated(-gives, 0));
+    }
+}
+
+// The Name column stretches over the room the other columns leave, but not
+// below a readable width: in a narrower list it keeps that width and the
+// columns at the right end lie beyond the list's edge.
+void MainWindow::keepNameReadable()
+{
+    QHeaderView* header = Listbox1->header();
+    int others = 0;
+    for (int c = 0; c < CacheListModel::VisibleColumns; ++c)
+        if (c != CacheListModel::NameColumn && !Listbox1->isColumnHidden(c))
+            others += header->sectionSize(c);
+    const int room = Listbox1->maximumViewportSize().width() - Listbox1->verticalScrollBar()->sizeHint().width();
+    const QHeaderView::ResizeMode mode =
+        room - others < kReadableNameWidth ? QHeaderView::Fixed : QHeaderView::Stretch;
+    if (header->sectionResizeMode(CacheListModel::NameColumn) == mode)
+        return;
+    header->setSectionResizeMode(CacheListModel::NameColumn, mode);
+    if (mode == QHeaderView::Fixed)
+        header->resizeSection(CacheListModel::NameColumn, kReadableNameWidth);
 }
 
 void MainWindow::Event_Resized()
@@ -399,6 +469,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* e)
 {
     if (watched == m_form && e->type() == QEvent::Resize) {
         formResized();
+    } else if (watched == Listbox1 && e->type() == QEvent::Resize) {
+        keepNameReadable();
     } else if (e->type() == QEvent::KeyPress && (watched == SearchField || watched == currentLocationField)) {
         const QString key = KeyNames::keyText(static_cast<QKeyEvent*>(e));
         if (watched == SearchField ? SearchField_KeyDown(key) : currentLocationField_KeyDown(key))
@@ -433,32 +505,42 @@ void MainWindow::doTriangle()
     const int panel = Separator2->x() - Separator1->x();
     const bool hide = DisclosureTriangle1->value();
     const int frameWidth = width() - m_form->width();  // besides the form, in the window
+    // Where the screen has no room for the usual minimum, the list gives up
+    // width below it, down to the narrowest form that still holds the panel.
+    const int widest = hide ? 0 : widestOnScreen(pos());
+    const int shownMin = shownMinWidth(widest, frameWidth);
 
     if (isMaximized() || isFullScreen()) {
-        if (!hide && m_form->width() < kMinWidth) {
+        if (!hide && m_form->width() < kNarrowestWithPanel) {
             keepPanelHidden();
             return;
         }
         m_layout.applyDelta(hide ? panel : -panel, 0);
-        setMinWidth(hide ? kMinWidth - panel : kMinWidth);
+        setMinWidth(hide ? kMinWidth - panel : shownMin);
     } else {
         // Shown, the window stays within the screen's room: it moves left
         // as far as it must, then the list gives up what is still missing.
         // Where the panel cannot fit beside the list at all, it stays hidden.
         int over = 0;
         int moveBy = 0;
-        const int widest = hide ? 0 : widestOnScreen(pos());
-        if (widest > 0) {
-            if (widest < kMinWidth + frameWidth) {
+        if (hide) {
+            // Cut off at the panel, a form narrowed below the usual minimum
+            // would be narrower than the minimum without the panel: the list
+            // takes back that much first.
+            const int cut = Separator1->x() + int(Separator1->width() / 2.0);
+            over = -qMax(0, kMinWidth - panel - cut);
+        } else if (widest > 0) {
+            if (widest < kNarrowestWithPanel + frameWidth) {
                 keepPanelHidden();
                 return;
             }
             const int shown = Separator2->x() + int(Separator2->width() / 2.0) + frameWidth;
-            const QRect place = placeOnScreen(QRect(pos(), QSize(shown, height())), QSize(kMinWidth + frameWidth, 0));
+            const QRect place = placeOnScreen(QRect(pos(), QSize(shown, height())), QSize(shownMin + frameWidth, 0));
             over = qMax(0, shown - place.width());
             moveBy = place.left() - x();
         }
-        // With the locks in force: the list narrows, the panel moves left.
+        // With the locks in force: the list narrows (or widens), the panel
+        // moves with it.
         m_layout.applyDelta(-over, 0);
         isRight.resize(m_layout.count());
         for (int i = 0; i < m_layout.count(); ++i) {
@@ -478,11 +560,12 @@ void MainWindow::doTriangle()
         resize(newWidth + (width() - m_form->width()), height());
         Event_Resized();  // puts the locks back
         if (!hide) {
-            setMinWidth(kMinWidth);
+            setMinWidth(shownMin);
             if (moveBy != 0)
                 move(x() + moveBy, y());
         }
     }
+    fitFilterBar();
     StaticText10->resize(width(), StaticText10->height());
 }
 
@@ -494,7 +577,9 @@ void MainWindow::keepPanelHidden()
     DisclosureTriangle1->setValue(true);
     DisclosureTriangle1->blockSignals(false);
     gv::moreInfoVisible = false;
-    beepAndMessage(QStringLiteral("The screen is too narrow to show the cache information beside the list."));
+    beepAndMessage(QStringLiteral("The screen is too narrow to show the cache information beside the list. "
+                                  "A wider screen, or a smaller scale for the screen in the system's display "
+                                  "settings, makes room for it."));
 }
 
 void MainWindow::Separator3_Open() { Separator3->setVisible(false); }

@@ -376,6 +376,12 @@ private:
     QRect placeOnScreen(const QRect& window, const QSize& minimum) const;
     // The widest the window can be on the screen at topLeft.
     int widestOnScreen(QPoint topLeft) const;
+    // The form's minimum width with the details panel shown: the usual one,
+    // or, where the screen (widest, as widestOnScreen tells it) has no room
+    // for it, the narrowest that holds the panel.
+    static int shownMinWidth(int widest, int frameWidth);
+    void fitFilterBar();
+    void keepNameReadable();
     void keepFrameOnScreen();
     void keepPanelHidden();
     void refreshMenus();
@@ -393,6 +399,8 @@ private:
     bool m_closing = false;
     bool m_closedByProgram = false;
     bool m_wasMaximized = false;
+    // The filter bar's second row from the location field on, as designed.
+    QList<QPair<QPointer<QWidget>, QRect>> m_filterRow;
 
     static inline MainWindow* s_instance = nullptr;
     static inline bool s_openingDeferred = false;

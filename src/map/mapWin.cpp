@@ -10,6 +10,7 @@
 #include "map/core/RangeFilter.h"
 #include "map/core/StaticMapRequest.h"
 #include "mainwindow/MainWindowInterface.h"
+#include "mainwindow/core/WindowPlacement.h"
 #include "platform/KeyNames.h"
 #include "platform/PixelFont.h"
 #include "platform/ServiceHosts.h"
@@ -78,12 +79,12 @@ mapWin::mapWin()
     MenuBar1::instance().attachTo(menuBar());
     _CreateControls0();
     AddMenuHandlers();
+    // The window system's window is made now, unseen, so that its frame is
+    // known where the window system tells it at once; the canvas then has
+    // its size before the opening makes the pictures for it.
+    create();
+    fitToScreen();
     Event_Open();
-    // Fixed size: the content below the toolbar is 640 x 502.
-    adjustSize();
-    setFixedSize(sizeHint());
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
 }
 
 mapWin::~mapWin()
@@ -96,7 +97,7 @@ mapWin::~mapWin()
 void mapWin::_CreateControls0()
 {
     auto* content = new QWidget(this);
-    content->setFixedSize(640, 502);
+    content->setFixedSize(DesignedCanvas.width(), DesignedCanvas.height() + StatusHeight);
     setCentralWidget(content);
 
     Separator2 = new QFrame(content);
@@ -175,6 +176,64 @@ void mapWin::AddMenuHandlers()
     bar.installHandler(QStringLiteral("EditSelectAll"), [this] { return _EditSelectAll_Action(); }, this);
     bar.installHandler(QStringLiteral("EditClear"), [this] { return _EditClear_Action(); }, this);
     bar.installEnabler(this, [this] { Event_EnableMenuItems(); });
+}
+
+// The canvas at its size, and below it the separator and the status texts,
+// the two right ones kept at the right edge.
+void mapWin::layoutContent(const QSize& canvas)
+{
+    const int W = canvas.width();
+    const int H = canvas.height();
+    centralWidget()->setFixedSize(W, H + StatusHeight);
+    mapView->resize(canvas);
+    Separator2->setGeometry(0, mapView->y() + H - 1, W, 3);
+    infoText->setGeometry(8, H + 1, qMax(0, W - 218), 20);
+    infoText2->setGeometry(W - 186, H + 1, 89, 20);
+    infoText3->setGeometry(W - 87, H + 1, 83, 20);
+}
+
+QSize mapWin::frameExtent() const { return frameGeometry().size() - geometry().size(); }
+
+// The window at its designed size, centred on the main screen, where that
+// fits within the screen's room (frame and all); otherwise the canvas gives
+// up what is missing, so that the menu bar, the toolbar and the status
+// texts stay on the screen. The window keeps that size.
+void mapWin::fitToScreen()
+{
+    // What the window needs beyond its canvas: menu bar, toolbar, status
+    // texts; taken once, from the window as designed.
+    if (!m_beyondCanvas.isValid()) {
+        layoutContent(DesignedCanvas);
+        m_beyondCanvas = sizeHint() - DesignedCanvas;
+    }
+    const QSize beyond = m_beyondCanvas;
+    const QSize frame = frameExtent();
+    m_fittedFrame = frame;
+    const QSize designed = DesignedCanvas + beyond;
+    QRect whole(QPoint(0, 0), designed + frame);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    if (!area.isEmpty()) {
+        const QSize smallest = SmallestCanvas + beyond + frame;
+        whole.setSize(whole.size().boundedTo(area.size()).expandedTo(smallest));
+        whole.moveCenter(area.center());
+        // Even at its smallest larger than the room: the top left stays in sight.
+        whole.moveTopLeft(QPoint(qMax(whole.left(), area.left()), qMax(whole.top(), area.top())));
+        whole = WindowPlacement::withinDevicePixels(WindowPlacement::fitted(whole, area, smallest), area,
+                                                    screen->geometry().topLeft(), screen->devicePixelRatio());
+    }
+    const QSize canvas = (DesignedCanvas - (designed + frame - whole.size())).expandedTo(SmallestCanvas);
+    layoutContent(canvas);
+    setFixedSize(canvas + beyond);
+    move(whole.topLeft());
+}
+
+void mapWin::moveEvent(QMoveEvent* e)
+{
+    QMainWindow::moveEvent(e);
+    // Some window systems tell the frame only once the window is shown.
+    if (isVisible() && frameExtent() != m_fittedFrame)
+        fitToScreen();
 }
 
 void mapWin::syncCanvasSize()

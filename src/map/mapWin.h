@@ -134,12 +134,18 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
     void changeEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     // The grey of a map without its picture.
     static inline const QColor Grey{200, 200, 200};
+    // The canvas as designed, the least it gives up to, and the status
+    // texts' row below it.
+    static constexpr QSize DesignedCanvas{640, 480};
+    static constexpr QSize SmallestCanvas{64, 64};
+    static constexpr int StatusHeight = 22;
     static Qt::KeyboardModifiers modifiersNow();
     static bool shiftDown();
 
@@ -153,8 +159,13 @@ private:
     // the placing of the old picture, drawn into buffer2 with the markers.
     void animate(const std::function<MapGestures::ZoomFrame(double f)>& frame);
     void syncCanvasSize();
+    void layoutContent(const QSize& canvas);
+    void fitToScreen();
+    QSize frameExtent() const;
     void enableZoomButtons();
 
     bool m_closed = false;
+    QSize m_fittedFrame;  // the frame the window was fitted with
+    QSize m_beyondCanvas{-1, -1};  // the window's size less its canvas's, once known
     static inline mapWin* s_instance = nullptr;
 };
