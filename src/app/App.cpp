@@ -200,6 +200,20 @@ void App::openPendingDocuments()
 
 bool App::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Quit && watched == qApp) {
+        // Every quit takes the one decision, the platform's own (the end of
+        // the session, its Quit command) too. Qt's handling, which closes
+        // every window again and would ask them a second time, never runs:
+        // once decided, the event loop ends here, also where a window
+        // refused to close, so the program never runs on without its main
+        // window. Refused, the quit tells the platform so.
+        if (m_quitting)
+            QCoreApplication::exit(0);
+        else
+            quitApplication();  // deciding to quit, it comes back here
+        e->setAccepted(m_quitting);
+        return true;
+    }
     if (e->type() == QEvent::FileOpen && watched == qApp) {
         const QString path = static_cast<QFileOpenEvent*>(e)->file();
         m_pendingDocuments << path;
@@ -266,10 +280,35 @@ QString App::resourcesFolder() const { return Folders::resourcesFolder(); }
 
 void App::quitApplication()
 {
-    if (m_quitting)
+    if (m_quitting || m_deciding)
+        return;
+    m_deciding = true;
+    const bool quit = unsavedWorkMayGo();
+    m_deciding = false;
+    // Going back leaves every window as it was; a later Quit asks again.
+    if (!quit)
         return;
     m_quitting = true;
     QApplication::closeAllWindows();
     Event_Close();
+    // Ends the event loop where one runs (eventFilter).
     QCoreApplication::quit();
+}
+
+bool App::unsavedWorkMayGo()
+{
+    // The note is stored now, once, as the user's own action; its window
+    // then closes without writing it again.
+    NotesWin* notes = NotesWin::existing();
+    if (!notes)
+        return true;
+    const QString unstored = notes->storeBeforeQuit();
+    if (unstored.isEmpty())
+        return true;
+    Notifier::instance().beep();
+    const QString question = unstored + QStringLiteral("\nIf you quit now, what you typed in the notes window is lost.");
+    if (!Notifier::instance().ask(question, QStringLiteral("Quit Without the Note"), QStringLiteral("Go Back")))
+        return false;
+    notes->dropUnstoredNote();
+    return true;
 }

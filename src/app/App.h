@@ -62,8 +62,11 @@ public:
 
     bool isStarted() const { return m_started; }
     bool isQuitting() const override { return m_quitting; }
-    // Quits: the open windows close (running their close handlers), the
-    // settings are written, the event loop ends.
+    // Quits, as one decision taken before any window closes: a note that
+    // cannot be stored is told, and the user goes back to every window as
+    // it was, or quits without it. Then the open windows close (running
+    // their close handlers), the settings are written and the event loop
+    // ends.
     void quitApplication() override;
 
     // The start-up steps in the order they ran.
@@ -76,9 +79,13 @@ private:
     App();
     void openPendingDocuments();
     void scheduleDocuments();
+    // Whether what the windows hold and could not store may be given up:
+    // asks the user when something is left.
+    bool unsavedWorkMayGo();
 
     bool m_started = false;
-    bool m_quitting = false;
+    bool m_deciding = false;  // the user is being asked whether to quit
+    bool m_quitting = false;  // decided: the windows close and the program ends
     bool m_closed = false;
     QStringList m_pendingDocuments;
     QTimer* m_documentsTimer = nullptr;

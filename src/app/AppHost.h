@@ -6,10 +6,11 @@
 class AppHost {
 public:
     virtual ~AppHost() = default;
-    // A quit is under way (the windows are closing because of it).
+    // A quit has been decided (the windows are closing because of it).
     virtual bool isQuitting() const = 0;
-    // Quits: the open windows close, the settings are written, the event
-    // loop ends.
+    // Quits once the user has decided to: the open windows close, the
+    // settings are written, the event loop ends. When the user goes back
+    // nothing closes and isQuitting() stays false.
     virtual void quitApplication() = 0;
 
     static AppHost* current() { return s_current; }

@@ -7,4 +7,5 @@ class MessageBoxNotifier : public Notifier {
 public:
     void beep() override;
     void message(const QString& text) override;
+    bool ask(const QString& text, const QString& proceed, const QString& keep) override;
 };

@@ -8,7 +8,6 @@
 #include "storage/WriteAction.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 
@@ -24,12 +23,6 @@ NotesWin* NotesWin::existing() { return s_instance; }
 NotesWin::NotesWin() : CacheTextWindow(QStringLiteral("NotesWin"), QStringLiteral("My Notes"), false)
 {
     MenuBar1::instance().installHandler(QStringLiteral("FileClose"), [this] { return _FileClose_Action(); }, this);
-    // A quit that closes no windows must not lose the note either; a note
-    // whose closing was refused during the quit has been told of already.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (m_toldUnstored != EditField1->toPlainText())
-            storeNote();
-    });
 }
 
 NotesWin::~NotesWin()
@@ -44,7 +37,6 @@ void NotesWin::load(const GeocacheRef& cache)
     if (!storeNote())
         return;
     theCache = cache;
-    m_toldUnstored.reset();
     m_library = Global_variables::theDatabase;
     if (!cache) {
         setWindowTitle(QStringLiteral("My Notes"));
@@ -65,6 +57,24 @@ bool NotesWin::Event_Close()
 
 bool NotesWin::storeNote(std::function<void()> retry)
 {
+    return writeNote(retry ? std::move(retry) : [this] { storeNote(); }, nullptr);
+}
+
+QString NotesWin::storeBeforeQuit()
+{
+    QString unstored;
+    writeNote({}, &unstored);
+    return unstored;
+}
+
+void NotesWin::dropUnstoredNote()
+{
+    // What the field shows counts as handled: closing writes nothing.
+    m_shownNote = EditField1->toPlainText();
+}
+
+bool NotesWin::writeNote(std::function<void()> retry, QString* unstored)
+{
     if (!theCache)
         return true;
     const QString text = EditField1->toPlainText();
@@ -73,25 +83,30 @@ bool NotesWin::storeNote(std::function<void()> retry)
     // made its own: a note nobody edited is not written.
     if (text == m_shownNote || text == theCache->notes)
         return true;
+    const QString lost = QStringLiteral("the note was not stored");
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (db && db == m_library.lock()) {
         if (db->actionOpen()) {
             // Joined to the change being stored, the note would be stored or
             // undone with it.
-            db->runOutsideActions(this, retry ? std::move(retry) : [this] { storeNote(); });
+            if (unstored) {
+                *unstored = QStringLiteral("Another change is being stored: ") + lost + QLatin1Char('.');
+                return false;
+            }
+            db->runOutsideActions(this, std::move(retry));
             return false;
         }
         // The note alone: the rest of this copy may be older than the row.
         WriteAction action(*db);
         CacheFieldWrites::writeNotes(*db, *theCache, text);
-        if (!action.finish(QStringLiteral("the note was not stored"))) {
-            m_toldUnstored = text;
+        if (!action.finish(unstored ? QString() : lost)) {
+            if (unstored)
+                *unstored = action.failureText(lost);
             return false;
         }
     }
     theCache->notes = text;
     m_shownNote = text;
-    m_toldUnstored.reset();
     return true;
 }
 

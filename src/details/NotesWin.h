@@ -5,14 +5,13 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class Database;
 
 // The personal-notes editor: one window at most, loaded with one cache at a
 // time. A changed note is written into the cache's library row, as a change
 // of its own (a write action), when the window closes, when another cache is
-// loaded into it, and when the application quits. A note that cannot be
+// loaded into it, and before the application quits. A note that cannot be
 // stored stays in the window, and the user is told.
 class NotesWin : public CacheTextWindow {
     Q_OBJECT
@@ -38,6 +37,14 @@ public:
     // stored (an import) to end; then retry runs after it (by default the
     // store again).
     bool storeNote(std::function<void()> retry = {});
+    // Before a quit closes any window: stores a changed note once, without
+    // a box, and without waiting for a change being stored. Returns what was
+    // not stored as the user is to be told it ("The disk is full: the note
+    // was not stored."), or nothing when the note is safe.
+    QString storeBeforeQuit();
+    // The user quits without the note that could not be stored: the window
+    // closes without writing it again.
+    void dropUnstoredNote();
 
     GeocacheRef theCache;
 
@@ -48,11 +55,14 @@ protected:
 
 private:
     NotesWin();
+    // storeNote's work. With unstored (before a quit), a change being
+    // stored is not waited for, and what was not stored is put there
+    // instead of into a box.
+    bool writeNote(std::function<void()> retry, QString* unstored);
 
     // The library the cache was loaded from: a note is never written into
     // another library that holds the same GC code.
     std::weak_ptr<Database> m_library;
     QString m_shownNote;  // the field's text right after the note was loaded or stored
-    std::optional<QString> m_toldUnstored;  // the text the user was told could not be stored
     static inline NotesWin* s_instance = nullptr;
 };

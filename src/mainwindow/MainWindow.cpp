@@ -400,17 +400,18 @@ void MainWindow::Event_Restore()
 
 bool MainWindow::Event_CancelClose(bool appQuitting)
 {
-    if (!appQuitting) {
-        // The user closed the main window: the application quits once the
-        // window has gone.
-        QTimer::singleShot(0, qApp, [] {
-            if (AppHost* app = AppHost::current())
-                app->quitApplication();
-            else
-                QCoreApplication::quit();
-        });
+    if (appQuitting)
+        return false;
+    // The user closed the main window: that is a quit, decided before any
+    // window closes. Going on, it closes the other windows and this one
+    // follows; the user going back keeps this window too.
+    AppHost* app = AppHost::current();
+    if (!app) {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+        return false;
     }
-    return false;
+    app->quitApplication();
+    return !app->isQuitting();
 }
 
 void MainWindow::closeEvent(QCloseEvent* e)

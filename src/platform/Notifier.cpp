@@ -15,6 +15,13 @@ Notifier* installed = nullptr;
 
 }  // namespace
 
+// With nobody to ask, nothing is given up.
+bool Notifier::ask(const QString& text, const QString&, const QString& keep)
+{
+    qWarning().noquote() << text << "->" << keep;
+    return false;
+}
+
 Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
 
 void Notifier::install(Notifier* n) { installed = n; }

@@ -10,6 +10,9 @@ public:
     virtual ~Notifier() = default;
     virtual void beep() = 0;
     virtual void message(const QString& text) = 0;
+    // A question with two answers: true when the user takes proceed. keep
+    // is the answer that loses nothing, given by Return and Escape too.
+    virtual bool ask(const QString& text, const QString& proceed, const QString& keep);
 
     // The installed notifier (never null: a quiet default that logs).
     static Notifier& instance();
@@ -29,6 +32,13 @@ class RecordingNotifier : public Notifier {
 public:
     void beep() override { ++beeps; }
     void message(const QString& text) override { messages << text; }
+    bool ask(const QString& text, const QString&, const QString&) override
+    {
+        questions << text;
+        return proceeds;
+    }
     int beeps = 0;
     QStringList messages;
+    QStringList questions;
+    bool proceeds = false;  // the answer to every question
 };

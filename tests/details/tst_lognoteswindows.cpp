@@ -389,16 +389,26 @@ private slots:
             QVERIFY(!nw);
     }
 
-    // A quit whose note cannot be stored says so once.
+    // A quit whose note cannot be stored says so once, in the question
+    // whether to quit without it.
     void quitWithANoteThatCannotBeStoredTellsOnce()
     {
         const GeocacheRef listed = selectStoredCache(undetailedCache());
         w->showNotesWindow(listed);
         NotesWin::existing()->EditField1->setPlainText(QStringLiteral("typed before the quit"));
         f.notifier.messages.clear();
-        const FailingWrites::Scope full(1, SQLITE_FULL, true);
-        ShellFixture::quitAndForget();
-        QCOMPARE(f.notifier.messages, QStringList{QStringLiteral("The disk is full: the note was not stored.")});
+        f.notifier.beeps = 0;
+        f.notifier.proceeds = true;
+        {
+            const FailingWrites::Scope full(1, SQLITE_FULL, true);
+            ShellFixture::quitAndForget();
+        }
+        QCOMPARE(f.notifier.messages, QStringList());
+        QCOMPARE(f.notifier.questions, QStringList{QStringLiteral("The disk is full: the note was not stored.\nIf you "
+                                                                  "quit now, what you typed in the notes window is lost.")});
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(!NotesWin::existing());
+        QCOMPARE(storedNote(QStringLiteral("GC1F00D")), QStringLiteral("bring a torch"));
     }
 
     // Open Library with a note that cannot be stored keeps the library the

@@ -1,0 +1,218 @@
+#include "app/MenuBar1.h"
+#include "app/MessageBoxNotifier.h"
+#include "app/ShellFixture.h"
+#include "common/FailingWrites.h"
+#include "common/LibraryReader.h"
+#include "common/ModalAnswers.h"
+#include "common/TestRegistry.h"
+#include "details/ListClicks.h"
+#include "details/LookupSupport.h"
+#include "details/NotesWin.h"
+#include "lists/KeyChords.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <optional>
+#include <sqlite3.h>
+
+namespace gv = Global_variables;
+
+// Quit while the notes window holds a note that cannot be stored (another
+// program reads the library, or the disk is full), as the user quits: from
+// the main window's menu, with Ctrl+Q typed into the note, with the main
+// window's close button, or by the platform's own quit. One box says so
+// before any window closes. "Go Back" leaves every window as it was, writes
+// no settings, and the next Quit, with the library free again, stores the
+// note and ends the program; "Quit Without the Note" ends it without the
+// note. The program's own event loop runs and must end.
+class QuitWithNoteTest : public QObject {
+    Q_OBJECT
+    ShellFixture f;
+    MessageBoxNotifier boxes;  // real boxes, answered by a click
+
+    static QString storedNote()
+    {
+        const GeocacheRef stored = storedCache(QStringLiteral("GC1F00D"));
+        if (!stored)
+            return QStringLiteral("(no row)");
+        stored->loadDetails();
+        return stored->notes;
+    }
+
+    // One Quit as the user gives it; false when the way to give it is gone.
+    static bool quitFrom(const QString& how)
+    {
+        MainWindow* w = MainWindow::existing();
+        NotesWin* notes = NotesWin::existing();
+        if (how == QLatin1String("File > Quit"))
+            return w && chooseFromMenu(w, "FileMenu", "FileQuit");
+        if (how == QLatin1String("Ctrl+Q in the note")) {
+            if (!notes)
+                return false;
+            KeyChords::press(notes->EditField1, Qt::Key_Q, Qt::ControlModifier);
+            return true;
+        }
+        if (how == QLatin1String("close button")) {
+            if (!w || !w->windowHandle())
+                return false;
+            w->windowHandle()->close();  // as the window manager asks it
+            return true;
+        }
+        QCoreApplication::quit();  // the platform's quit
+        return true;
+    }
+
+    // Runs the program's event loop, as main does after the start-up, with
+    // act posted into it. The loop's status, or -1 when it had not ended
+    // long after act.
+    static int runProgram(std::function<void()> act)
+    {
+        bool timedOut = false;
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&timedOut] {
+            timedOut = true;
+            QCoreApplication::exit(1);
+        });
+        watchdog.start(60000);
+        WhenReady start([] { return true; }, std::move(act));
+        const int status = QApplication::exec();
+        return timedOut ? -1 : status;
+    }
+
+    static bool anyWindowShown()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible())
+                return true;
+        return false;
+    }
+
+private slots:
+    void initTestCase() { FailingWrites::install(); }
+    void init()
+    {
+        f.setUp();
+        Notifier::install(&boxes);
+    }
+    void cleanup()
+    {
+        Notifier::install(&f.notifier);  // a box left to show now would find nobody to answer it
+        FailingWrites::disarm();
+        f.tearDown();
+    }
+
+    void oneDecisionBeforeAnyWindowCloses_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<bool>("goBack");
+        QTest::newRow("File > Quit, library read elsewhere, go back") << "File > Quit" << "reader" << true;
+        QTest::newRow("File > Quit, full disk, quit without") << "File > Quit" << "full disk" << false;
+        QTest::newRow("Ctrl+Q in the note, full disk, go back") << "Ctrl+Q in the note" << "full disk" << true;
+        QTest::newRow("Ctrl+Q in the note, library read elsewhere, quit without")
+            << "Ctrl+Q in the note" << "reader" << false;
+        QTest::newRow("close button, library read elsewhere, go back") << "close button" << "reader" << true;
+        QTest::newRow("close button, full disk, quit without") << "close button" << "full disk" << false;
+        QTest::newRow("platform's quit, full disk, go back") << "platform's quit" << "full disk" << true;
+        QTest::newRow("platform's quit, full disk, quit without") << "platform's quit" << "full disk" << false;
+    }
+    void oneDecisionBeforeAnyWindowCloses()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, obstacle);
+        QFETCH(bool, goBack);
+        gv::createDatabase();  // the default library, which the program opens
+        QVERIFY(gv::theDatabase && gv::theDatabase->isConnected());
+        QVERIFY(insertCache(undetailedCache()));
+        const QString library = gv::theDatabase->databaseFile();
+        gv::theDatabase.reset();
+
+        // The user selects the cache, opens its notes and types.
+        f.launch();
+        const QPointer<MainWindow> w = MainWindow::existing();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        clickListRow(w, listRowOf(w, QStringLiteral("GC1F00D")));
+        QVERIFY(chooseFromMenu(w, "CacheMenu", "CachePersonalNotes"));
+        const QPointer<NotesWin> notes = NotesWin::existing();
+        QVERIFY(notes && notes->isVisible());
+        notes->activateWindow();
+        QApplication::setActiveWindow(notes);
+        QTest::keyClick(notes->EditField1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(notes->EditField1, QStringLiteral(" and a rope"));
+        const QString typed = QStringLiteral("bring a torch and a rope");
+        QCOMPARE(notes->EditField1->toPlainText(), typed);
+
+        std::optional<LibraryReader> reader;
+        if (obstacle == QLatin1String("reader")) {
+            reader.emplace(library, 120);
+            QVERIFY(reader->reading());
+        } else {
+            FailingWrites::arm(1, SQLITE_FULL, true);
+        }
+        const QString answer = goBack ? QStringLiteral("Go Back") : QStringLiteral("Quit Without the Note");
+        ModalAnswers answers([&answer](QWidget* modal) -> QAbstractButton* {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box || box->buttons().isEmpty())
+                return nullptr;
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == answer)
+                    return b;
+            return box->buttons().first();
+        });
+
+        bool quitGiven = false;
+        struct AfterGoingBack {
+            bool mainShown = false, notesShown = false, quitting = true, prefsWritten = true;
+            QString text;
+            bool quitAgain = false;
+        } back;
+        const int status = runProgram([&] {
+            quitGiven = quitFrom(how);
+            if (!goBack || !quitGiven)
+                return;
+            back.mainShown = w && MainWindow::existing() == w && w->isVisible();
+            back.notesShown = notes && NotesWin::existing() == notes && notes->isVisible();
+            back.text = notes ? notes->EditField1->toPlainText() : QString();
+            back.quitting = App::instance()->isQuitting();
+            back.prefsWritten = QFileInfo::exists(gv::prefsFilePath());
+            // The library is free again: the same Quit stores the note and ends.
+            if (reader)
+                reader->end();
+            FailingWrites::disarm();
+            back.quitAgain = quitFrom(how);
+        });
+        reader.reset();
+        FailingWrites::disarm();
+
+        QVERIFY(quitGiven);
+        if (goBack) {
+            QVERIFY(back.mainShown);
+            QVERIFY(back.notesShown);
+            QCOMPARE(back.text, typed);
+            QVERIFY(!back.quitting);
+            QVERIFY(!back.prefsWritten);
+            QVERIFY(back.quitAgain);
+        }
+        QCOMPARE(status, 0);  // the program's loop ended, by the quit
+        QVERIFY(App::instance()->isQuitting());
+        QVERIFY(!anyWindowShown());
+        QVERIFY(QFileInfo::exists(gv::prefsFilePath()));
+        const QString reason = obstacle == QLatin1String("reader")
+                                   ? QStringLiteral("The library is in use by another program")
+                                   : QStringLiteral("The disk is full");
+        QCOMPARE(answers.boxes, QStringList{reason + QStringLiteral(": the note was not stored.\nIf you quit now, "
+                                                                    "what you typed in the notes window is lost.")});
+        QCOMPARE(storedNote(), goBack ? typed : QStringLiteral("bring a torch"));
+    }
+};
+
+TV_TEST(QuitWithNoteTest)
+#include "tst_quitwithnote.moc"
