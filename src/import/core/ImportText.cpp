@@ -631,11 +631,6 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
     return result;
 }
 
-bool isValidUtf8(const char* data, qsizetype size)
-{
-    return scanUtf8(data, size).badBytes == 0;
-}
-
 namespace {
 
 #ifdef __SSE2__

@@ -47,7 +47,6 @@ struct Utf8Scan {
     qsizetype repairMarks = 0;
 };
 Utf8Scan scanUtf8(const char* data, qsizetype size);
-bool isValidUtf8(const char* data, qsizetype size);
 
 // A piece of the prepared text as a string: UTF-8, except for a piece whose
 // bytes above ASCII hold no well-formed UTF-8 sequence at all, which is read
