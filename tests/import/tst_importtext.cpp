@@ -213,13 +213,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("utf-8") << QByteArray("Z\xC3\xBCrich") << QString::fromUtf8("Zürich");
-        QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Zürich été");
-        QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
+        // A piece is read as UTF-8 whatever its bytes: the file's preparation
+        // has decided its character set for every piece of it.
+        QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Z\uFFFDrich \uFFFDt\uFFFD");
+        QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("ab\uFFFD");
         QTest::newRow("utf-8 with a stray byte") << QByteArray("Z\xC3\xBCrich \xFF")
                                                  << QString::fromUtf8("Zürich \xEF\xBF\xBD");
-        QTest::newRow("windows-1252") << QByteArray("\x93" "caf\xE9\x94 \x80" "5") << QString::fromUtf8("“café” €5");
-        // Read as windows-1252: 0x80 is the euro sign there.
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\xC3\xAD\xC2\xA0€");
+        QTest::newRow("windows-1252") << QByteArray("\x93" "caf\xE9\x94 \x80" "5")
+                                      << QString::fromUtf8("\uFFFD" "caf\uFFFD\uFFFD \uFFFD" "5");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\uFFFD\uFFFD\uFFFD");
         QTest::newRow("control characters") << QByteArray("a\x01\x00" "b\tc\r\n", 8) << QStringLiteral("ab\tc\r\n");
         QTest::newRow("mac roman repair") << QByteArray("\xE2\x88\x9A\xC2\xBA") << QString::fromUtf8("ü");
     }
