@@ -36,4 +36,44 @@ QString toUnicode(QByteArrayView bytes)
     return s;
 }
 
+QByteArray toUtf8(QByteArrayView bytes)
+{
+    // ASCII stays one byte, 0xA0-0xFF take two, 0x80-0x9F two or three:
+    // counted first, so that a large file gets exactly the room it needs.
+    qsizetype size = 0;
+    for (const char c : bytes) {
+        const char16_t u = character(uchar(c));
+        size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    char* d = out.data();
+    for (const char c : bytes) {
+        const char16_t u = character(uchar(c));
+        if (u < 0x80) {
+            *d++ = char(u);
+        } else if (u < 0x800) {
+            *d++ = char(0xC0 | (u >> 6));
+            *d++ = char(0x80 | (u & 0x3F));
+        } else {
+            *d++ = char(0xE0 | (u >> 12));
+            *d++ = char(0x80 | ((u >> 6) & 0x3F));
+            *d++ = char(0x80 | (u & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool isLabel(QByteArrayView name)
+{
+    static const char* const labels[] = {
+        "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819",
+        "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987",
+        "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252"};
+    const QByteArray lower = name.trimmed().toByteArray().toLower();
+    for (const char* label : labels)
+        if (lower == label)
+            return true;
+    return false;
+}
+
 }  // namespace Windows1252

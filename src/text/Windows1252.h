@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,6 +11,13 @@
 namespace Windows1252 {
 
 QString toUnicode(QByteArrayView bytes);
+// The same text as UTF-8, without a UTF-16 copy of it.
+QByteArray toUtf8(QByteArrayView bytes);
+
+// Whether a character set's name is one that browsers read as windows-1252
+// (the labels the WHATWG Encoding Standard gives it: "ISO-8859-1",
+// "latin1", "US-ASCII", "cp1252" ...), without regard to case.
+bool isLabel(QByteArrayView name);
 
 // The character of one byte.
 char16_t character(uchar byte);

@@ -2,6 +2,7 @@
 #include "common/TestRegistry.h"
 #include "import/core/ImportBuffer.h"
 #include "import/core/ImportText.h"
+#include "import/core/Utf8Check.h"
 #include "text/Windows1252.h"
 #include "text/XML_Methods.h"
 
@@ -10,6 +11,21 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace {
+
+// Pieces of UTF-8 for the one-pass conversion and the whole-file check, and
+// faulty pieces, each a kind of sequence.
+const QByteArray kClean[] = {"a", "plain words ", "sixteen bytes...", "\t", "\r\n", "\x7F", "\xC2\x80",
+                             "\xC3\xBC", "\xDF\xBF", "\xE0\xA0\x80", "\xE6\x9D\xB1", "\xED\x9F\xBF",
+                             "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE2\x80\x9B", "\xF0\x90\x80\x80",
+                             "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
+const QByteArray kFaulty[] = {"\xE2\x80\x9A", "\xE2\x88\x9A\xC2\xBA", "\xC0\xAF", "\xE0\x80\xAF",
+                              "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\xE6\x9D",
+                              "\xF0\x9F\x98", "\x80", "\x85", "\x93", "\xFF", QByteArray("\x00", 1), "\x01",
+                              "\xF5\x80\x80\x80", "\xC1\xBF", "\xF8\x88\x80\x80\x80"};
+
+}  // namespace
 
 // The whole-file preparation, compared with its definition: the five entity
 // replacements one after the other, the numeric references, then the six
@@ -197,13 +213,15 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::newRow("utf-8") << QByteArray("Z\xC3\xBCrich") << QString::fromUtf8("Zürich");
-        QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Zürich été");
-        QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("abÃ");
+        // A piece is read as UTF-8 whatever its bytes: the file's preparation
+        // has decided its character set for every piece of it.
+        QTest::newRow("latin-1") << QByteArray("Z\xFCrich \xE9t\xE9") << QString::fromUtf8("Z\uFFFDrich \uFFFDt\uFFFD");
+        QTest::newRow("cut sequence") << QByteArray("ab\xC3") << QString::fromUtf8("ab\uFFFD");
         QTest::newRow("utf-8 with a stray byte") << QByteArray("Z\xC3\xBCrich \xFF")
                                                  << QString::fromUtf8("Zürich \xEF\xBF\xBD");
-        QTest::newRow("windows-1252") << QByteArray("\x93" "caf\xE9\x94 \x80" "5") << QString::fromUtf8("“café” €5");
-        // Read as windows-1252: 0x80 is the euro sign there.
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\xC3\xAD\xC2\xA0€");
+        QTest::newRow("windows-1252") << QByteArray("\x93" "caf\xE9\x94 \x80" "5")
+                                      << QString::fromUtf8("\uFFFD" "caf\uFFFD\uFFFD \uFFFD" "5");
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QString::fromUtf8("\uFFFD\uFFFD\uFFFD");
         QTest::newRow("control characters") << QByteArray("a\x01\x00" "b\tc\r\n", 8) << QStringLiteral("ab\tc\r\n");
         QTest::newRow("mac roman repair") << QByteArray("\xE2\x88\x9A\xC2\xBA") << QString::fromUtf8("ü");
     }
@@ -290,6 +308,10 @@ private slots:
         QCOMPARE(ImportText::detail::decodeWellFormed(inText.constData(), bytes.size(), fast), wellFormed);
         const QString decoded = ImportText::decode(inText.constData(), bytes.size());
         QCOMPARE(decoded, ImportText::detail::decodeGeneral(bytes.constData(), bytes.size()));
+        // The whole-file check against the scan: the same sequences at every
+        // place of its blocks.
+        QCOMPARE(Utf8Check::wellFormed(inText.constData(), bytes.size()),
+                 ImportText::scanUtf8(bytes.constData(), bytes.size()).badBytes == 0);
         if (wellFormed) {
             QCOMPARE(fast, QString::fromUtf8(bytes));
             QCOMPARE(decoded, fast);
@@ -301,13 +323,6 @@ private slots:
     // and decode gives what the general path gives.
     void decodeOnePassOnNoise()
     {
-        const QByteArray clean[] = {"a", "plain words ", "sixteen bytes...", "\t", "\r\n", "\x7F", "\xC2\x80",
-                                    "\xC3\xBC", "\xDF\xBF", "\xE0\xA0\x80", "\xE6\x9D\xB1", "\xED\x9F\xBF",
-                                    "\xEF\xBB\xBF", "\xEF\xBF\xBF", "\xE2\x80\x9B", "\xF0\x90\x80\x80",
-                                    "\xF0\x9F\x98\x80", "\xF4\x8F\xBF\xBF"};
-        const QByteArray faulty[] = {"\xE2\x80\x9A", "\xE2\x88\x9A\xC2\xBA", "\xC0\xAF", "\xE0\x80\xAF",
-                                     "\xF0\x8F\xBF\xBF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3", "\xE6\x9D",
-                                     "\xF0\x9F\x98", "\x80", "\x85", "\x93", "\xFF", QByteArray("\x00", 1), "\x01"};
         QRandomGenerator rng(1252);
         for (int round = 0; round < 5000; ++round) {
             // Half the rounds well-formed, the others with a few faults in.
@@ -316,9 +331,9 @@ private slots:
             QByteArray b;
             while (b.size() < length) {
                 if (withFaults && rng.bounded(8) == 0)
-                    b += faulty[rng.bounded(int(std::size(faulty)))];
+                    b += kFaulty[rng.bounded(int(std::size(kFaulty)))];
                 else
-                    b += clean[rng.bounded(int(std::size(clean)))];
+                    b += kClean[rng.bounded(int(std::size(kClean)))];
             }
             b.truncate(length);  // may cut a sequence at the end
             const ImportText::Utf8Scan scan = ImportText::scanUtf8(b.constData(), b.size());
@@ -328,17 +343,40 @@ private slots:
             QCOMPARE(ImportText::detail::decodeWellFormed(b.constData(), b.size(), fast), wellFormed);
             if (wellFormed)
                 QCOMPARE(fast, QString::fromUtf8(b));
+            QCOMPARE(Utf8Check::wellFormed(b.constData(), b.size()), scan.badBytes == 0);
             QCOMPARE(ImportText::decode(b.constData(), b.size()), ImportText::detail::decodeGeneral(b.constData(), b.size()));
         }
     }
 
+    // The whole-file check against the scan: each sequence at every place of
+    // three blocks of either width, in ASCII and among other sequences, so
+    // that it stands inside a block, across two blocks, and in the bytes
+    // left after the last whole block.
+    void wellFormedAtEveryPlace()
+    {
+        std::vector<QByteArray> pieces(std::begin(kClean), std::end(kClean));
+        pieces.insert(pieces.end(), std::begin(kFaulty), std::end(kFaulty));
+        for (const QByteArray& filler : {QByteArray("x"), QByteArray("\xC3\xBC"), QByteArray("\xE6\x9D\xB1")})
+            for (const QByteArray& piece : pieces)
+                for (int before = 0; before <= 100; ++before)
+                    for (int after : {0, 1, 2, 3, 31, 40}) {
+                        // The filler repeated and cut: its cut sequences are more to check.
+                        const QByteArray text = filler.repeated(before).left(before) + piece
+                                                + filler.repeated(after).left(after);
+                        const bool expected = ImportText::scanUtf8(text.constData(), text.size()).badBytes == 0;
+                        if (Utf8Check::wellFormed(text.constData(), text.size()) != expected)
+                            QFAIL(qPrintable(QStringLiteral("%1 is %2").arg(QString::fromLatin1(text.toHex(' ')),
+                                                                            expected ? "well-formed" : "faulty")));
+                    }
+    }
+
     void utf8Validation()
     {
-        QVERIFY(ImportText::isValidUtf8("plain ascii text that is long enough", 36));
-        QVERIFY(ImportText::isValidUtf8("\xF0\x9F\x98\x80", 4));
-        QVERIFY(!ImportText::isValidUtf8("\xC0\xAF", 2));  // overlong
-        QVERIFY(!ImportText::isValidUtf8("\xF4\x90\x80\x80", 4));  // beyond U+10FFFF
-        QVERIFY(!ImportText::isValidUtf8("abcdefgh\xFF", 9));
+        QVERIFY(Utf8Check::wellFormed("plain ascii text that is long enough", 36));
+        QVERIFY(Utf8Check::wellFormed("\xF0\x9F\x98\x80", 4));
+        QVERIFY(!Utf8Check::wellFormed("\xC0\xAF", 2));  // overlong
+        QVERIFY(!Utf8Check::wellFormed("\xF4\x90\x80\x80", 4));  // beyond U+10FFFF
+        QVERIFY(!Utf8Check::wellFormed("abcdefgh\xFF", 9));
     }
 
     // The scan's counts over random texts long enough for its block steps,

@@ -90,7 +90,9 @@ private slots:
         // leave it open (the log text is not cleaned).
         QTest::newRow("long s in a name") << QByteArray("&amp;apo\xc5\xbf; x") << false << true;
         QTest::newRow("CDATA") << QByteArray("<![CDATA[a &amp; b]]> c") << false << false;
-        QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x93quoted\x94") << false << false;
+        // A file that is no UTF-8 is converted whole before it is read: its
+        // pieces are then the texts' UTF-8.
+        QTest::newRow("windows-1252") << QByteArray("caf\xe9 \x93quoted\x94") << true << true;
         QTest::newRow("control byte") << QByteArray("a\x01 b") << false << false;
         const QByteArray longText = QByteArray(32766, 'x') + "\xc3\xa9\xc3\xa9 end";
         QTest::newRow("log text cut at a whole character") << longText << true << true;

@@ -1,9 +1,10 @@
 #include "import/core/ImportText.h"
 
+#include "import/core/FileEncoding.h"
 #include "import/core/ImportBuffer.h"
+#include "import/core/Utf8Check.h"
 #include "platform/Processor.h"
 #include "text/CharacterReference.h"
-#include "text/Windows1252.h"
 #include "text/XML_Methods.h"
 
 #include <QByteArrayView>
@@ -550,6 +551,10 @@ void prepare(QByteArray& text)
         text = fromUtf16(text.constData(), text.size());
     if (text.startsWith("\xEF\xBB\xBF"))
         text.remove(0, 3);
+    if (!Utf8Check::wellFormed(text.constData(), text.size())) {
+        if (std::optional<QByteArray> utf8 = FileEncoding::toUtf8(text))
+            text = std::move(*utf8);
+    }
     text.truncate(prepareInPlace(text.data(), text.size()));
 }
 
@@ -560,6 +565,13 @@ void prepare(ImportBuffer& text)
     qsizetype skip = 0;
     if (text.size() >= 3 && memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
         skip = 3;
+    const QByteArrayView bytes(text.data() + skip, text.size() - skip);
+    if (!Utf8Check::wellFormed(bytes.data(), bytes.size())) {
+        if (std::optional<QByteArray> utf8 = FileEncoding::toUtf8(bytes)) {
+            text.assign(std::move(*utf8));
+            skip = 0;
+        }
+    }
     text.setView(skip, prepareInPlace(text.data() + skip, text.size() - skip));
 }
 
@@ -631,11 +643,6 @@ Utf8Scan scanUtf8(const char* data, qsizetype size)
     return result;
 }
 
-bool isValidUtf8(const char* data, qsizetype size)
-{
-    return scanUtf8(data, size).badBytes == 0;
-}
-
 namespace {
 
 #ifdef __SSE2__
@@ -656,16 +663,14 @@ QString decodeGeneral(const char* data, qsizetype size)
 {
     if (size <= 0)
         return QString();
-    // Text with no well-formed multi-byte sequence but other bytes above
-    // ASCII was written in Latin-1, as windows-1252 extends it (its curly
-    // quotes and dashes are no control codes); UTF-8 text with a stray bad
-    // byte stays UTF-8 (the bad byte becomes U+FFFD).
+    // The file's preparation made its text UTF-8 as a whole; a byte that
+    // is still no UTF-8 was a bad byte of a file that declares UTF-8 and
+    // becomes U+FFFD.
     const Utf8Scan scan = scanUtf8(data, size);
-    const bool latin1 = scan.badBytes > 0 && scan.sequences == 0;
-    QString s = latin1 ? Windows1252::toUnicode(QByteArrayView(data, size)) : QString::fromUtf8(data, size);
+    QString s = QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any
     // XML file (a binary file renamed to .gpx is full of them): drop them.
-    // They are single bytes in both readings, so the scan has counted them.
+    // They are single bytes, so the scan has counted them.
     const qsizetype bad = scan.controls;
     if (bad) {
         QString clean;
@@ -675,8 +680,7 @@ QString decodeGeneral(const char* data, qsizetype size)
                 clean.append(c);
         s = clean;
     }
-    // windows-1252 reads the byte 0x82 as U+201A.
-    if (!latin1 && scan.repairMarks == 0)
+    if (scan.repairMarks == 0)
         return s;
     return XML_Methods::fixSpecialCharacters(s);
 }

@@ -8,7 +8,7 @@
 //
 // The text stays in its file bytes (UTF-8) for the whole import: every marker
 // the readers search for is ASCII, so a byte search finds exactly what a
-// character search would, and the file is never held twice.
+// character search would, and a UTF-8 file is never held twice.
 class ImportBuffer;
 
 namespace ImportText {
@@ -16,6 +16,9 @@ namespace ImportText {
 // Makes the file's bytes ready for scanning, in place and in linear time:
 // - a UTF-16 file (byte order mark FF FE or FE FF) is converted to UTF-8;
 //   a UTF-8 byte order mark is dropped;
+// - a file that is not well-formed UTF-8 as a whole is converted to UTF-8
+//   from the character set its XML declaration names, else windows-1252
+//   (FileEncoding); one that declares UTF-8 stays as it is;
 // - the five XML entities are decoded: "&amp;" first, then "&lt;", "&gt;",
 //   "&quot;" and "&apos;" over the result, without regard to case (so
 //   "&amp;lt;" ends as "<");
@@ -47,13 +50,11 @@ struct Utf8Scan {
     qsizetype repairMarks = 0;
 };
 Utf8Scan scanUtf8(const char* data, qsizetype size);
-bool isValidUtf8(const char* data, qsizetype size);
 
-// A piece of the prepared text as a string: UTF-8, except for a piece whose
-// bytes above ASCII hold no well-formed UTF-8 sequence at all, which is read
-// as windows-1252, the superset of ISO-8859-1 (a file saved in Latin-1 keeps
-// its accented letters instead of losing them, and its curly quotes too);
-// then repaired with XML_Methods::fixSpecialCharacters.
+// A piece of the prepared text as a string: UTF-8 (the preparation made the
+// whole text so; a bad byte left in a file that declares UTF-8 becomes
+// U+FFFD), without control characters, repaired with
+// XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
 // The same, telling whether the piece was well-formed UTF-8 taken as it
 // stands: its bytes are then exactly the UTF-8 of the text.
