@@ -42,20 +42,6 @@ QByteArray charsetValueAt(QByteArrayView lower, qsizetype p)
     return lower.sliced(start, i - start).toByteArray();
 }
 
-// The names browsers read as windows-1252 (the WHATWG Encoding Standard's
-// labels of that encoding).
-bool isWindows1252(const QByteArray& name)
-{
-    static const char* const labels[] = {
-        "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819",
-        "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987",
-        "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252"};
-    for (const char* label : labels)
-        if (name == label)
-            return true;
-    return false;
-}
-
 // The bytes as UTF-8 when they are well-formed UTF-8, else as windows-1252,
 // which has a character for every byte: an unlabelled page in a Western
 // single-byte set keeps its accented letters instead of turning into U+FFFD.
@@ -70,7 +56,7 @@ QString sniffed(QByteArrayView bytes)
 
 QString decodeAs(const QByteArray& name, QByteArrayView bytes)
 {
-    if (isWindows1252(name))
+    if (Windows1252::isLabel(name))
         return Windows1252::toUnicode(bytes);
     // "System" would be the machine's own locale, which says nothing of a page.
     const auto builtin = QStringConverter::encodingForName(name.constData());
