@@ -1,9 +1,12 @@
 #include "app/MenuBar1.h"
 
+#include "app/MenuChords.h"
 #include "app/StandardEdit.h"
+#include "platform/KeyNames.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,13 +22,17 @@ MenuBar1& MenuBar1::instance()
 }
 
 MenuBar1::MenuBar1()
+    : m_chords(new MenuChords(*this))
 {
     // The menu bar takes the keyboard focus while its menus are worked from
     // the keyboard; the editing items still act on the field it took it from.
+    // The control that has the focus lets the menus' chords through.
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
         connect(app, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-            if (now && !isMenuWidget(now))
+            if (now && !isMenuWidget(now)) {
                 m_lastFocus = now;
+                m_chords->watch(now);
+            }
         });
 }
 
@@ -232,6 +239,20 @@ bool MenuBar1::choose(const QString& itemName)
     if (!a)
         return false;
     return dispatch(itemName);
+}
+
+QString MenuBar1::commandOfChord(const QKeyEvent* e) const
+{
+    if (e->key() == 0 || e->key() == Qt::Key_unknown)
+        return {};
+    const QKeySequence chord = KeyNames::chord(e);
+    for (auto it = m_items.constBegin(); it != m_items.constEnd(); ++it) {
+        if (StandardEdit::isEditItem(it.key()))
+            continue;
+        if (it.value()->shortcuts().contains(chord))
+            return it.key();
+    }
+    return {};
 }
 
 bool MenuBar1::dispatch(const QString& itemName)

@@ -7,7 +7,9 @@
 #include <QString>
 #include <functional>
 
+class MenuChords;
 class QAction;
+class QKeyEvent;
 class QMenu;
 class QMenuBar;
 class QWidget;
@@ -57,6 +59,10 @@ public:
     // Runs the command of an item as if the user had chosen it; returns
     // whether a handler took it. A disabled item runs nothing.
     bool choose(const QString& itemName);
+    // The item whose shortcut the key press is, for the chords the menus
+    // take from a focused field (MenuChords): "" for none and for the
+    // standard editing items, whose command is the field's own editing.
+    QString commandOfChord(const QKeyEvent* e) const;
 
     // What a quit from the menu does (set by the application).
     std::function<void()> quitRequested;
@@ -88,4 +94,5 @@ private:
     QHash<QWidget*, Enabler> m_enablers;
     QPointer<QWidget> m_defaultWindow;
     QPointer<QWidget> m_lastFocus;
+    MenuChords* m_chords = nullptr;
 };

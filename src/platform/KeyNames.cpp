@@ -39,6 +39,11 @@ QString keyText(const QKeyEvent* e)
     return typed;
 }
 
+QKeySequence chord(const QKeyEvent* e)
+{
+    return QKeySequence(QKeyCombination(e->modifiers() & ~Qt::KeypadModifier, Qt::Key(e->key())));
+}
+
 bool isCancelKey(const QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape)

@@ -32,6 +32,10 @@ inline const QString ForwardDelete = QStringLiteral("\x7F");
 // typed text are dropped, so no handler mistakes them for a named key.
 QString keyText(const QKeyEvent* e);
 
+// The chord of a key press as a shortcut names it: the key with Ctrl, Alt,
+// Meta and Shift (the keypad's flag dropped), as the menus compare it.
+QKeySequence chord(const QKeyEvent* e);
+
 // The platform's cancel key: Escape, or Ctrl+. (Command-period on macOS).
 bool isCancelKey(const QKeyEvent* e);
 QList<QKeySequence> cancelKeys();
