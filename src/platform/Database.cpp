@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "platform/Notifier.h"
 #include "platform/SqliteRows.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -35,6 +37,23 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("trailvault-db-%1").arg(++counter);
+}
+
+// How often a write that waits for a box to close looks again.
+constexpr int kBoxLookMs = 100;
+
+// Runs write once no box is up: inside a box's event loop a write would
+// keep the box from answering while it waits, and its own failure would
+// stand a second box over the first.
+void runWhenNoBox(const QPointer<QObject>& context, const std::function<void()>& write)
+{
+    if (!context)
+        return;
+    if (Notifier::boxUp()) {
+        QTimer::singleShot(kBoxLookMs, context.data(), [context, write] { runWhenNoBox(context, write); });
+        return;
+    }
+    write();
 }
 
 }  // namespace
@@ -347,7 +366,9 @@ void Database::releaseWaitingWrites()
     m_waitingWrites.clear();
     for (const auto& w : waiting)
         if (w.first)
-            QMetaObject::invokeMethod(w.first.data(), w.second, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                w.first.data(), [context = w.first, write = w.second] { runWhenNoBox(context, write); },
+                Qt::QueuedConnection);
 }
 
 bool Database::refusedByFailedAction()

@@ -213,9 +213,9 @@ public:
     int actionErrorCode() const { return m_actionErrorCode; }
     QString actionErrorMessage() const { return m_actionErrorMessage; }
     // Runs write at once when no write action is open; otherwise once the
-    // open one has ended (posted to context's thread, and dropped when
-    // context is gone), so that a change of its own is never stored or
-    // rolled back with another one.
+    // open one has ended and no box is up (posted to context's thread, and
+    // dropped when context is gone), so that a change of its own is never
+    // stored or rolled back with another one, nor run inside a box's loop.
     void runOutsideActions(QObject* context, std::function<void()> write);
 
     bool error() const { return m_error; }

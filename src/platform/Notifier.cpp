@@ -1,6 +1,7 @@
 #include "platform/Notifier.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 
 namespace {
 
@@ -18,3 +19,8 @@ Notifier* installed = nullptr;
 Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
 
 void Notifier::install(Notifier* n) { installed = n; }
+
+bool Notifier::boxUp()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::modalWindow();
+}
