@@ -331,10 +331,12 @@ bool Database::waitWhileBusy(int count)
     // The engine asks again for every statement, and it goes on without
     // writing pages out when the answer is no: the wait is counted for the
     // whole action, so that the user waits once, and the action then fails.
+    // A change the program makes on its own does not wait at all: the user
+    // did not ask for it, and it keeps what it meant to store for later.
     const bool inAction = m_actionDepth > 0 || m_actionCommitting;
     if (!inAction && count == 0)
         m_busyWaited = 0;
-    const qint64 left = kBusyWaitMs - m_busyWaited;
+    const qint64 left = inAction && m_actionNeverWaits ? 0 : kBusyWaitMs - m_busyWaited;
     if (left <= 0) {
         if (m_actionDepth > 0) {
             failAction(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
