@@ -107,11 +107,13 @@ void DetailsPanel::Timer2_Action()
 {
     if (loadInfoQueue.isEmpty())
         return;
-    // An entry is done when its page arrived, and also when its request
-    // failed: a lookup that can never answer must not hold a place for good.
+    // An entry is done when its request has ended: its page arrived (stored,
+    // or kept until the library takes it) or its request failed. A lookup
+    // that failed, or a page the library cannot take yet, must not hold a
+    // place: the next requests go out meanwhile.
     for (qsizetype i = loadingInfoList.size() - 1; i >= 0; --i) {
         const GeocacheRef& cache = loadingInfoList.at(i);
-        if (!cache || cache->infoLoaded || !cache->thewebInfo)
+        if (!cache || cache->infoLoaded || !cache->thewebInfo || !cache->thewebInfo->isBusy())
             loadingInfoList.removeAt(i);
     }
     while (loadingInfoList.size() < kMaxLoaderLookups && !loadInfoQueue.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "platform/Database.h"
 
+#include "platform/Notifier.h"
 #include "platform/SqliteRows.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -35,6 +37,23 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("trailvault-db-%1").arg(++counter);
+}
+
+// How often a write that waits for a box to close looks again.
+constexpr int kBoxLookMs = 100;
+
+// Runs write once no box is up: inside a box's event loop a write would
+// keep the box from answering while it waits, and its own failure would
+// stand a second box over the first.
+void runWhenNoBox(const QPointer<QObject>& context, const std::function<void()>& write)
+{
+    if (!context)
+        return;
+    if (Notifier::boxUp()) {
+        QTimer::singleShot(kBoxLookMs, context.data(), [context, write] { runWhenNoBox(context, write); });
+        return;
+    }
+    write();
 }
 
 }  // namespace
@@ -312,10 +331,12 @@ bool Database::waitWhileBusy(int count)
     // The engine asks again for every statement, and it goes on without
     // writing pages out when the answer is no: the wait is counted for the
     // whole action, so that the user waits once, and the action then fails.
+    // A change the program makes on its own does not wait at all: the user
+    // did not ask for it, and it keeps what it meant to store for later.
     const bool inAction = m_actionDepth > 0 || m_actionCommitting;
     if (!inAction && count == 0)
         m_busyWaited = 0;
-    const qint64 left = kBusyWaitMs - m_busyWaited;
+    const qint64 left = inAction && m_actionNeverWaits ? 0 : kBusyWaitMs - m_busyWaited;
     if (left <= 0) {
         if (m_actionDepth > 0) {
             failAction(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
@@ -347,7 +368,9 @@ void Database::releaseWaitingWrites()
     m_waitingWrites.clear();
     for (const auto& w : waiting)
         if (w.first)
-            QMetaObject::invokeMethod(w.first.data(), w.second, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                w.first.data(), [context = w.first, write = w.second] { runWhenNoBox(context, write); },
+                Qt::QueuedConnection);
 }
 
 bool Database::refusedByFailedAction()

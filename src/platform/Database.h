@@ -162,9 +162,10 @@ private:
 //
 // Another program may hold the library (a reader keeps its pages from being
 // written): the connection waits for it at most kBusyWaitMs in all for one
-// write action, and as long for a statement outside an action. A write
-// action whose wait ran out fails with SQLITE_BUSY, also when the engine
-// itself went on without writing its pages out.
+// write action the user started, and as long for a statement outside an
+// action; a write action the program started on its own does not wait at
+// all. A write action whose wait ran out fails with SQLITE_BUSY, also when
+// the engine itself went on without writing its pages out.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     static constexpr int kBusyWaitMs = 3000;
@@ -213,9 +214,9 @@ public:
     int actionErrorCode() const { return m_actionErrorCode; }
     QString actionErrorMessage() const { return m_actionErrorMessage; }
     // Runs write at once when no write action is open; otherwise once the
-    // open one has ended (posted to context's thread, and dropped when
-    // context is gone), so that a change of its own is never stored or
-    // rolled back with another one.
+    // open one has ended and no box is up (posted to context's thread, and
+    // dropped when context is gone), so that a change of its own is never
+    // stored or rolled back with another one, nor run inside a box's loop.
     void runOutsideActions(QObject* context, std::function<void()> write);
 
     bool error() const { return m_error; }
@@ -277,6 +278,7 @@ private:
     bool m_actionCommitting = false;  // the outermost action's COMMIT runs
     qint64 m_busyWaited = 0;  // ms, in the open action or the statement
     bool m_busyGaveUp = false;  // the open action's wait ran out
+    bool m_actionNeverWaits = false;  // the open action is one the program started on its own
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_waitingWrites;
     bool m_error = false;
     int m_errorCode = 0;

@@ -7,10 +7,11 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-WriteAction::WriteAction(Database& db) : m_db(db)
+WriteAction::WriteAction(Database& db, Origin origin) : m_db(db)
 {
     m_outermost = m_db.m_actionDepth == 0;
     if (m_outermost) {
+        m_db.m_actionNeverWaits = origin == Origin::Program;
         m_db.m_actionFailed = false;
         m_db.m_actionErrorCode = 0;
         m_db.m_actionErrorMessage.clear();

@@ -14,11 +14,17 @@ class Database;
 // first failure the database runs no statement until the action ends.
 // Another program holding the library is waited for once, a few seconds at
 // most for the whole action (Database::kBusyWaitMs); then the action fails.
-// A change of its own that must not join a running action waits for its end
-// (Database::runOutsideActions).
+// A change the program makes on its own (a cache page's fields) is not
+// waited for at all: it fails at once, and its maker keeps what it meant to
+// store for later. A change of its own that must not join a running action
+// waits for its end (Database::runOutsideActions).
 class WriteAction {
 public:
-    explicit WriteAction(Database& db);
+    // Who asked for the change: the user, who waits for another program a
+    // few seconds at most, or the program itself, which never waits.
+    enum class Origin { User, Program };
+
+    explicit WriteAction(Database& db, Origin origin = Origin::User);
     ~WriteAction();  // an action that was not finished is rolled back
     WriteAction(const WriteAction&) = delete;
     WriteAction& operator=(const WriteAction&) = delete;

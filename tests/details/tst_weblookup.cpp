@@ -397,36 +397,49 @@ private slots:
     }
 
     // With every write failing, the pages of many lookups tell the user
-    // once, and each cache keeps what is stored; a page stored later is
-    // stored whole.
-    void failedPageWritesAreToldOnce()
+    // once, and each cache keeps what is stored; the pages are kept and
+    // stored once the library takes them again, without asking the site
+    // again.
+    void failedPageWritesAreToldOnceAndStoredLater()
     {
         const QStringList codes = {QStringLiteral("GC1F00D"), QStringLiteral("GC2B"), QStringLiteral("GC3C")};
         for (const QString& code : codes)
             QVERIFY(insertCache(undetailedCache(code)));
         const QList<GeocacheRef> caches = listedCaches();
         QCOMPARE(caches.size(), codes.size());
+        QList<QPointer<WebInfo>> lookups;
         {
             const FailingWrites::Scope full(1, SQLITE_FULL, true);
             for (const GeocacheRef& cache : caches)
-                startLookup(cache);
-            QTRY_VERIFY(std::all_of(caches.begin(), caches.end(),
-                                    [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
+                lookups << startLookup(cache);
+            QTRY_VERIFY(std::all_of(lookups.begin(), lookups.end(),
+                                    [](const QPointer<WebInfo>& l) { return l && !l->isBusy(); }));
+            QTest::qWait(1200);  // the kept pages are tried again meanwhile
+            QCOMPARE(notifier.messages,
+                     QStringList{QStringLiteral(
+                         "The disk is full: the details read from the cache pages are stored later.")});
+            QVERIFY(!gv::theDatabase->inTransaction());
+            for (qsizetype i = 0; i < caches.size(); ++i) {
+                const GeocacheRef& cache = caches.at(i);
+                // Not looked up yet: the lookup goes on, with its page.
+                QVERIFY(lookups.at(i));
+                QCOMPARE(cache->thewebInfo.get(), lookups.at(i).data());
+                QVERIFY(!cache->infoLoaded);
+                const GeocacheRef stored = storedCache(cache->gccode);
+                QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
+                QCOMPARE(cache->name, stored->name);
+                QCOMPARE(cache->difficulty, 0.0);
+            }
         }
-        QCOMPARE(notifier.messages,
-                 QStringList{QStringLiteral("The disk is full: the details read from the cache pages were not stored.")});
-        QVERIFY(!gv::theDatabase->inTransaction());
+        QTRY_VERIFY(std::all_of(caches.begin(), caches.end(),
+                                [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
         for (const GeocacheRef& cache : caches) {
             const GeocacheRef stored = storedCache(cache->gccode);
-            QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
+            QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
+            QCOMPARE(stored->difficulty, 2.5);
             QCOMPARE(cache->name, stored->name);
-            QCOMPARE(cache->difficulty, 0.0);
         }
-
-        const GeocacheRef again = listedCaches().value(0);
-        startLookup(again);
-        QTRY_VERIFY(again->infoLoaded);
-        QCOMPARE(storedCache(again->gccode)->name, QStringLiteral("Fern Hollow & Brook"));
+        QCOMPARE(server->requests.size(), codes.size());
         QCOMPARE(notifier.messages.size(), 1);
     }
 

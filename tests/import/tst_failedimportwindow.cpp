@@ -4,14 +4,22 @@
 #include "common/EngineTransaction.h"
 #include "common/FailingWrites.h"
 #include "common/LibraryDump.h"
+#include "common/LocalServices.h"
 #include "common/ModalAnswers.h"
 #include "common/TestRegistry.h"
+#include "details/core/WebInfo.h"
 #include "import/ProgressWin.h"
 #include "import/dupWin.h"
+#include "storage/CacheRows.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace {
@@ -20,6 +28,52 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The cache site on 127.0.0.1: it keeps every request until answerAll()
+// sends each a page that gives difficulty 2.5 and terrain 1.
+class HeldSite {
+public:
+    HeldSite()
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket* s = m_server.nextPendingConnection()) {
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
+                    m_partial[s] += s->readAll();
+                    if (m_partial[s].contains("\r\n\r\n") && !m_held.contains(s))
+                        m_held << s;
+                });
+            }
+        });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost, 0); }
+    QByteArray host() const { return "127.0.0.1:" + QByteArray::number(m_server.serverPort()); }
+    // Requests received, answered or not.
+    int asked() const { return int(m_held.size()); }
+
+    void answerAll()
+    {
+        const QByteArray stars = "<img src=\"http://" + host() + "/images/stars/";
+        const QByteArray reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\n\r\n"
+                                 "<html>Difficulty: " + stars + "stars2_5.gif\"> Terrain: " + stars
+                                 + "stars1.gif\"></html>";
+        for (const QPointer<QTcpSocket>& s : std::as_const(m_held))
+            if (s && s->state() == QAbstractSocket::ConnectedState) {
+                s->write(reply);
+                s->disconnectFromHost();
+            }
+    }
+
+private:
+    QTcpServer m_server;
+    QList<QPointer<QTcpSocket>> m_held;
+    QHash<QTcpSocket*, QByteArray> m_partial;
+};
+
+// The stored difficulty of a code, read afresh.
+double storedDifficulty(Database& db, const QString& code)
+{
+    return db.select(QStringLiteral("SELECT difficulty FROM geocaches WHERE gccode = ?"), {code}).asDouble(0, 0);
 }
 
 }  // namespace
@@ -129,6 +183,77 @@ private slots:
         QCOMPARE(QApplication::exec(), 0);
         QVERIFY(chosen);
         QVERIFY(App::instance()->isQuitting());
+        QVERIFY(!engineInTransaction(db));
+    }
+
+    // The window's timers run while the box that tells of the failed import
+    // is up: the loader asks for the pages of the caches the import queued
+    // before the box is answered. A page that arrives meanwhile is stored
+    // only once the box is answered: no write runs inside the box's loop.
+    void timersRunWhileTheBoxIsUp()
+    {
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        HeldSite site;
+        QVERIFY(site.listen());
+        const ServiceScope siteScope(LocalServices::kCacheSite, site.host());
+        Database& db = *Global_variables::theDatabase;
+
+        // Three caches stored without details; the site holds their lookups.
+        const QString first = f.pathInHome(QStringLiteral("first.loc"));
+        QVERIFY(writeFile(first, locOf(100, 103)));
+        w->import_LOC(first, QString(), -1);
+        QTRY_COMPARE(site.asked(), 3);
+        QVERIFY(w->loadInfoQueue.isEmpty());
+        const QList<GeocacheRef> waiting = w->loadingInfoList;
+        QCOMPARE(waiting.size(), 3);
+
+        const QString second = f.pathInHome(QStringLiteral("second.loc"));
+        QVERIFY(writeFile(second, locOf(200, 400)));
+        QElapsedTimer sinceBox;
+        int askedUnderBox = -1;
+        int storedUnderBox = -1;
+        ModalAnswers user([&](QWidget* modal) -> QAbstractButton* {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (!box)
+                return nullptr;
+            if (!sinceBox.isValid()) {
+                sinceBox.start();
+                FailingWrites::disarm();  // from here on a write would be stored
+            }
+            if (askedUnderBox < 0) {
+                // Ticks of the loader ask for the caches the import queued.
+                if (site.asked() == 3 && sinceBox.elapsed() < 10000)
+                    return nullptr;
+                askedUnderBox = site.asked() - 3;
+                site.answerAll();
+                sinceBox.restart();
+                return nullptr;
+            }
+            const bool pagesIn = std::all_of(waiting.begin(), waiting.end(), [](const GeocacheRef& c) {
+                return !c->thewebInfo || !c->thewebInfo->isBusy();
+            });
+            // The pages are in, and a page kept would have been tried again.
+            if (!(pagesIn && sinceBox.elapsed() > 1500) && sinceBox.elapsed() < 10000)
+                return nullptr;
+            storedUnderBox = int(std::count_if(waiting.begin(), waiting.end(), [&db](const GeocacheRef& c) {
+                return storedDifficulty(db, c->gccode) == 2.5;
+            }));
+            return box->button(QMessageBox::Ok);
+        });
+        f.chooser.answers = {second};
+        FailingWrites::arm(1, SQLITE_FULL, true);
+        QVERIFY(chooseFromMenu(w, "FileMenu", "FileImport"));
+        FailingWrites::disarm();
+
+        QCOMPARE(user.boxes, QStringList{QStringLiteral("The disk is full: nothing of this import was stored.")});
+        QCOMPARE(user.deaf, 0);
+        QVERIFY2(askedUnderBox > 0, "no timer of the window ran while the box was up");
+        QCOMPARE(storedUnderBox, 0);
+        for (const GeocacheRef& c : waiting)
+            QTRY_COMPARE(storedDifficulty(db, c->gccode), 2.5);
         QVERIFY(!engineInTransaction(db));
     }
 };

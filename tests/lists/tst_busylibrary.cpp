@@ -6,6 +6,7 @@
 #include "app/MenuBar1.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <sqlite3.h>
 
@@ -46,12 +47,21 @@ QString journalMode(const QString& path)
 
 // Another program keeps the library open for reading (a viewer of the file,
 // `sqlite3` inside BEGIN) while the user deletes or imports many caches: the
-// user waits a few seconds at most, is told once, nothing of the action is
-// stored, and the window answers again. A library in write-ahead-log mode
-// does not keep writers waiting; either way the file keeps its journal mode.
+// user waits a few seconds at most, once for the whole action, is told once,
+// nothing of the action is stored, and the window answers again. A reader
+// that lets go during the action is waited for within the same few seconds,
+// and the action is stored. A library in write-ahead-log mode does not keep
+// writers waiting; either way the file keeps its journal mode.
 class BusyLibraryTest : public QObject {
     Q_OBJECT
     WindowFixture f;
+
+    // Far longer than any action may wait: a wait without a bound, or one
+    // that starts again, shows as a user kept waiting.
+    static constexpr int kReaderHoldsSeconds = 120;
+    // What the action's own work may take on top of its wait, on a slow
+    // machine and under the sanitizers.
+    static constexpr int kWorkMarginMs = 2500;
 
 private slots:
     void init() { f.start(); }
@@ -61,18 +71,22 @@ private slots:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("journal");
+        QTest::addColumn<int>("letGoAfterMs");
         QTest::addColumn<QString>("message");
         QTest::newRow("delete, rollback journal")
-            << "delete" << "delete" << "The library is in use by another program: no cache was deleted.";
+            << "delete" << "delete" << 0 << "The library is in use by another program: no cache was deleted.";
         QTest::newRow("import, rollback journal")
-            << "import" << "delete" << "The library is in use by another program: nothing of this import was stored.";
-        QTest::newRow("delete, write-ahead log") << "delete" << "wal" << "";
-        QTest::newRow("import, write-ahead log") << "import" << "wal" << "";
+            << "import" << "delete" << 0 << "The library is in use by another program: nothing of this import was stored.";
+        QTest::newRow("delete, reader lets go and takes it again") << "delete" << "delete" << 1000 << "";
+        QTest::newRow("import, reader lets go and takes it again") << "import" << "delete" << 1000 << "";
+        QTest::newRow("delete, write-ahead log") << "delete" << "wal" << 0 << "";
+        QTest::newRow("import, write-ahead log") << "import" << "wal" << 0 << "";
     }
     void readerElsewhere()
     {
         QFETCH(QString, command);
         QFETCH(QString, journal);
+        QFETCH(int, letGoAfterMs);
         QFETCH(QString, message);
         MainWindow* w = f.w;
         const QString path = f.db().databaseFile();
@@ -100,15 +114,21 @@ private slots:
         const QString before = libraryDump(f.db());
         f.notifier.messages.clear();
 
-        LibraryReader reader(path, 30);
+        LibraryReader reader(path, kReaderHoldsSeconds, letGoAfterMs);
         QVERIFY(reader.reading());
+        QElapsedTimer waited;
+        waited.start();
         if (command == QLatin1String("delete")) {
             QTest::keyClick(w->Listbox1, Qt::Key_Backspace);
         } else {
             f.chooser.answers << gpx;
             QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileImport")));
         }
+        const qint64 took = waited.elapsed();
+        QVERIFY2(took < Database::kBusyWaitMs + kWorkMarginMs, qPrintable(QStringLiteral("waited %1 ms").arg(took)));
         QCOMPARE(f.notifier.messages.join(QLatin1Char('\n')), message);
+        if (letGoAfterMs > 0)
+            QVERIFY(reader.timesLetGo() > 0);
         QVERIFY(!transactionOpen(f.db()));
         if (message.isEmpty())
             QCOMPARE(f.codesIn(QString()).size(), command == QLatin1String("delete") ? 0 : stored + 300);

@@ -1,8 +1,11 @@
 #include "common/TestRegistry.h"
 #include "platform/Database.h"
 #include "platform/SqliteRows.h"
+#include "storage/WriteAction.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -283,6 +286,35 @@ private slots:
         QVERIFY(m_db->error());
         QCOMPARE(m_db->errorText(), QStringLiteral("Error 1:no such table: missing"));
         QCOMPARE(m_db->select("PRAGMA cache_size").asInt(0, 0), -3000);
+    }
+
+    // A change that waited for a running action runs once the action has
+    // ended and no box is up: never inside the loop of a box, such as the
+    // one that tells of the action's failure.
+    void waitingChangeRunsOnceNoBoxIsUp()
+    {
+        QObject context;
+        int runs = 0;
+        {
+            WriteAction action(*m_db);
+            m_db->runOutsideActions(&context, [&] {
+                ++runs;
+                QVERIFY(m_db->execute("INSERT INTO t(a) VALUES ('later')"));
+            });
+            QVERIFY(m_db->execute("INSERT INTO t(a) VALUES ('now')"));
+            QCOMPARE(runs, 0);
+            QVERIFY(action.finish());
+        }
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("Trailvault"), QStringLiteral("Something failed."),
+                        QMessageBox::Ok);
+        box.setWindowModality(Qt::ApplicationModal);
+        box.show();
+        QVERIFY(QGuiApplication::modalWindow());
+        QTest::qWait(400);
+        QCOMPARE(runs, 0);
+        box.hide();
+        QTRY_COMPARE(runs, 1);
+        QCOMPARE(m_db->select("SELECT count(*) FROM t").asInt(0, 0), 2);
     }
 };
 

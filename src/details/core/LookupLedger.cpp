@@ -35,8 +35,9 @@ bool LookupLedger::isInFlight(const QString& gccode)
     const auto it = m_inFlight.find(keyOf(gccode));
     if (it == m_inFlight.end())
         return false;
-    // Lookups that ended, were replaced or are gone are dropped on the way.
-    it->removeIf([](const QPointer<WebInfo>& lookup) { return !lookup || !lookup->isBusy(); });
+    // Lookups that ended, were replaced or are gone are dropped on the way;
+    // one whose page waits to be stored still runs.
+    it->removeIf([](const QPointer<WebInfo>& lookup) { return !lookup || !lookup->pending(); });
     if (it->isEmpty()) {
         m_inFlight.erase(it);
         return false;

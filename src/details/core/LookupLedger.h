@@ -12,7 +12,8 @@ class WebInfo;
 // (compared without regard to case), so that the loader asks the site once
 // per cache:
 //  - waiting: a code whose cache waits in the loader's queue;
-//  - in flight: a code with a lookup whose request has not ended;
+//  - in flight: a code with a lookup whose request has not ended, or whose
+//    page waits to be stored;
 //  - settled: a code whose lookup failed, or whose page gave no ratings;
 //    asking again would give the same, so it is not asked again in this run;
 //  - asked since queued: a code whose lookup started after its cache was
@@ -24,7 +25,7 @@ public:
     void noteNotWaiting(const QString& gccode);
     bool isWaiting(const QString& gccode) const;
 
-    // lookup is watched, not owned: it counts while its request runs.
+    // lookup is watched, not owned: it counts while it is pending.
     void noteStarted(const QString& gccode, WebInfo* lookup);
     bool isInFlight(const QString& gccode);
     bool askedSinceQueued(const QString& gccode) const;
