@@ -712,7 +712,7 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
         if (sqlite3_prepare_v3(handle, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &st.insert,
                                nullptr)
             != SQLITE_OK) {
-            setError(sqlite3_extended_errcode(handle) & 0xFF, QString::fromUtf8(sqlite3_errmsg(handle)));
+            setError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
             sqlite3_finalize(st.insert);
             st.insert = nullptr;
             return false;
@@ -730,7 +730,7 @@ bool Database::insertRecord(const QString& table, const DatabaseRecord& record)
     if (ok)
         m_lastInsertRowid = sqlite3_last_insert_rowid(handle);
     else
-        setError(sqlite3_extended_errcode(handle) & 0xFF, QString::fromUtf8(sqlite3_errmsg(handle)));
+        setError(sqlite3_extended_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle)));
     sqlite3_reset(st.insert);
     sqlite3_clear_bindings(st.insert);
     return keptByAction(ok);

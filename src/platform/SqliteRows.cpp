@@ -37,7 +37,7 @@ SqliteRows::SqliteRows(Database& db, const QString& sql, const QVariantList& par
     }
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(handle, text.constData(), int(text.size()), &m_stmt, nullptr) != SQLITE_OK || !m_stmt) {
-        db.setError(sqlite3_extended_errcode(handle) & 0xFF, engineMessage(handle));
+        db.setError(sqlite3_extended_errcode(handle), engineMessage(handle));
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
         return;
@@ -112,7 +112,7 @@ void SqliteRows::fail()
 {
     m_failed = true;
     sqlite3* handle = sqlite3_db_handle(m_stmt);
-    m_db.setError(sqlite3_extended_errcode(handle) & 0xFF, engineMessage(handle));
+    m_db.setError(sqlite3_extended_errcode(handle), engineMessage(handle));
 }
 
 bool SqliteRows::next()

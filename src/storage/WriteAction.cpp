@@ -78,7 +78,6 @@ bool WriteAction::finish(const QString& lost)
         --m_db.m_actionDepth;
         return !wasFailed;
     }
-    takeExactCode();
     end(!wasFailed);
     const bool stored = !failed();
     if (!stored && !lost.isEmpty())
@@ -94,21 +93,6 @@ void WriteAction::leaveOpen()
     m_ended = true;
     --m_db.m_actionDepth;
     m_db.releaseWaitingWrites();
-}
-
-void WriteAction::takeExactCode()
-{
-    // Some statements hand on only the engine's primary code. The engine
-    // keeps the exact one of the statement that failed until another
-    // statement runs, and after a failure the action runs none: a folder
-    // that cannot be written is told from a file that may only be read.
-    sqlite3* handle = m_db.engineHandle();
-    const int code = m_db.m_actionErrorCode;
-    if (!handle || !m_db.m_actionFailed || code <= 0 || code > 0xFF)
-        return;
-    const int exact = sqlite3_extended_errcode(handle);
-    if ((exact & 0xFF) == code)
-        m_db.m_actionErrorCode = exact;
 }
 
 QString WriteAction::failureText(const QString& lost) const

@@ -48,7 +48,6 @@ public:
 
 private:
     void end(bool store);
-    void takeExactCode();
     Database& m_db;
     bool m_outermost = false;
     bool m_ended = false;
