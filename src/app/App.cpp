@@ -189,13 +189,21 @@ void App::Event_OpenDocument(const QString& path)
 void App::scheduleDocuments()
 {
     if (!m_pendingDocuments.isEmpty() && !m_documentsTimer->isActive())
-        m_documentsTimer->start();
+        m_documentsTimer->start(0);
 }
 
 void App::openPendingDocuments()
 {
-    while (!m_pendingDocuments.isEmpty() && !m_quitting)
+    while (!m_pendingDocuments.isEmpty() && !m_quitting) {
+        // A document that arrives while a box is up waits for its answer:
+        // an import started inside the box's loop would put its sheet over
+        // the box and store the file before the user has answered.
+        if (Notifier::boxUp()) {
+            m_documentsTimer->start(kBoxPollMs);
+            return;
+        }
         Event_OpenDocument(m_pendingDocuments.takeFirst());
+    }
 }
 
 bool App::eventFilter(QObject* watched, QEvent* e)

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QFileOpenEvent>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -457,6 +458,29 @@ private slots:
         QCOMPARE(listedNames(w), QStringList({"Opened Oak", "Opened Pine"}));
         QCOMPARE(w->StaticText10->text(), QStringLiteral("2 Caches"));
         QCOMPARE(f.notifier.messages, QStringList());
+    }
+
+    // A document that arrives while a box is up is imported once the box has
+    // been answered, not inside its loop.
+    void documentsWaitForTheBoxUp()
+    {
+        f.launch();
+        MainWindow* w = MainWindow::existing();
+        QVERIFY(w && w->loaded);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Trailvault"), QStringLiteral("A box"),
+                        QMessageBox::Ok, w);
+        QStringList storedWhileUp{QStringLiteral("(never looked)")};
+        QTimer::singleShot(0, &box, [&] {
+            QFileOpenEvent gpx(document(QStringLiteral("Opened.gpx")));
+            QCoreApplication::sendEvent(qApp, &gpx);
+            QTimer::singleShot(400, &box, [&] {
+                storedWhileUp = storedCodes();
+                QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
+            });
+        });
+        box.exec();
+        QCOMPARE(storedWhileUp, QStringList());
+        QTRY_COMPARE(storedCodes(), QStringList({"GCO1", "GCO2"}));
     }
 };
 
