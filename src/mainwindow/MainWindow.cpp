@@ -105,7 +105,10 @@ MainWindow::MainWindow() : m_layout(QSize(kDesignedWidth, kDesignedHeight))
     AddMenuHandlers();
 }
 
-MainWindow::~MainWindow()
+MainWindow::~MainWindow() { unregister(); }
+
+// The window stops being the one the program and the menus reach.
+void MainWindow::unregister()
 {
     if (s_instance == this)
         s_instance = nullptr;
@@ -435,13 +438,7 @@ void MainWindow::windowClosed()
     for (WindowTimer* t : {Timer1, Timer2, updateOrderTimer, SearchTimer})
         if (t)
             t->stop();
-    if (s_instance == this)
-        s_instance = nullptr;
-    if (CacheHost::current() == this)
-        CacheHost::install(nullptr);
-    if (MainWindowInterface::current() == this)
-        MainWindowInterface::install(nullptr);
-    MenuBar1::instance().removeWindow(this);
+    unregister();
     emit closed();
 }
 

@@ -386,6 +386,7 @@ private:
     void keepPanelHidden();
     void refreshMenus();
     void windowClosed();
+    void unregister();
     void setCurrentLocationFromSelection();
     // The Cache menu at the mouse, for a contextual click on the list.
     void showCacheMenu();
