@@ -136,16 +136,6 @@ Input replayedInput(const Run& run, const QString& path)
 }
 
 // An argument as a shell reads it back.
-QString shellQuoted(const QString& arg)
-{
-    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+,@%-]+$"));
-    if (plain.match(arg).hasMatch())
-        return arg;
-    QString quoted = arg;
-    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
-
 void runHere(const Run& run, const std::function<void(const Input&)>& check)
 {
     QMap<QByteArray, int> reached;
@@ -188,6 +178,16 @@ QString signalName(int sig)
 }
 
 }  // namespace
+
+QString shellQuoted(const QString& arg)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:=+,@%-]+$"));
+    if (plain.match(arg).hasMatch())
+        return arg;
+    QString quoted = arg;
+    quoted.replace(QLatin1Char('\''), QLatin1String("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
 
 qsizetype firstDifference(const QByteArray& a, const QByteArray& b)
 {

@@ -17,6 +17,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
 
@@ -53,6 +54,9 @@ void drive(QObject* test, const Run& run, const std::function<void(const Input&)
 
 // Reported by a check when it reaches the part of its checks named tag.
 void reached(const char* tag);
+
+// arg as one word of a POSIX shell's command line, quoted only where needed.
+QString shellQuoted(const QString& arg);
 
 // The offset of the first byte where a and b differ.
 qsizetype firstDifference(const QByteArray& a, const QByteArray& b);

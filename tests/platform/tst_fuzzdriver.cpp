@@ -103,8 +103,11 @@ private slots:
         QCOMPARE(file.readAll(), QByteArray("input 3"));
         const QStringList arguments{QStringLiteral("FuzzDriverTest"), QStringLiteral("--"),
                                     QStringLiteral("planted:") + QString::fromLatin1(ending)};
-        QVERIFY2(output.contains(QStringLiteral("run it again: TV_FUZZ_REPLAY=%1 %2 %3")
-                                     .arg(kept, QCoreApplication::applicationFilePath(), arguments.join(u' '))),
+        QStringList command{QStringLiteral("TV_FUZZ_REPLAY=") + Fuzz::shellQuoted(kept),
+                            Fuzz::shellQuoted(QCoreApplication::applicationFilePath())};
+        for (const QString& argument : arguments)
+            command << Fuzz::shellQuoted(argument);
+        QVERIFY2(output.contains(QStringLiteral("run it again: ") + command.join(u' ')),
                  qPrintable(output));
         if (ending != "check")
             return;
