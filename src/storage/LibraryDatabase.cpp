@@ -293,8 +293,6 @@ QString unableToConnectMessage() { return QStringLiteral("Unable to connect to l
 
 QString notALibraryReason() { return QStringLiteral("The file is a database, but it holds no geocache library."); }
 
-QString reasonInWords(const Database& db) { return openingReason(db, false); }
-
 QString readFailureText(const Database* db)
 {
     QString why = QStringLiteral("No library is open.");

@@ -17,10 +17,6 @@ QString defaultLibraryPath();
 QString unableToConnectMessage();
 // The reason given for a database that is not a library.
 QString notALibraryReason();
-// Why the last statement on db failed, in words, as a sentence of its own
-// ("The file is not a geocache library."): for a box that tells a failure
-// to open or read the library.
-QString reasonInWords(const Database& db);
 // What a failed read of the listed caches tells the user; db null when no
 // library is open.
 QString readFailureText(const Database* db);
