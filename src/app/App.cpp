@@ -9,6 +9,7 @@
 #include "details/NotesWin.h"
 #include "mainwindow/MainWindow.h"
 #include "map/mapWin.h"
+#include "platform/BoxWatch.h"
 #include "platform/Database.h"
 #include "platform/FileChooser.h"
 #include "platform/Folders.h"
@@ -198,8 +199,8 @@ void App::openPendingDocuments()
         // A document that arrives while a box is up waits for its answer:
         // an import started inside the box's loop would put its sheet over
         // the box and store the file before the user has answered.
-        if (Notifier::boxUp()) {
-            m_documentsTimer->start(kBoxPollMs);
+        if (BoxWatch::boxUp()) {
+            BoxWatch::whenNoBox(this, [this] { scheduleDocuments(); });
             return;
         }
         Event_OpenDocument(m_pendingDocuments.takeFirst());

@@ -89,8 +89,6 @@ private:
     bool m_closed = false;
     QStringList m_pendingDocuments;
     QTimer* m_documentsTimer = nullptr;
-    // How often documents that wait for a box look again.
-    static constexpr int kBoxPollMs = 100;
 
     static inline App* s_app = nullptr;
     static inline QStringList s_trace;

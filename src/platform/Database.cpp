@@ -1,6 +1,6 @@
 #include "platform/Database.h"
 
-#include "platform/Notifier.h"
+#include "platform/BoxWatch.h"
 #include "platform/SqliteRows.h"
 
 #include <QCoreApplication>
@@ -37,23 +37,6 @@ QString nextConnectionName()
 {
     static std::atomic<quint64> counter{0};
     return QStringLiteral("trailvault-db-%1").arg(++counter);
-}
-
-// How often a write that waits for a box to close looks again.
-constexpr int kBoxLookMs = 100;
-
-// Runs write once no box is up: inside a box's event loop a write would
-// keep the box from answering while it waits, and its own failure would
-// stand a second box over the first.
-void runWhenNoBox(const QPointer<QObject>& context, const std::function<void()>& write)
-{
-    if (!context)
-        return;
-    if (Notifier::boxUp()) {
-        QTimer::singleShot(kBoxLookMs, context.data(), [context, write] { runWhenNoBox(context, write); });
-        return;
-    }
-    write();
 }
 
 }  // namespace
@@ -369,7 +352,7 @@ void Database::releaseWaitingWrites()
     for (const auto& w : waiting)
         if (w.first)
             QMetaObject::invokeMethod(
-                w.first.data(), [context = w.first, write = w.second] { runWhenNoBox(context, write); },
+                w.first.data(), [context = w.first, write = w.second] { BoxWatch::whenNoBox(context, write); },
                 Qt::QueuedConnection);
 }
 

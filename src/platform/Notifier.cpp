@@ -1,7 +1,6 @@
 #include "platform/Notifier.h"
 
 #include <QDebug>
-#include <QGuiApplication>
 
 namespace {
 
@@ -26,8 +25,3 @@ bool Notifier::ask(const QString& text, const QString&, const QString& keep)
 Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
 
 void Notifier::install(Notifier* n) { installed = n; }
-
-bool Notifier::boxUp()
-{
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) && QGuiApplication::modalWindow();
-}

@@ -18,12 +18,6 @@ public:
     static Notifier& instance();
     // Installs n (not owned); nullptr restores the default.
     static void install(Notifier* n);
-
-    // Whether a box is up: a window that keeps the input from the others
-    // until it is answered (a message box, a question, a dialog shown
-    // modally). No write the user did not just ask for runs inside its
-    // loop: such a write waits for it to go.
-    static bool boxUp();
 };
 
 // Convenience: a beep, then the message, as the program reports problems.

@@ -2,6 +2,7 @@
 
 #include "details/core/CachePageScraper.h"
 #include "details/core/PageText.h"
+#include "platform/BoxWatch.h"
 #include "platform/Database.h"
 #include "platform/Notifier.h"
 #include "platform/ServiceHosts.h"
@@ -121,7 +122,7 @@ bool WebInfo::storePage(QString& toTell)
     // Joined to a change being stored, the page would be stored or undone
     // with it; inside a box's loop the write would run where the user only
     // meant to answer the box.
-    if (ours && (db->actionOpen() || Notifier::boxUp()))
+    if (ours && (db->actionOpen() || BoxWatch::boxUp()))
         return false;
     if (ours) {
         // Its reads too: none of them waits for another program.
