@@ -79,6 +79,14 @@ private slots:
         QTest::newRow("a latitude alone") << QStringLiteral("N 47%1 30.000").arg(deg) << unreadable << 0.0 << 0.0;
         QTest::newRow("letters after the numbers") << QStringLiteral("47.5 N  8.25 E") << unreadable << 0.0 << 0.0;
         QTest::newRow("letters without numbers") << QStringLiteral("N  W") << unreadable << 0.0 << 0.0;
+        // What a number followed by anything but a blank or a sign would change.
+        QTest::newRow("a letter O in the degrees")
+            << QStringLiteral("N 4O 30  E 8 15") << unreadable << 0.0 << 0.0;
+        QTest::newRow("a letter O in the minutes")
+            << QStringLiteral("N 47 3O.000  E 8 15.000") << unreadable << 0.0 << 0.0;
+        QTest::newRow("decimal commas") << QStringLiteral("N 47,5  E 8,25") << unreadable << 0.0 << 0.0;
+        QTest::newRow("seconds marked on the minutes")
+            << QStringLiteral("N 47%1 30\"  E 8%1 15'").arg(deg) << unreadable << 0.0 << 0.0;
         // Every form the reader takes.
         QTest::newRow("the pole and the date line")
             << QStringLiteral("S 90%1 00.000 W 179%1 60.000").arg(deg) << QString() << -90.0 << -180.0;
@@ -93,9 +101,13 @@ private slots:
             << QStringLiteral("N 47 29 60 W 8 14 60") << QString() << 47.5 << -8.25;
         QTest::newRow("negative degrees") << QStringLiteral("N -47 30  W 8 15") << QString() << -46.5 << -8.25;
         QTest::newRow("a blank before the degree sign")
-            << QStringLiteral("N 47 %1 30  W 8 15").arg(deg) << QString() << 47.0 + 30.0 / 3600 << -8.25;
-        QTest::newRow("a letter O in the minutes")
-            << QStringLiteral("N 47%1 3O.000  W 8%1 15").arg(deg) << QString() << 47.05 << -8.25;
+            << QStringLiteral("N 47 %1 30  W 8 15").arg(deg) << QString() << 47.5 << -8.25;
+        QTest::newRow("no blank after the degree signs")
+            << QStringLiteral("N47°30.000 E008°15.000") << QString() << 47.5 << 8.25;
+        QTest::newRow("degrees, minutes and seconds with signs")
+            << QStringLiteral("N 47°30'15\"  E 8°15'0\"") << QString() << 47.0 + (30.0 + 15.0 / 60) / 60 << 8.25;
+        QTest::newRow("five blanks leave an empty field")
+            << QStringLiteral("N 47     30  W 8 15") << QString() << 47.0 + 30.0 / 3600 << -8.25;
         QTest::newRow("four fields") << QStringLiteral("N 47 30 15 9 W 8") << QString() << 47.0 << -8.0;
         QTest::newRow("a point and a sign") << QStringLiteral("N .5  E +8") << QString() << 0.5 << 8.0;
         QTest::newRow("the origin, typed")

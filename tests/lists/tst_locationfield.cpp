@@ -76,6 +76,40 @@ private slots:
         QCOMPARE(gv::currentLocation, location);
     }
 
+    // A typed location is measured from as written, or, where a coordinate
+    // cannot be read as written, from 0 for that coordinate: never from a
+    // number the user did not type.
+    void typedFormsAreMeasuredAsWritten_data()
+    {
+        QTest::addColumn<QString>("location");
+        QTest::addColumn<QString>("nearest");
+        QTest::newRow("no blank after the degree signs") << "N47°30.000 E8°15.000" << "GCM";
+        QTest::newRow("signs for minutes and seconds") << "N 47°30'0\"  E 8°15'0\"" << "GCM";
+        QTest::newRow("a letter O in the degrees") << "N 4O 30  E 8 15" << "GCZ";
+        QTest::newRow("a letter O in the minutes") << "N 47 3O.000  E 8 15.000" << "GCZ";
+    }
+    void typedFormsAreMeasuredAsWritten()
+    {
+        QFETCH(QString, location);
+        QFETCH(QString, nearest);
+        MainWindow* w = f.w;
+        f.add("GCM", {}, 47.5, 8.25);
+        f.add("GCZ", {}, 0.0, 8.25);
+        w->updateList();
+        QCOMPARE(w->listModel()->rows(), 2);
+
+        QLineEdit* field = w->currentLocationField;
+        field->setFocus();
+        QTest::keyClicks(field, location);
+        QCOMPARE(field->text(), location);
+        QTest::keyClick(field, Qt::Key_Return);
+        QStringList distances;
+        for (int r = 0; r < w->listModel()->rows(); ++r)
+            distances << w->listModel()->cell(r, CacheListModel::CodeColumn) + QLatin1Char(' ')
+                    + w->listModel()->cell(r, CacheListModel::DistanceColumn);
+        QVERIFY2(distances.contains(nearest + QStringLiteral(" 0 ft")), qPrintable(distances.join(", ")));
+    }
+
     // "Set Current Location", chosen from the Cache menu opened on the menu
     // bar or with the toolbar's button, makes the selected cache's position
     // the current location: the field, the setting and the distances.

@@ -3,6 +3,7 @@
 #include "browser/core/LeadingNumber.h"
 
 #include <QStringList>
+#include <QVector>
 #include <cmath>
 
 namespace PositionText {
@@ -22,41 +23,131 @@ QString fieldAfter(const QString& text, QChar letter)
     return next < 0 ? text.mid(first + 1) : text.mid(first + 1, next - first - 1);
 }
 
-// Whether a field begins with a number as the leading-number reading takes
-// one: blanks, an optional sign, then a digit, or a point and a digit.
-bool beginsWithNumber(const QString& field)
+// Which part of a coordinate a sign closes: the degrees, the minutes or
+// the seconds.
+enum Place { NoSign = -1, Degrees = 0, Minutes = 1, Seconds = 2 };
+
+bool isMinuteSign(QChar c)
 {
-    int i = 0;
-    while (i < field.size() && (field.at(i) == QLatin1Char(' ') || field.at(i) == QLatin1Char('\t')))
+    return c == QLatin1Char('\'') || c == QChar(0x2032);  // ' and the prime
+}
+
+// The sign that begins at `at`, and its length in `length`: the degree sign,
+// a minute sign, a second sign (" or the double prime) or two minute signs,
+// as seconds are often typed. NoSign for any other character.
+Place signAt(const QString& word, int at, int* length)
+{
+    *length = 1;
+    const QChar c = word.at(at);
+    if (c == kDegreeSign)
+        return Degrees;
+    if (isMinuteSign(c)) {
+        if (at + 1 < word.size() && isMinuteSign(word.at(at + 1))) {
+            *length = 2;
+            return Seconds;
+        }
+        return Minutes;
+    }
+    if (c == QLatin1Char('"') || c == QChar(0x2033))
+        return Seconds;
+    return NoSign;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The length of the decimal number that begins at `at`: an optional sign,
+// digits, an optional point and decimals, at least one digit. 0 when no
+// number begins there.
+int numberLength(const QString& word, int at)
+{
+    int i = at;
+    if (i < word.size() && (word.at(i) == QLatin1Char('+') || word.at(i) == QLatin1Char('-')))
         ++i;
-    if (i < field.size() && (field.at(i) == QLatin1Char('+') || field.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i < field.size() && field.at(i) == QLatin1Char('.'))
-        ++i;
-    return i < field.size() && field.at(i) >= QLatin1Char('0') && field.at(i) <= QLatin1Char('9');
+    int digits = 0;
+    for (; i < word.size() && isDigit(word.at(i)); ++i)
+        ++digits;
+    if (i < word.size() && word.at(i) == QLatin1Char('.'))
+        for (++i; i < word.size() && isDigit(word.at(i)); ++i)
+            ++digits;
+    return digits > 0 ? i - at : 0;
+}
+
+struct Part {
+    double value = 0;
+    Place sign = NoSign;
+    bool empty = true;  // an empty field, left by a long run of blanks
+};
+
+// The parts of a field text: numbers, each ended by a blank, a sign or the
+// end. A sign belongs to the number before it, also across a blank
+// ("47 ° 30" is 47 degrees and 30 minutes). False when anything else
+// stands in the text: "4O", "30,5" and "47 min" are not read at all rather
+// than read as a number the user did not type.
+bool splitParts(const QStringList& words, QVector<Part>* parts)
+{
+    for (const QString& word : words) {
+        if (word.isEmpty()) {
+            parts->append(Part());
+            continue;
+        }
+        int at = 0;
+        while (at < word.size()) {
+            int length = 0;
+            const Place sign = signAt(word, at, &length);
+            if (sign != NoSign) {
+                if (parts->isEmpty() || parts->last().empty || parts->last().sign != NoSign)
+                    return false;  // a sign with no number of its own
+                parts->last().sign = sign;
+                at += length;
+                continue;
+            }
+            const int number = numberLength(word, at);
+            if (number == 0)
+                return false;
+            parts->append({browser::leadingNumber(word.mid(at, number)), NoSign, false});
+            at += number;
+            if (at < word.size() && signAt(word, at, &length) == NoSign)
+                return false;  // something other than a sign right after the number
+        }
+    }
+    return true;
 }
 
 struct Coordinate {
     double value = 0;
-    bool readable = false;  // the degrees are a number
+    bool readable = false;  // read as written; an unreadable one is 0
 };
 
-// Reads "degrees [minutes [seconds]]" with blanks between the fields.
+// Reads "degrees [minutes [seconds]]", the parts ended by blanks or signs.
 Coordinate readField(QString field)
 {
+    // A tab or a no-break space from a pasted text is a blank too.
+    for (QChar& c : field)
+        if (c.isSpace())
+            c = QLatin1Char(' ');
     // Two passes of "two blanks to one": runs of 2-4 blanks become one,
     // longer runs leave empty fields, as users' texts have always read.
     field.replace(QLatin1String("  "), QLatin1String(" "));
     field.replace(QLatin1String("  "), QLatin1String(" "));
     field = field.trimmed();
-    const QStringList fields = field.split(QLatin1Char(' '));
-    const double degrees = browser::leadingNumber(fields.value(0));
+    QVector<Part> parts;
+    if (field.isEmpty() || !splitParts(field.split(QLatin1Char(' ')), &parts) || parts.first().empty)
+        return {};
+    // A sign says which part its number is: minutes marked as seconds, or
+    // degrees as minutes, are not read as something else.
+    for (int i = 0; i < parts.size(); ++i)
+        if (parts.at(i).sign != NoSign && parts.at(i).sign != i)
+            return {};
+    const double degrees = parts.at(0).value;
     double minutes = 0;
-    if (fields.size() == 2)
-        minutes = browser::leadingNumber(fields[1]);
-    else if (fields.size() == 3)
-        minutes = browser::leadingNumber(fields[1]) + browser::leadingNumber(fields[2]) / 60;
-    return {convertToDecimal(degrees, minutes), beginsWithNumber(fields.value(0))};
+    if (parts.size() == 2)
+        minutes = parts.at(1).value;
+    else if (parts.size() == 3)
+        minutes = parts.at(1).value + parts.at(2).value / 60;
+    return {convertToDecimal(degrees, minutes), true};
 }
 
 // One coordinate of a position text; selector 1 the latitude, 2 the longitude.
