@@ -289,18 +289,18 @@ void Database::setError(int code, const QString& message)
 void Database::failAction(int code, const QString& message)
 {
     // The first failure is the action's: the later ones follow from it.
-    if (m_actionDepth == 0 || m_actionFailed)
+    if (m_action.depth == 0 || m_action.failed)
         return;
-    m_actionFailed = true;
-    m_actionErrorCode = code;
-    m_actionErrorMessage = message;
+    m_action.failed = true;
+    m_action.errorCode = code;
+    m_action.errorMessage = message;
 }
 
 bool Database::keptByAction(bool ok)
 {
-    if (!ok || m_actionDepth == 0 || !m_busyGaveUp)
+    if (!ok || m_action.depth == 0 || !m_action.busyGaveUp)
         return ok;
-    setError(m_actionErrorCode, m_actionErrorMessage);
+    setError(m_action.errorCode, m_action.errorMessage);
     return false;
 }
 
@@ -316,27 +316,28 @@ bool Database::waitWhileBusy(int count)
     // whole action, so that the user waits once, and the action then fails.
     // A change the program makes on its own does not wait at all: the user
     // did not ask for it, and it keeps what it meant to store for later.
-    const bool inAction = m_actionDepth > 0 || m_actionCommitting;
+    const bool inAction = m_action.depth > 0 || m_action.committing;
+    qint64& spent = inAction ? m_action.busyWaited : m_statementBusyWaited;
     if (!inAction && count == 0)
-        m_busyWaited = 0;
-    const qint64 left = inAction && m_actionNeverWaits ? 0 : kBusyWaitMs - m_busyWaited;
+        spent = 0;
+    const qint64 left = inAction && m_action.neverWaits ? 0 : kBusyWaitMs - spent;
     if (left <= 0) {
-        if (m_actionDepth > 0) {
+        if (m_action.depth > 0) {
             failAction(SQLITE_BUSY, QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)));
-            m_busyGaveUp = true;
+            m_action.busyGaveUp = true;
         }
         return false;
     }
     QElapsedTimer waited;
     waited.start();
     sqlite3_sleep(int(std::min<qint64>(left, count < 4 ? 5 : 25)));
-    m_busyWaited += std::max<qint64>(1, waited.elapsed());
+    spent += std::max<qint64>(1, waited.elapsed());
     return true;
 }
 
 void Database::runOutsideActions(QObject* context, std::function<void()> write)
 {
-    if (m_actionDepth == 0) {
+    if (m_action.depth == 0) {
         write();
         return;
     }
@@ -345,7 +346,7 @@ void Database::runOutsideActions(QObject* context, std::function<void()> write)
 
 void Database::releaseWaitingWrites()
 {
-    if (m_actionDepth > 0)
+    if (m_action.depth > 0)
         return;
     const auto waiting = std::move(m_waitingWrites);
     m_waitingWrites.clear();
@@ -358,9 +359,9 @@ void Database::releaseWaitingWrites()
 
 bool Database::refusedByFailedAction()
 {
-    if (m_actionDepth == 0 || !m_actionFailed)
+    if (m_action.depth == 0 || !m_action.failed)
         return false;
-    setError(m_actionErrorCode, m_actionErrorMessage);
+    setError(m_action.errorCode, m_action.errorMessage);
     return true;
 }
 
@@ -466,7 +467,7 @@ void Database::close()
 {
     if (!m_connected)
         return;
-    if (m_actionDepth > 0) {
+    if (m_action.depth > 0) {
         // An action cut short by the closing is not stored in part.
         failAction(-1, QStringLiteral("The library was closed"));
         rollback();
@@ -757,13 +758,15 @@ bool Database::begin()
         return false;
     if (inTransaction())
         return true;
-    return execute(QStringLiteral("BEGIN"));
+    // The write lock first: the engine waits for another writer only when
+    // a transaction starts, never once it has read.
+    return execute(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 bool Database::commit()
 {
     clearError();
-    if (m_actionDepth > 0)
+    if (m_action.depth > 0)
         return !refusedByFailedAction();
     if (!inTransaction())
         return true;
@@ -781,14 +784,86 @@ bool Database::commit()
 bool Database::rollback()
 {
     clearError();
-    if (m_actionDepth > 0)
+    if (m_action.depth > 0)
         failAction(-1, QStringLiteral("The change was undone"));
     if (!inTransaction())
         return true;
     // The ROLLBACK itself runs even inside a failed action.
-    const int depth = m_actionDepth;
-    m_actionDepth = 0;
+    const int depth = m_action.depth;
+    m_action.depth = 0;
     const bool ok = execute(QStringLiteral("ROLLBACK"));
-    m_actionDepth = depth;
+    m_action.depth = depth;
     return ok;
+}
+
+bool Database::startAction(bool neverWaits)
+{
+    if (m_action.depth > 0) {
+        ++m_action.depth;  // joined: its statements and its failure are the open one's
+        return false;
+    }
+    m_action = Action();
+    m_action.neverWaits = neverWaits;
+    m_action.depth = 1;
+    beginAction();  // a failed BEGIN fails the action
+    return true;
+}
+
+void Database::beginAction()
+{
+    clearError();
+    if (inTransaction()) {
+        // Taken over from someone else. One that holds the write lock is
+        // joined as it is. One that has only read has changed nothing: it is
+        // ended, so that the write lock is waited for as for any action.
+        sqlite3* handle = engineHandle();
+        if (sqlite3_txn_state(handle, "main") == SQLITE_TXN_WRITE || !execute(QStringLiteral("COMMIT")))
+            return;
+    }
+    if (begin() || inTransaction() || (m_errorCode & 0xFF) != SQLITE_BUSY)
+        return;
+    // The wait ran out (at once for the program's own action). The action
+    // goes on without the write lock: what it reads is read as usual, and
+    // its first write fails at once, the wait being spent. An action that
+    // only reads loses nothing, and is not refused.
+    const Action waited = m_action;
+    m_action = Action();
+    m_action.depth = waited.depth;
+    m_action.neverWaits = waited.neverWaits;
+    m_action.busyWaited = waited.busyWaited;
+    execute(QStringLiteral("BEGIN"));
+}
+
+bool Database::endAction(bool outermost, bool finished)
+{
+    if (outermost && !finished)
+        failAction(-1, QStringLiteral("The change was not finished"));
+    --m_action.depth;
+    if (!outermost)
+        return !m_action.failed;
+    if (!m_action.failed) {
+        // The COMMIT waits for another program within what is left of the
+        // action's wait.
+        m_action.committing = true;
+        const bool committed = commit();
+        m_action.committing = false;
+        if (!committed) {
+            // commit() has rolled back; the action fails with its reason.
+            m_action.failed = true;
+            m_action.errorCode = m_errorCode;
+            m_action.errorMessage = m_errorMessage;
+        }
+    } else {
+        // What the engine has not rolled back itself. With no action open
+        // any more, the action keeps the reason it failed for.
+        rollback();
+    }
+    releaseWaitingWrites();
+    return !m_action.failed;
+}
+
+void Database::leaveActionOpen()
+{
+    --m_action.depth;
+    releaseWaitingWrites();
 }

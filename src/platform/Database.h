@@ -160,12 +160,17 @@ private:
 // wait for its end, and after its first failed statement no other statement
 // runs until it ends.
 //
-// Another program may hold the library (a reader keeps its pages from being
-// written): the connection waits for it at most kBusyWaitMs in all for one
-// write action the user started, and as long for a statement outside an
-// action; a write action the program started on its own does not wait at
-// all. A write action whose wait ran out fails with SQLITE_BUSY, also when
-// the engine itself went on without writing its pages out.
+// Another program may hold the library (a writer keeps every other writer
+// out, a reader keeps its pages from being written): the connection waits
+// for it at most kBusyWaitMs in all for one write action the user started,
+// and as long for a statement outside an action; a write action the program
+// started on its own does not wait at all. A write action takes the write
+// lock when it begins: the engine waits for another writer only there, never
+// to turn a transaction that has read into one that writes. A write action
+// whose wait ran out fails with SQLITE_BUSY, also when the engine itself
+// went on without writing its pages out; when the wait ran out at its
+// start, it fails at its first write, so that one that only reads is not
+// refused.
 class Database : public std::enable_shared_from_this<Database> {
 public:
     static constexpr int kBusyWaitMs = 3000;
@@ -198,7 +203,9 @@ public:
     bool deleteByRowid(const QString& table, qint64 rowid);
     qint64 lastInsertRowid() const { return m_lastInsertRowid; }
 
-    bool begin();  // true when a transaction is open afterwards (a new one or the one open)
+    // Takes the write lock and opens a transaction; true when a transaction
+    // is open afterwards (a new one or the one open).
+    bool begin();
     // Commits the open transaction, if any; true when there is none. Inside
     // a write action nothing is committed: false once the action has failed.
     // A COMMIT that fails is rolled back, so no later statement runs in a
@@ -208,11 +215,11 @@ public:
     bool inTransaction() const;
 
     // The open write action (see storage/WriteAction).
-    bool actionOpen() const { return m_actionDepth > 0; }
+    bool actionOpen() const { return m_action.depth > 0; }
     // Whether the open write action, or else the last one, failed.
-    bool actionFailed() const { return m_actionFailed; }
-    int actionErrorCode() const { return m_actionErrorCode; }
-    QString actionErrorMessage() const { return m_actionErrorMessage; }
+    bool actionFailed() const { return m_action.failed; }
+    int actionErrorCode() const { return m_action.errorCode; }
+    QString actionErrorMessage() const { return m_action.errorMessage; }
     // Runs write at once when no write action is open; otherwise once the
     // open one has ended and no box is up (posted to context's thread, and
     // dropped when context is gone), so that a change of its own is never
@@ -254,6 +261,20 @@ private:
     void clearError();
     void setError(const class QSqlError& err);
     void setError(int code, const QString& message);
+    // The course of a write action, as storage/WriteAction runs it.
+    // Joins the open action, or opens one and its transaction; true when
+    // the action opened is the outermost.
+    bool startAction(bool neverWaits);
+    // Ends an action: the outermost commits its transaction or, once a
+    // statement has failed or when it was not finished, rolls back. True
+    // when nothing of the action failed.
+    bool endAction(bool outermost, bool finished);
+    // Ends an action that changed nothing without ending the transaction
+    // it took over.
+    void leaveActionOpen();
+    // The outermost action's transaction, holding the write lock.
+    void beginAction();
+
     // Inside a failed action: sets the action's error and says so.
     bool refusedByFailedAction();
     void failAction(int code, const QString& message);
@@ -271,14 +292,19 @@ private:
     bool m_connected = false;
     bool m_released = false;
     bool m_failureShown = false;
-    int m_actionDepth = 0;
-    bool m_actionFailed = false;
-    int m_actionErrorCode = 0;
-    QString m_actionErrorMessage;
-    bool m_actionCommitting = false;  // the outermost action's COMMIT runs
-    qint64 m_busyWaited = 0;  // ms, in the open action or the statement
-    bool m_busyGaveUp = false;  // the open action's wait ran out
-    bool m_actionNeverWaits = false;  // the open action is one the program started on its own
+    // The open write action and those joined to it, or else the last one.
+    struct Action {
+        int depth = 0;  // 0: none is open
+        bool neverWaits = false;  // one the program started on its own
+        bool committing = false;  // the outermost one's COMMIT runs
+        qint64 busyWaited = 0;  // ms, for the whole action
+        bool busyGaveUp = false;  // its wait for another program ran out
+        bool failed = false;
+        int errorCode = 0;
+        QString errorMessage;
+    };
+    Action m_action;
+    qint64 m_statementBusyWaited = 0;  // ms, for the statement outside an action
     QList<QPair<QPointer<QObject>, std::function<void()>>> m_waitingWrites;
     bool m_error = false;
     int m_errorCode = 0;

@@ -7,82 +7,27 @@
 #include <QFileInfo>
 #include <sqlite3.h>
 
-WriteAction::WriteAction(Database& db, Origin origin) : m_db(db)
+WriteAction::WriteAction(Database& db, Origin origin)
+    : m_db(db), m_outermost(db.startAction(origin == Origin::Program))
 {
-    m_outermost = m_db.m_actionDepth == 0;
-    if (m_outermost) {
-        m_db.m_actionNeverWaits = origin == Origin::Program;
-        m_db.m_actionFailed = false;
-        m_db.m_actionErrorCode = 0;
-        m_db.m_actionErrorMessage.clear();
-        m_db.m_busyWaited = 0;
-        m_db.m_busyGaveUp = false;
-    }
-    ++m_db.m_actionDepth;
-    if (m_outermost)
-        m_db.begin();  // a failed BEGIN fails the action
 }
 
 WriteAction::~WriteAction()
 {
-    if (!m_ended) {
-        if (m_outermost)
-            m_db.failAction(-1, QStringLiteral("The change was not finished"));
-        end(false);
-        m_db.releaseWaitingWrites();
-    }
+    if (!m_ended)
+        m_db.endAction(m_outermost, false);
 }
 
-bool WriteAction::failed() const { return m_db.m_actionFailed; }
-
-void WriteAction::end(bool store)
-{
-    m_ended = true;
-    --m_db.m_actionDepth;
-    if (!m_outermost)
-        return;
-    if (store && !m_db.m_actionFailed) {
-        // The COMMIT waits for another program within what is left of the
-        // action's wait.
-        m_db.m_actionCommitting = true;
-        const bool committed = m_db.commit();
-        m_db.m_actionCommitting = false;
-        if (!committed) {
-            // commit() has rolled back; the action fails with its reason.
-            m_db.m_actionFailed = true;
-            m_db.m_actionErrorCode = m_db.errorCode();
-            m_db.m_actionErrorMessage = m_db.errorMessage();
-        }
-        return;
-    }
-    if (m_db.inTransaction()) {
-        const bool failedBefore = m_db.m_actionFailed;
-        const int code = m_db.m_actionErrorCode;
-        const QString message = m_db.m_actionErrorMessage;
-        m_db.rollback();
-        if (failedBefore) {
-            m_db.m_actionFailed = true;
-            m_db.m_actionErrorCode = code;
-            m_db.m_actionErrorMessage = message;
-        }
-    }
-}
+bool WriteAction::failed() const { return m_db.actionFailed(); }
 
 bool WriteAction::finish(const QString& lost)
 {
     if (m_ended)
         return !failed();
-    const bool wasFailed = failed();
-    if (!m_outermost) {
-        m_ended = true;
-        --m_db.m_actionDepth;
-        return !wasFailed;
-    }
-    end(!wasFailed);
-    const bool stored = !failed();
-    if (!stored && !lost.isEmpty())
+    m_ended = true;
+    const bool stored = m_db.endAction(m_outermost, true);
+    if (m_outermost && !stored && !lost.isEmpty())
         beepAndMessage(failureText(lost));
-    m_db.releaseWaitingWrites();
     return stored;
 }
 
@@ -91,15 +36,14 @@ void WriteAction::leaveOpen()
     if (m_ended)
         return;
     m_ended = true;
-    --m_db.m_actionDepth;
-    m_db.releaseWaitingWrites();
+    m_db.leaveActionOpen();
 }
 
 QString WriteAction::failureText(const QString& lost) const
 {
     if (!failed())
         return QString();
-    return reason(m_db.m_actionErrorCode, m_db.m_actionErrorMessage, m_db.databaseFile()) + QStringLiteral(": ")
+    return reason(m_db.actionErrorCode(), m_db.actionErrorMessage(), m_db.databaseFile()) + QStringLiteral(": ")
            + lost + QLatin1Char('.');
 }
 
