@@ -272,6 +272,10 @@ bool App::_FileOpenDatabase_Action()
     // changes nothing: the library in use and its window stay.
     if (!LibraryDatabase::openLibrary(path))
         return true;
+    // Its note stored above, the notes window closes with its library: text
+    // typed there afterwards would belong to no library.
+    if (NotesWin* notes = NotesWin::existing())
+        notes->close();
     if (MainWindow* old = MainWindow::existing())
         old->closeByProgram();
     MainWindow::instance()->show();

@@ -3,6 +3,7 @@
 #include "app/MenuBar1.h"
 #include "platform/Database.h"
 #include "platform/KeyNames.h"
+#include "platform/Notifier.h"
 #include "records/Global_variables.h"
 #include "storage/CacheFieldWrites.h"
 #include "storage/WriteAction.h"
@@ -10,6 +11,11 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+
+namespace {
+// What the user is told was lost when the note could not be stored.
+const QString kNotStored = QStringLiteral("the note was not stored");
+}  // namespace
 
 NotesWin* NotesWin::instance()
 {
@@ -57,14 +63,37 @@ bool NotesWin::Event_Close()
 
 bool NotesWin::storeNote(std::function<void()> retry)
 {
-    return writeNote(retry ? std::move(retry) : [this] { storeNote(); }, nullptr);
+    const NoteWrite write = writeChangedNote();
+    switch (write.outcome) {
+    case NoteWrite::Safe:
+        return true;
+    case NoteWrite::ChangeOpen:
+        // Joined to the change being stored, the note would be stored or
+        // undone with it: it is stored after that change.
+        if (const std::shared_ptr<Database> db = m_library.lock())
+            db->runOutsideActions(this, retry ? std::move(retry) : [this] { storeNote(); });
+        return false;
+    case NoteWrite::Failed:
+        beepAndMessage(write.failure);
+        return false;
+    }
+    return false;
 }
 
 QString NotesWin::storeBeforeQuit()
 {
-    QString unstored;
-    writeNote({}, &unstored);
-    return unstored;
+    // The quit does not wait for another change, and the question it asks
+    // tells what was not stored.
+    const NoteWrite write = writeChangedNote();
+    switch (write.outcome) {
+    case NoteWrite::Safe:
+        return QString();
+    case NoteWrite::ChangeOpen:
+        return QStringLiteral("Another change is being stored: ") + kNotStored + QLatin1Char('.');
+    case NoteWrite::Failed:
+        return write.failure;
+    }
+    return QString();
 }
 
 void NotesWin::dropUnstoredNote()
@@ -73,41 +102,29 @@ void NotesWin::dropUnstoredNote()
     m_shownNote = EditField1->toPlainText();
 }
 
-bool NotesWin::writeNote(std::function<void()> retry, QString* unstored)
+NotesWin::NoteWrite NotesWin::writeChangedNote()
 {
     if (!theCache)
-        return true;
+        return {};
     const QString text = EditField1->toPlainText();
     // Compared exactly (a change of letter case is a change too), and with
     // the note as the field showed it, whose line ends the field may have
     // made its own: a note nobody edited is not written.
     if (text == m_shownNote || text == theCache->notes)
-        return true;
-    const QString lost = QStringLiteral("the note was not stored");
+        return {};
     const std::shared_ptr<Database> db = Global_variables::theDatabase;
     if (db && db == m_library.lock()) {
-        if (db->actionOpen()) {
-            // Joined to the change being stored, the note would be stored or
-            // undone with it.
-            if (unstored) {
-                *unstored = QStringLiteral("Another change is being stored: ") + lost + QLatin1Char('.');
-                return false;
-            }
-            db->runOutsideActions(this, std::move(retry));
-            return false;
-        }
+        if (db->actionOpen())
+            return {NoteWrite::ChangeOpen, QString()};
         // The note alone: the rest of this copy may be older than the row.
         WriteAction action(*db);
         CacheFieldWrites::writeNotes(*db, *theCache, text);
-        if (!action.finish(unstored ? QString() : lost)) {
-            if (unstored)
-                *unstored = action.failureText(lost);
-            return false;
-        }
+        if (!action.finish())
+            return {NoteWrite::Failed, action.failureText(kNotStored)};
     }
     theCache->notes = text;
     m_shownNote = text;
-    return true;
+    return {};
 }
 
 bool NotesWin::_FileClose_Action()

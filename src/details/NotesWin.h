@@ -55,10 +55,19 @@ protected:
 
 private:
     NotesWin();
-    // storeNote's work. With unstored (before a quit), a change being
-    // stored is not waited for, and what was not stored is put there
-    // instead of into a box.
-    bool writeNote(std::function<void()> retry, QString* unstored);
+
+    // What became of a try to store the note.
+    struct NoteWrite {
+        enum Outcome {
+            Safe,         // stored, unchanged, or kept in memory where it has no row
+            ChangeOpen,   // not tried: a change being stored (an import) is open
+            Failed,       // the write failed: failure says why, as the user is told it
+        } outcome = Safe;
+        QString failure;
+    };
+    // What storeNote and storeBeforeQuit share: writes a changed note as the
+    // user's own change, unless another change is open. Shows no box.
+    NoteWrite writeChangedNote();
 
     // The library the cache was loaded from: a note is never written into
     // another library that holds the same GC code.

@@ -2,6 +2,8 @@
 // handlers it installs, the enabling of the Cache items by the selection,
 // and the menu commands.
 #include "app/MenuBar1.h"
+#include "details/core/UpdateInfoReport.h"
+#include "details/core/WebInfo.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/CacheListView.h"
 #include "mainwindow/DisclosureTriangle.h"
@@ -139,12 +141,19 @@ bool MainWindow::_CacheDownloadfromGPS_Action()
 
 bool MainWindow::_CacheUpdateInfo_Action()
 {
+    // The user's own lookups: pages that cannot be read are told, once for
+    // the command. A code whose lookup already runs is not asked again: the
+    // command waits for that one.
+    QList<WebInfo*> asked;
     for (int row = 0; row < listModel()->rows(); ++row) {
         if (!isRowSelected(row))
             continue;
-        if (GeocacheRef cache = cacheAtRow(row))
+        if (GeocacheRef cache = cacheAtRow(row)) {
             cache->LoadInfo();
+            asked << lookupLedger.lookupsInFlight(cache->gccode);
+        }
     }
+    UpdateInfoReport::watch(this, asked);
     return true;
 }
 

@@ -312,4 +312,14 @@ private:
     qint64 m_lastInsertRowid = 0;
     struct Statements;
     std::unique_ptr<Statements> m_statements;
+
+    // --- kept with the library ---
+public:
+    // What another part keeps for this library alone and lets go with it
+    // (the cache pages that wait to be stored here): one slot per key (any
+    // address of that part's), empty until that part fills it.
+    std::shared_ptr<void>& keptWith(const void* key) { return m_keptWith[key]; }
+
+private:
+    QHash<const void*, std::shared_ptr<void>> m_keptWith;
 };

@@ -3,10 +3,12 @@
 #include "common/ModalAnswers.h"
 #include "common/TestRegistry.h"
 #include "common/UnwritableFolder.h"
+#include "details/NotesWin.h"
 #include "import/addWin.h"
 #include "mainwindow/WindowTimer.h"
 #include "app/DialogFileChooser.h"
 #include "mainwindow/CacheListModel.h"
+#include "mainwindow/CacheListView.h"
 #include "records/Geocache.h"
 #include "storage/LibraryDatabase.h"
 
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -300,6 +303,51 @@ private slots:
         // After the close the old window's timers are quiet.
         QTest::qWait(600);
         QCOMPARE(ShellFixture::mainWindowCount(), 1);
+    }
+
+    // The notes window closes with its library: what was typed there is
+    // stored into that library first, and no window is left whose text
+    // would belong to none, so that Quit has nothing to ask.
+    void notesWindowClosesWithItsLibrary()
+    {
+        f.launch();
+        MainWindow* old = MainWindow::existing();
+        QVERIFY(QTest::qWaitForWindowExposed(old));
+        const QString first = gv::theDatabase->databaseFile();
+        auto cache = std::make_shared<Geocache>(QStringLiteral("Fern Hollow"), QStringLiteral("GC1"), 1, 1, 1);
+        QVERIFY(gv::theDatabase->insertRecord(QStringLiteral("geocaches"), cache->write()));
+        old->updateList();
+        QCOMPARE(old->listModel()->rowCount(), 1);
+        const QRect row = old->Listbox1->visualRect(old->listModel()->index(0, CacheListModel::NameColumn));
+        QTest::mouseClick(old->Listbox1->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+        QVERIFY(chooseFromMenu(old, "CacheMenu", "CachePersonalNotes"));
+        const QPointer<NotesWin> notes = NotesWin::existing();
+        QVERIFY(notes);
+        QCOMPARE(notes->windowTitle(), QStringLiteral("My Notes: Fern Hollow"));
+        notes->EditField1->setFocus();
+        QTest::keyClicks(notes->EditField1, QStringLiteral("under the bridge"));
+
+        const QString other = makeLibrary(QStringLiteral("other.rsd"));
+        f.chooser.answers << other;
+        QVERIFY(chooseFromMenu(old, "FileMenu", "FileOpenDatabase"));
+        QCOMPARE(gv::theDatabase->databaseFile(), other);
+        QVERIFY(!NotesWin::existing());
+        ShellFixture::flushDeletes();
+        QVERIFY(!notes);
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY2(!top->isVisible() || !top->windowTitle().startsWith(QStringLiteral("My Notes")),
+                     qPrintable(top->windowTitle()));
+        QVERIFY(MainWindow::existing() && MainWindow::existing()->isVisible());
+
+        ShellFixture::quitAndForget();
+        QCOMPARE(f.notifier.questions, QStringList());
+        QCOMPARE(f.notifier.messages, QStringList());
+        gv::theDatabase.reset();
+        Database check(first);
+        QVERIFY(check.connect());
+        const RecordSet stored = check.select(QStringLiteral("SELECT notes FROM geocaches WHERE gccode = 'GC1'"));
+        QCOMPARE(stored.rowCount(), 1);
+        QCOMPARE(stored.asText(0, 0), QStringLiteral("under the bridge"));
     }
 };
 

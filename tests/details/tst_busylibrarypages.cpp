@@ -6,14 +6,19 @@
 #include "common/LibraryReader.h"
 #include "common/LocalServices.h"
 #include "common/ModalAnswers.h"
+#include "common/UnwritableFolder.h"
 #include "common/TestRegistry.h"
 #include "mainwindow/WindowTimer.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QTest>
 #include <algorithm>
+#include <optional>
 
 // The pages of the loader's lookups arrive together while another program
 // holds the library (`sqlite3 LIB` inside BEGIN): none of them keeps the
@@ -122,6 +127,83 @@ private slots:
                      QStringLiteral("Fern Hollow & Brook"));
         QCOMPARE(server.requests.size(), kCaches);  // each page asked for once
         QCOMPARE(user.answered, 1);
+    }
+
+    // Pages arriving at a library that can never take them (a file that may
+    // only be read, a folder in which no journal can be made): one box says
+    // they were not stored, every lookup ends with its page shown in the
+    // list for this run, and none is tried again, also once the library
+    // could take it.
+    void pagesTheLibraryCanNeverTakeAreToldOnceAndLetGo_data()
+    {
+        QTest::addColumn<bool>("wholeFolder");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("file may only be read") << false << QStringLiteral("The library may only be read");
+        QTest::newRow("folder cannot be written")
+            << true << QStringLiteral("The folder \"%1\" that holds the library cannot be written");
+    }
+    void pagesTheLibraryCanNeverTakeAreToldOnceAndLetGo()
+    {
+        QFETCH(bool, wholeFolder);
+        QFETCH(QString, reason);
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = TestHttpServer::Mode::Hold;
+        server.responder = [&server](const QByteArray&) { return TestHttpServer::page(cachePageFixture(server.host())); };
+        const ServiceScope siteScope(LocalServices::kCacheSite, server.host().toUtf8());
+
+        constexpr int kPages = 4;
+        QStringList codes;
+        for (int i = 0; i < kPages; ++i)
+            codes << QStringLiteral("GC8C%1").arg(i);
+        for (const QString& code : codes)
+            QVERIFY(insertCache(undetailedCache(code)));
+        w->foundPopup->setFocus();
+        QTest::keyClick(w->foundPopup, Qt::Key_Down);  // "Not Found": the caches wait for details
+        QTRY_COMPARE(w->loadInfoQueue.size(), kPages);
+        const QList<GeocacheRef> queued = w->loadInfoQueue;
+
+        const QString library = Global_variables::theDatabase->databaseFile();
+        const QString folder = QFileInfo(library).absolutePath();
+        std::optional<UnwritableFolder> locked;
+        locked.emplace(wholeFolder ? folder : library);
+        QFile file(library);
+        QVERIFY(wholeFolder ? locked->isSet() : !file.open(QIODevice::ReadWrite));
+        // Opened again, as the program opens a library it finds so.
+        Global_variables::theDatabase->close();
+        QVERIFY(Global_variables::theDatabase->connect());
+
+        w->Timer2->start();
+        QTRY_COMPARE(server.heldCount(), kPages);
+        ModalAnswers user([](QWidget* modal) -> QAbstractButton* {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            return box ? box->button(QMessageBox::Ok) : nullptr;
+        });
+        server.release(kPages);
+        QTRY_COMPARE(user.answered, 1);
+        QCOMPARE(user.deaf, 0);
+        QCOMPARE(user.boxes, QStringList{reason.arg(QDir::toNativeSeparators(folder))
+                                         + QStringLiteral(": the details read from the cache pages were not stored.")});
+
+        // Every lookup has ended, each cache showing what its page brought.
+        const auto listedWithPage = [&] {
+            return std::all_of(codes.begin(), codes.end(), [&](const QString& code) {
+                const int row = listRowOf(w, code);
+                return row >= 0
+                       && w->listModel()->cell(row, CacheListModel::NameColumn) == QStringLiteral("Fern Hollow & Brook");
+            });
+        };
+        QTRY_VERIFY(listedWithPage());
+        QTRY_VERIFY(std::all_of(queued.begin(), queued.end(),
+                                [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
+        QCOMPARE(storedWithDetails(codes), 0);
+
+        // The library could take the pages now: none is tried again.
+        locked.reset();
+        QTest::qWait(1500);
+        QCOMPARE(storedWithDetails(codes), 0);
+        QCOMPARE(user.answered, 1);
+        QCOMPARE(server.requests.size(), kPages);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "app/ShellFixture.h"
 #include "browser/core/PositionText.h"
 #include "common/LocalServices.h"
+#include "common/ModalAnswers.h"
 #include "common/TestRegistry.h"
 #include "details/HTMLfield.h"
 #include "details/core/DetailsText.h"
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTest>
+#include <algorithm>
 
 namespace gv = Global_variables;
 
@@ -646,6 +648,65 @@ private slots:
                  rendered(DetailsText::descriptionHtml(QStringLiteral("A short walk to a fern-covered \"hollow\" "),
                                                        QStringLiteral("Park at the gate & follow the brook "))));
         QCOMPARE(w->Timer1->mode(), WindowTimer::ModeOff);
+    }
+
+    // Cache > "Update Info" on three selected caches when their pages cannot
+    // be read: one box for the whole command, naming the caches and why,
+    // once every lookup has ended; a page read says nothing.
+    void updateInfoThatReadsNoPageSaysSoOnce_data()
+    {
+        QTest::addColumn<int>("how");
+        QTest::addColumn<QString>("why");  // empty: no box
+        QTest::newRow("pages read") << 0 << QString();
+        QTest::newRow("connection refused") << 1 << QStringLiteral("the site could not be reached (connection refused)");
+        QTest::newRow("no answer") << 2 << QStringLiteral("the site did not answer in time");
+        QTest::newRow("error status") << 3 << QStringLiteral("the site answered with status 503 instead of the page");
+    }
+    void updateInfoThatReadsNoPageSaysSoOnce()
+    {
+        QFETCH(int, how);
+        QFETCH(QString, why);
+        const HttpClient::Limits saved = HttpClient::defaultLimits();
+        const auto restore = qScopeGuard([saved] { HttpClient::setDefaultLimits(saved); });
+        HttpClient::setDefaultLimits({300, 400, 1 << 20});
+        TestHttpServer server;
+        QVERIFY(server.listen());
+        server.mode = how == 2 ? TestHttpServer::Mode::Silent : TestHttpServer::Mode::Reply;
+        server.responder = [&server, how](const QByteArray&) {
+            return how == 3 ? TestHttpServer::page("<html>Service Unavailable</html>", 503)
+                            : TestHttpServer::page(cachePageFixture(server.host()));
+        };
+        const ServiceScope siteScope(LocalServices::kCacheSite, (how == 1 ? refusingHost() : server.host()).toUtf8());
+
+        const QStringList codes = {QStringLiteral("GC100"), QStringLiteral("GC101"), QStringLiteral("GC102")};
+        for (const QString& code : codes) {
+            GeocacheRef cache = detailedCache();
+            cache->gccode = code;
+            QVERIFY(insertCache(cache));
+        }
+        w->updateList();
+        for (const QString& code : codes) {
+            const QRect cell = w->Listbox1->visualRect(w->listModel()->index(listRowOf(w, code), CacheListModel::NameColumn));
+            QTest::mouseClick(w->Listbox1->viewport(), Qt::LeftButton,
+                              code == codes.first() ? Qt::NoModifier : Qt::ControlModifier, cell.center());
+        }
+        QCOMPARE(w->selectedRows().size(), codes.size());
+        QVERIFY(chooseFromMenu(w, "CacheMenu", "CacheUpdateInfo"));
+
+        QTRY_VERIFY(std::all_of(codes.begin(), codes.end(), [this](const QString& code) {
+            const GeocacheRef cache = w->cacheAtRow(listRowOf(w, code));
+            return cache && !cache->thewebInfo;
+        }));
+        QTest::qWait(500);  // time for a second box, were there one
+        if (why.isEmpty()) {
+            QCOMPARE(f.notifier.messages, QStringList());
+            QCOMPARE(storedCache(QStringLiteral("GC101"))->name, QStringLiteral("Fern Hollow & Brook"));
+            return;
+        }
+        QCOMPARE(f.notifier.messages,
+                 QStringList{QStringLiteral("The cache pages of GC100, GC101 and GC102 could not be read: ") + why
+                             + QLatin1Char('.')});
+        QCOMPARE(f.notifier.beeps, 1);
     }
 };
 

@@ -481,7 +481,7 @@ private slots:
         f.chooser.answers << second;
         QVERIFY(MenuBar1::instance().choose(QStringLiteral("FileOpenDatabase")));
         QCOMPARE(gv::theDatabase->databaseFile(), second);
-        NotesWin::existing()->close();
+        QVERIFY(!NotesWin::existing());  // gone with its library
 
         gv::theDatabase.reset();
         gv::createDatabase(first);

@@ -1,6 +1,7 @@
 #include "LookupSupport.h"
 #include "TestHttpServer.h"
 #include "common/FailingWrites.h"
+#include "common/LibraryReader.h"
 #include "common/TestRegistry.h"
 #include "details/core/WebInfo.h"
 #include "platform/Database.h"
@@ -397,49 +398,115 @@ private slots:
     }
 
     // With every write failing, the pages of many lookups tell the user
-    // once, and each cache keeps what is stored; the pages are kept and
-    // stored once the library takes them again, without asking the site
-    // again.
-    void failedPageWritesAreToldOnceAndStoredLater()
+    // once, and no page is asked for again. A failure that can pass (a full
+    // disk) keeps the pages: each cache keeps what is stored, and the pages
+    // are stored once the library takes them again. Any other failure (an
+    // I/O error) lets them go: each cache shows its page for this run, the
+    // rows keep what they hold, and nothing is tried again.
+    void failedPageWritesAreToldOnce_data()
     {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<bool>("kept");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("full disk") << SQLITE_FULL << true
+                                   << "The disk is full: the details read from the cache pages are stored later.";
+        QTest::newRow("I/O error") << SQLITE_IOERR_WRITE << false
+                                   << "The library could not be written: the details read from the cache pages were "
+                                      "not stored.";
+    }
+    void failedPageWritesAreToldOnce()
+    {
+        QFETCH(int, code);
+        QFETCH(bool, kept);
+        QFETCH(QString, told);
         const QStringList codes = {QStringLiteral("GC1F00D"), QStringLiteral("GC2B"), QStringLiteral("GC3C")};
         for (const QString& code : codes)
             QVERIFY(insertCache(undetailedCache(code)));
         const QList<GeocacheRef> caches = listedCaches();
         QCOMPARE(caches.size(), codes.size());
         QList<QPointer<WebInfo>> lookups;
+        const auto storedName = [](const GeocacheRef& cache) { return storedCache(cache->gccode)->name; };
         {
-            const FailingWrites::Scope full(1, SQLITE_FULL, true);
+            const FailingWrites::Scope failing(1, code, true);
             for (const GeocacheRef& cache : caches)
                 lookups << startLookup(cache);
             QTRY_VERIFY(std::all_of(lookups.begin(), lookups.end(),
-                                    [](const QPointer<WebInfo>& l) { return l && !l->isBusy(); }));
-            QTest::qWait(1200);  // the kept pages are tried again meanwhile
-            QCOMPARE(notifier.messages,
-                     QStringList{QStringLiteral(
-                         "The disk is full: the details read from the cache pages are stored later.")});
+                                    [](const QPointer<WebInfo>& l) { return !l || !l->isBusy(); }));
+            QTest::qWait(1200);  // kept pages are tried again meanwhile
+            QCOMPARE(notifier.messages, QStringList{told});
             QVERIFY(!gv::theDatabase->inTransaction());
             for (qsizetype i = 0; i < caches.size(); ++i) {
                 const GeocacheRef& cache = caches.at(i);
-                // Not looked up yet: the lookup goes on, with its page.
-                QVERIFY(lookups.at(i));
-                QCOMPARE(cache->thewebInfo.get(), lookups.at(i).data());
-                QVERIFY(!cache->infoLoaded);
-                const GeocacheRef stored = storedCache(cache->gccode);
-                QCOMPARE(stored->name, QStringLiteral("Fern Hollow"));
-                QCOMPARE(cache->name, stored->name);
-                QCOMPARE(cache->difficulty, 0.0);
+                QCOMPARE(storedName(cache), QStringLiteral("Fern Hollow"));
+                if (kept) {
+                    // Not looked up yet: the lookup goes on, with its page.
+                    QVERIFY(lookups.at(i));
+                    QCOMPARE(cache->thewebInfo.get(), lookups.at(i).data());
+                    QVERIFY(!cache->infoLoaded);
+                    QCOMPARE(cache->name, QStringLiteral("Fern Hollow"));
+                    QCOMPARE(cache->difficulty, 0.0);
+                } else {
+                    QVERIFY(!cache->thewebInfo);
+                    QVERIFY(cache->infoLoaded);
+                    QCOMPARE(cache->name, QStringLiteral("Fern Hollow & Brook"));
+                    QCOMPARE(cache->difficulty, 2.5);
+                }
             }
         }
-        QTRY_VERIFY(std::all_of(caches.begin(), caches.end(),
-                                [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
+        if (kept) {
+            QTRY_VERIFY(std::all_of(caches.begin(), caches.end(),
+                                    [](const GeocacheRef& c) { return c->infoLoaded && !c->thewebInfo; }));
+        } else {
+            QTest::qWait(1200);  // the library takes writes again: a page tried again would be stored
+        }
         for (const GeocacheRef& cache : caches) {
             const GeocacheRef stored = storedCache(cache->gccode);
-            QCOMPARE(stored->name, QStringLiteral("Fern Hollow & Brook"));
-            QCOMPARE(stored->difficulty, 2.5);
-            QCOMPARE(cache->name, stored->name);
+            QCOMPARE(stored->name, kept ? QStringLiteral("Fern Hollow & Brook") : QStringLiteral("Fern Hollow"));
+            QCOMPARE(stored->difficulty, kept ? 2.5 : 0.0);
+            QCOMPARE(cache->name, QStringLiteral("Fern Hollow & Brook"));
         }
         QCOMPARE(server->requests.size(), codes.size());
+        QCOMPARE(notifier.messages.size(), 1);
+    }
+
+    // Pages kept while another program holds the library are stored in the
+    // order they came once it lets go, as the library's own record of its
+    // changes shows.
+    void keptPagesAreStoredInTheOrderTheyCame()
+    {
+        const QStringList codes = {QStringLiteral("GC1A"), QStringLiteral("GC2B"), QStringLiteral("GC3C")};
+        for (const QString& code : codes)
+            QVERIFY(insertCache(undetailedCache(code)));
+        QVERIFY(gv::theDatabase->execute(QStringLiteral("CREATE TABLE stores (gccode varchar)")));
+        QVERIFY(gv::theDatabase->execute(QStringLiteral(
+            "CREATE TRIGGER noteStore AFTER UPDATE ON geocaches BEGIN INSERT INTO stores VALUES (new.gccode); END")));
+        server->mode = TestHttpServer::Mode::Hold;
+        QList<QPointer<WebInfo>> lookups;
+        const QList<GeocacheRef> caches = listedCaches();
+        for (const GeocacheRef& cache : caches)
+            lookups << startLookup(cache);
+        QTRY_COMPARE(server->heldCount(), int(codes.size()));
+
+        LibraryReader reader(gv::theDatabase->databaseFile(), 60);
+        QVERIFY(reader.reading());
+        for (int i = 0; i < codes.size(); ++i) {
+            server->releaseWhere("wp=" + codes.at(i).toLatin1() + " ");
+            QTRY_VERIFY(!lookups.at(i)->isBusy());
+            QVERIFY(lookups.at(i)->pending());  // its page waits
+        }
+        QTest::qWait(600);  // tried again, and kept again
+        QCOMPARE(notifier.messages,
+                 QStringList{QStringLiteral(
+                     "The library is in use by another program: the details read from the cache pages are stored "
+                     "later.")});
+        reader.end();
+
+        QTRY_VERIFY(std::all_of(caches.begin(), caches.end(), [](const GeocacheRef& c) { return c->infoLoaded; }));
+        const RecordSet stores = gv::theDatabase->select(QStringLiteral("SELECT gccode FROM stores ORDER BY rowid"));
+        QStringList stored;
+        for (int row = 0; row < stores.rowCount(); ++row)
+            stored << stores.asText(row, 0);
+        QCOMPARE(stored, codes);
         QCOMPARE(notifier.messages.size(), 1);
     }
 

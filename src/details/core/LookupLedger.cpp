@@ -30,19 +30,24 @@ bool LookupLedger::askedSinceQueued(const QString& gccode) const
     return m_askedAt.value(key) > m_queuedAt.value(key);
 }
 
-bool LookupLedger::isInFlight(const QString& gccode)
+bool LookupLedger::isInFlight(const QString& gccode) { return !lookupsInFlight(gccode).isEmpty(); }
+
+QList<WebInfo*> LookupLedger::lookupsInFlight(const QString& gccode)
 {
     const auto it = m_inFlight.find(keyOf(gccode));
     if (it == m_inFlight.end())
-        return false;
+        return {};
     // Lookups that ended, were replaced or are gone are dropped on the way;
     // one whose page waits to be stored still runs.
     it->removeIf([](const QPointer<WebInfo>& lookup) { return !lookup || !lookup->pending(); });
     if (it->isEmpty()) {
         m_inFlight.erase(it);
-        return false;
+        return {};
     }
-    return true;
+    QList<WebInfo*> lookups;
+    for (const QPointer<WebInfo>& lookup : *it)
+        lookups << lookup.data();
+    return lookups;
 }
 
 void LookupLedger::settle(const QString& gccode) { m_settled.insert(keyOf(gccode)); }

@@ -28,6 +28,8 @@ public:
     // lookup is watched, not owned: it counts while it is pending.
     void noteStarted(const QString& gccode, WebInfo* lookup);
     bool isInFlight(const QString& gccode);
+    // The lookups of the code that count as in flight.
+    QList<WebInfo*> lookupsInFlight(const QString& gccode);
     bool askedSinceQueued(const QString& gccode) const;
 
     void settle(const QString& gccode);

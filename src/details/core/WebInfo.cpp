@@ -1,19 +1,14 @@
 #include "details/core/WebInfo.h"
 
 #include "details/core/CachePageScraper.h"
+#include "details/core/LibraryPageQueue.h"
 #include "details/core/PageText.h"
-#include "platform/BoxWatch.h"
 #include "platform/Database.h"
-#include "platform/Notifier.h"
 #include "platform/ServiceHosts.h"
 #include "records/Global_variables.h"
 #include "storage/CacheFieldWrites.h"
 #include "storage/CacheRows.h"
 #include "storage/WriteAction.h"
-
-#include <QCoreApplication>
-#include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -59,23 +54,6 @@ CachePageFields valuesOf(const Geocache& c, const CachePageFields& given)
     return f;
 }
 
-// The library whose failed page writes the user has been told of: many
-// lookups may be in flight, and a library that stays busy or a disk that
-// stays full fails every one. A page stored there again ends the silence.
-std::weak_ptr<Database> toldUnstoredIn;
-
-// Lookups whose pages wait to be stored, in the order the pages came.
-QList<QPointer<WebInfo>>& keptPages()
-{
-    static QList<QPointer<WebInfo>> kept;
-    return kept;
-}
-
-// How soon kept pages are tried again.
-constexpr int kKeptPagesRetryMs = 500;
-
-QPointer<QTimer> keptPagesTimer;
-
 }  // namespace
 
 WebInfo::WebInfo(const GeocacheRef& cache) : theCache(cache)
@@ -96,37 +74,32 @@ std::shared_ptr<WebInfo> WebInfo::create(const GeocacheRef& cache)
     });
 }
 
-void WebInfo::Event_PageReceived(const QString&, int, const Headers& headers, const QByteArray& body)
+void WebInfo::Event_PageReceived(const QString&, int status, const Headers& headers, const QByteArray& body)
 {
+    if (!theCache)
+        return;
+    // Told first: storing the page may show a box, which lets events in.
+    emit requestEnded(whyUnread(status));
     if (!theCache)
         return;
     const QString page = PageText::decode(body, headerValue(headers, "Content-Type"));
     m_page = CachePageScraper::scrape(page, ServiceHosts::cacheSiteHost());
-    // Behind pages kept before it, in the order the pages came.
-    QString toTell;
-    if (!keptPages().isEmpty() || !storePage(toTell))
-        keepPage();
-    // Last: the box lets events in, and this lookup may go meanwhile.
-    if (!toTell.isEmpty())
-        beepAndMessage(toTell);
+    const std::shared_ptr<Database> db = Global_variables::theDatabase;
+    if (db && db == m_library.lock())
+        LibraryPageQueue::of(*db).add(this);
+    else
+        letPageGo();  // another library is open now: the page is not written into it
 }
 
-bool WebInfo::storePage(QString& toTell)
+bool WebInfo::storePage(Database& db)
 {
     const GeocacheRef cache = theCache;
     if (!cache || !m_page)
         return true;
     const CachePageFields fields = *m_page;
-    const std::shared_ptr<Database> db = Global_variables::theDatabase;
-    const bool ours = db && db == m_library.lock();
-    // Joined to a change being stored, the page would be stored or undone
-    // with it; inside a box's loop the write would run where the user only
-    // meant to answer the box.
-    if (ours && (db->actionOpen() || BoxWatch::boxUp()))
-        return false;
-    if (ours) {
+    {
         // Its reads too: none of them waits for another program.
-        WriteAction action(*db, WriteAction::Origin::Program);
+        WriteAction action(db, WriteAction::Origin::Program);
         // The fields the list left unread come first, so that what the page
         // gives is what gets stored, and what it lacks keeps its stored value.
         cache->loadDetails();
@@ -136,22 +109,14 @@ bool WebInfo::storePage(QString& toTell)
         CacheRows::takeStoredUserFields(*cache);
         const CachePageFields before = valuesOf(*cache, fields);
         CachePageScraper::apply(fields, *cache);
-        const qint64 rowid = CacheFieldWrites::storedRowid(*db, *cache);
+        const qint64 rowid = CacheFieldWrites::storedRowid(db, *cache);
         if (rowid >= 0)
-            CacheRows::writePageColumns(*db, rowid, *cache, givenColumns(fields));
+            CacheRows::writePageColumns(db, rowid, *cache, givenColumns(fields));
         if (!action.finish()) {
             // The copy keeps what is stored until the page is.
             CachePageScraper::apply(before, *cache);
-            if (toldUnstoredIn.lock() != db) {
-                toldUnstoredIn = db;
-                toTell = action.failureText(QStringLiteral("the details read from the cache pages are stored later"));
-            }
             return false;
         }
-        toldUnstoredIn.reset();
-    } else {
-        cache->loadDetails();
-        CachePageScraper::apply(fields, *cache);
     }
     m_page.reset();
     cache->infoLoaded = true;
@@ -162,38 +127,23 @@ bool WebInfo::storePage(QString& toTell)
     return true;
 }
 
-void WebInfo::keepPage()
+void WebInfo::letPageGo()
 {
-    if (!keptPages().contains(this))
-        keptPages().append(this);
-    if (!keptPagesTimer) {
-        keptPagesTimer = new QTimer(QCoreApplication::instance());
-        keptPagesTimer->setSingleShot(true);
-        keptPagesTimer->setInterval(kKeptPagesRetryMs);
-        QObject::connect(keptPagesTimer, &QTimer::timeout, &WebInfo::storeKeptPages);
-    }
-    if (!keptPagesTimer->isActive())
-        keptPagesTimer->start();
+    const GeocacheRef cache = theCache;
+    if (!cache || !m_page)
+        return;
+    // Shown for this run, never written: the row keeps what it holds, and
+    // no write of a single field puts the page's fields there later.
+    cache->loadDetails();
+    CachePageScraper::apply(*m_page, *cache);
+    m_page.reset();
+    cache->infoLoaded = true;
+    cache->updateDisplay();
+    finish();
+    emit ended(true, false);
 }
 
-void WebInfo::storeKeptPages()
-{
-    QList<QPointer<WebInfo>>& kept = keptPages();
-    QString toTell;
-    while (!kept.isEmpty()) {
-        const QPointer<WebInfo> lookup = kept.first();
-        if (lookup && !lookup->storePage(toTell)) {
-            // The library still cannot take it: the pages behind it wait too.
-            lookup->keepPage();
-            break;
-        }
-        kept.removeAll(lookup);
-    }
-    if (!toTell.isEmpty())
-        beepAndMessage(toTell);
-}
-
-void WebInfo::Event_RequestFailed(const QString&, const QString&)
+void WebInfo::Event_RequestFailed(const QString&, const QString& reason)
 {
     const GeocacheRef cache = theCache;
     if (!cache)
@@ -202,6 +152,34 @@ void WebInfo::Event_RequestFailed(const QString&, const QString&)
     cache->infoLoaded = true;
     finish();
     emit ended(false, false);
+    emit requestEnded(whyUnread(reason));
+}
+
+QString WebInfo::whyUnread(const QString& reason)
+{
+    // The client's own reasons (platform/HttpClient), then the network's.
+    const auto says = [&reason](const char* start) { return reason.startsWith(QLatin1String(start)); };
+    if (says("no connection within") || says("no whole reply within"))
+        return QStringLiteral("the site did not answer in time");
+    if (says("the connection closed without a reply"))
+        return QStringLiteral("the site closed the connection without an answer");
+    if (says("the reply is larger than"))
+        return QStringLiteral("the page is larger than the program takes");
+    if (says("the reply"))
+        return QStringLiteral("the site's answer could not be read");
+    if (says("not an address"))
+        return QStringLiteral("the site's address cannot be used");
+    if (reason.isEmpty())
+        return QStringLiteral("the site could not be reached");
+    return QStringLiteral("the site could not be reached (") + reason.left(1).toLower() + reason.mid(1)
+           + QLatin1Char(')');
+}
+
+QString WebInfo::whyUnread(int status)
+{
+    if (status >= 200 && status < 300)
+        return QString();
+    return QStringLiteral("the site answered with status %1 instead of the page").arg(status);
 }
 
 void WebInfo::finish()

@@ -14,20 +14,22 @@ class Database;
 // row; the cache takes the page's fields when they are stored.
 //
 // The user did not ask for this write: it never keeps the window waiting.
-// It does not join a change being stored (an import that lets events in),
-// does not run while a box is up, and does not wait for another program that
-// holds the library. A page that cannot be stored now is kept, with the
-// pages that arrive after it, and stored later, in the order the pages came;
-// a failure is told once for a run of them. Until then the lookup counts as
-// running (pending), so its cache is not asked for again.
+// The page goes into its library's page queue (LibraryPageQueue), which
+// stores it when the library can take it, in the order the pages came, and
+// tells the user once when it cannot. Until its page is stored or let go
+// the lookup counts as running (pending), so its cache is not asked for
+// again. A page the library can never take (a library that may only be
+// read, a damaged file) is let go: the cache shows it in memory for this
+// run, its row keeps what it holds, and the cache is asked for again at
+// another run.
 //
 // While the lookup is pending the cache holds it in thewebInfo and the lookup
 // holds the cache in theCache; both let go when the lookup ends: its page
-// stored, or its request failed. A request that fails (no connection,
-// time-out, a reply cut off or too large) writes nothing and commits
-// nothing; it only marks the cache in memory as having its details, so that
-// the details panel shows what the library holds rather than waiting for a
-// page that will not come.
+// stored or let go, or its request failed. A request that fails (no
+// connection, time-out, a reply cut off or too large) writes nothing and
+// commits nothing; it only marks the cache in memory as having its details,
+// so that the details panel shows what the library holds rather than
+// waiting for a page that will not come.
 class WebInfo : public HttpClient {
     Q_OBJECT
 public:
@@ -41,15 +43,36 @@ public:
     static std::shared_ptr<WebInfo> create(const GeocacheRef& cache);
 
     // The request runs, or its page waits to be stored.
-    bool pending() const { return isBusy() || m_page.has_value(); }
+    bool pending() const { return isBusy() || hasPage(); }
+    bool hasPage() const { return m_page.has_value(); }
+
+    // For the library's page queue. Writes the page's fields over the
+    // cache's row as a change of the program's own, which never waits: true
+    // when stored, and the lookup has ended. On a failure the cache keeps
+    // what is stored and the page stays; the library's action state says why.
+    bool storePage(Database& db);
+    // The page will not be stored: the cache shows its fields in memory
+    // only, and the lookup ends.
+    void letPageGo();
+
+    // Why a request's page was not read, in words ("the site did not
+    // answer"), from the client's reason for a failed request.
+    static QString whyUnread(const QString& reason);
+    // The same for a reply that came with another status than success;
+    // empty for a page that was read.
+    static QString whyUnread(int status);
 
     GeocacheRef theCache;
 
 signals:
-    // The lookup ended, with its page stored (paged) or without a page.
-    // rated: the cache has a difficulty or a terrain now; otherwise the site
-    // gave nothing that asking again would change.
+    // The lookup ended, with its page (paged: stored, or shown in memory
+    // where it can never be stored) or without one. rated: the cache has a
+    // difficulty or a terrain now, stored; otherwise asking again in this
+    // run would change nothing.
     void ended(bool paged, bool rated);
+    // The request has ended: with the cache's page (whyUnread empty) or
+    // without it, and why in words.
+    void requestEnded(const QString& whyUnread);
 
 protected:
     void Event_PageReceived(const QString& address, int status, const Headers& headers,
@@ -57,18 +80,10 @@ protected:
     void Event_RequestFailed(const QString& address, const QString& reason) override;
 
 private:
-    // Stores the page over the cache's row, unless it must wait (see above):
-    // true when the lookup has ended. A failure to tell the user goes to
-    // toTell, once for a run of them.
-    bool storePage(QString& toTell);
-    // Keeps the page for later, behind the pages kept before it.
-    void keepPage();
-    // Stores the kept pages in order, up to the first that must wait again.
-    static void storeKeptPages();
     // The cache lets go of this lookup, then the lookup of the cache.
     void finish();
 
-    // The page's fields, from its arrival until they are stored.
+    // The page's fields, from its arrival until they are stored or let go.
     std::optional<CachePageFields> m_page;
     // The library that was open when the lookup started: a page that arrives
     // after another library was opened is not written into that one.
