@@ -39,6 +39,7 @@ struct ParsedReply {
     HttpClient::Headers headers;
     QByteArray body;
     QString error;  // empty when the reply is whole
+    HttpClient::Failure failure = HttpClient::Failure::UnreadableReply;
 };
 
 ParsedReply parseReply(const QByteArray& reply, qsizetype headerEnd)
@@ -46,6 +47,7 @@ ParsedReply parseReply(const QByteArray& reply, qsizetype headerEnd)
     ParsedReply r;
     if (reply.isEmpty()) {
         r.error = QStringLiteral("the connection closed without a reply");
+        r.failure = HttpClient::Failure::ClosedWithoutReply;
         return r;
     }
     if (!reply.startsWith("HTTP/") && !reply.startsWith("http/")) {
@@ -97,9 +99,15 @@ HttpClient::HttpClient(QObject* parent) : QObject(parent), m_limits(s_defaultLim
     m_connectTimer.setSingleShot(true);
     m_totalTimer.setSingleShot(true);
     connect(&m_connectTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("no connection within %1 s").arg(m_limits.connectTimeoutMs / 1000.0)); });
+            [this] {
+                fail(Failure::NoTimelyConnection,
+                     QStringLiteral("no connection within %1 s").arg(m_limits.connectTimeoutMs / 1000.0));
+            });
     connect(&m_totalTimer, &QTimer::timeout, this,
-            [this] { fail(QStringLiteral("no whole reply within %1 s").arg(m_limits.totalTimeoutMs / 1000.0)); });
+            [this] {
+                fail(Failure::NoTimelyReply,
+                     QStringLiteral("no whole reply within %1 s").arg(m_limits.totalTimeoutMs / 1000.0));
+            });
 }
 
 HttpClient::~HttpClient() { release(); }
@@ -152,7 +160,7 @@ void HttpClient::get(const QString& address)
     const QUrl url(address.trimmed());
     m_request = requestFor(url);
     if (m_request.isEmpty()) {
-        failLater(QStringLiteral("not an address this client can fetch"));
+        failLater(Failure::NotAnAddress, QStringLiteral("not an address this client can fetch"));
         return;
     }
     m_socket = new QTcpSocket(this);
@@ -163,7 +171,7 @@ void HttpClient::get(const QString& address)
         if (error == QAbstractSocket::RemoteHostClosedError)
             onClosed();
         else if (m_socket)
-            fail(m_socket->errorString());
+            fail(Failure::Unreachable, m_socket->errorString());
     });
     m_connectTimer.start(m_limits.connectTimeoutMs);
     m_totalTimer.start(m_limits.totalTimeoutMs);
@@ -214,11 +222,11 @@ void HttpClient::onReadyRead()
         if (m_headerEnd < 0)
             m_headerEnd = headerEndIn(m_reply);
         if (headersTooLong()) {
-            fail(QStringLiteral("the reply's headers are too long"));
+            fail(Failure::UnreadableReply, QStringLiteral("the reply's headers are too long"));
             return;
         }
         if (m_headerEnd >= 0 && m_reply.size() - m_headerEnd > cap) {
-            fail(QStringLiteral("the reply is larger than %1 bytes").arg(cap));
+            fail(Failure::TooLarge, QStringLiteral("the reply is larger than %1 bytes").arg(cap));
             return;
         }
     }
@@ -237,28 +245,30 @@ void HttpClient::onClosed()
     m_reply.clear();
     const QString address = m_address;
     if (!r.error.isEmpty()) {
+        m_failure = r.failure;
         Event_RequestFailed(address, r.error);
         return;
     }
     Event_PageReceived(address, r.status, r.headers, r.body);
 }
 
-void HttpClient::fail(const QString& reason)
+void HttpClient::fail(Failure kind, const QString& reason)
 {
     if (!m_busy)
         return;
+    m_failure = kind;
     release();
     m_busy = false;
     m_reply.clear();
     Event_RequestFailed(m_address, reason);
 }
 
-void HttpClient::failLater(const QString& reason)
+void HttpClient::failLater(Failure kind, const QString& reason)
 {
     const quint64 generation = m_generation;
-    QTimer::singleShot(0, this, [this, generation, reason] {
+    QTimer::singleShot(0, this, [this, generation, kind, reason] {
         if (generation == m_generation)
-            fail(reason);
+            fail(kind, reason);
     });
 }
 

@@ -35,6 +35,18 @@ class QUrl;
 class HttpClient : public QObject {
     Q_OBJECT
 public:
+    // Why a request ended without a reply, for words of the caller's own.
+    enum class Failure {
+        NotAnAddress,        // not an address this client can fetch
+        Unreachable,         // the network refused or lost the connection
+        NoTimelyConnection,  // no connection within the connect time-out
+        NoTimelyReply,       // no whole reply within the total time-out
+        ClosedWithoutReply,  // the server closed without a byte
+        UnreadableReply,     // not HTTP, cut off, no status, headers too long
+        TooLarge,            // a body over the cap
+    };
+    Q_ENUM(Failure)
+
     struct Limits {
         int connectTimeoutMs = 15000;
         int totalTimeoutMs = 60000;
@@ -58,6 +70,8 @@ public:
     // Closes the request in flight, if any; it is not reported.
     void abort();
     bool isBusy() const { return m_busy; }
+    // The kind of the last request's failure; its reason says it in words.
+    Failure failure() const { return m_failure; }
 
     // The request bytes for an address; empty when the address is not one
     // this client can fetch (not http, no host, characters that would break
@@ -85,14 +99,15 @@ private:
     void onConnected();
     void onReadyRead();
     void onClosed();
-    void fail(const QString& reason);
-    void failLater(const QString& reason);
+    void fail(Failure kind, const QString& reason);
+    void failLater(Failure kind, const QString& reason);
     // Stops the timers and lets go of the socket, without a report.
     void release();
     bool headersTooLong() const;
 
     Limits m_limits;
     QTcpSocket* m_socket = nullptr;
+    Failure m_failure = Failure::Unreachable;
     QTimer m_connectTimer;
     QTimer m_totalTimer;
     QString m_address;

@@ -134,16 +134,19 @@ private slots:
     void brokenRepliesFail_data()
     {
         QTest::addColumn<QByteArray>("reply");
-        QTest::newRow("closed without a byte") << QByteArray();
-        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n");
-        QTest::newRow("cut off in the headers") << QByteArray("HTTP/1.0 200 OK\r\nContent-Ty");
+        QTest::addColumn<HttpClient::Failure>("failure");
+        const auto unreadable = HttpClient::Failure::UnreadableReply;
+        QTest::newRow("closed without a byte") << QByteArray() << HttpClient::Failure::ClosedWithoutReply;
+        QTest::newRow("not HTTP") << QByteArray("SSH-2.0-OpenSSH\r\n\r\n") << unreadable;
+        QTest::newRow("cut off in the headers") << QByteArray("HTTP/1.0 200 OK\r\nContent-Ty") << unreadable;
         QTest::newRow("body shorter than announced")
-            << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly a part");
-        QTest::newRow("no status code") << QByteArray("HTTP/1.0 OK\r\n\r\nbody");
+            << QByteArray("HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\nonly a part") << unreadable;
+        QTest::newRow("no status code") << QByteArray("HTTP/1.0 OK\r\n\r\nbody") << unreadable;
     }
     void brokenRepliesFail()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(HttpClient::Failure, failure);
         server->responder = [reply](const QByteArray&) { return reply; };
         HttpClient client;
         QSignalSpy pages(&client, &HttpClient::pageReceived);
@@ -154,6 +157,7 @@ private slots:
         QCOMPARE(pages.size(), 0);
         QCOMPARE(failures.size(), 1);
         QVERIFY(!client.isBusy());
+        QCOMPARE(client.failure(), failure);
     }
 
     void aServerThatNeverAnswersTimesOut()
@@ -168,6 +172,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 3000);
         QVERIFY(clock.elapsed() >= 250);
         QVERIFY(failures.first().at(1).toString().contains(QLatin1String("reply")));
+        QCOMPARE(client.failure(), HttpClient::Failure::NoTimelyReply);
         QCOMPARE(server->requests.size(), 1);
     }
 
@@ -212,6 +217,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 3000);
         QVERIFY(clock.elapsed() < 2500);
         QVERIFY(failures.first().at(1).toString().contains(QLatin1String("no connection")));
+        QCOMPARE(client.failure(), HttpClient::Failure::NoTimelyConnection);
         ::close(fd);
     }
 
@@ -225,6 +231,7 @@ private slots:
         QSignalSpy failures(&client, &HttpClient::requestFailed);
         client.get(QStringLiteral("http://127.0.0.1:%1/").arg(port));
         QTRY_COMPARE_WITH_TIMEOUT(failures.size(), 1, 5000);
+        QCOMPARE(client.failure(), HttpClient::Failure::Unreachable);
     }
 
     void aReplyBeyondTheCapFails()
@@ -237,6 +244,7 @@ private slots:
         client.get(address(QStringLiteral("/")));
         QTRY_COMPARE(failures.size(), 1);
         QVERIFY(failures.first().at(1).toString().contains(QLatin1String("larger")));
+        QCOMPARE(client.failure(), HttpClient::Failure::TooLarge);
         QTest::qWait(50);
         QCOMPARE(pages.size(), 0);
     }
@@ -282,6 +290,7 @@ private slots:
         QVERIFY(client.isBusy());
         QTRY_COMPARE(failures.size(), 1);
         QVERIFY(!client.isBusy());
+        QCOMPARE(client.failure(), HttpClient::Failure::NotAnAddress);
     }
 
     void abortReportsNothing()

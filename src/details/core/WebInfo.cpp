@@ -152,23 +152,26 @@ void WebInfo::Event_RequestFailed(const QString&, const QString& reason)
     cache->infoLoaded = true;
     finish();
     emit ended(false, false);
-    emit requestEnded(whyUnread(reason));
+    emit requestEnded(whyUnread(failure(), reason));
 }
 
-QString WebInfo::whyUnread(const QString& reason)
+QString WebInfo::whyUnread(Failure failure, const QString& reason)
 {
-    // The client's own reasons (platform/HttpClient), then the network's.
-    const auto says = [&reason](const char* start) { return reason.startsWith(QLatin1String(start)); };
-    if (says("no connection within") || says("no whole reply within"))
+    switch (failure) {
+    case Failure::NoTimelyConnection:
+    case Failure::NoTimelyReply:
         return QStringLiteral("the site did not answer in time");
-    if (says("the connection closed without a reply"))
+    case Failure::ClosedWithoutReply:
         return QStringLiteral("the site closed the connection without an answer");
-    if (says("the reply is larger than"))
+    case Failure::TooLarge:
         return QStringLiteral("the page is larger than the program takes");
-    if (says("the reply"))
+    case Failure::UnreadableReply:
         return QStringLiteral("the site's answer could not be read");
-    if (says("not an address"))
+    case Failure::NotAnAddress:
         return QStringLiteral("the site's address cannot be used");
+    case Failure::Unreachable:
+        break;
+    }
     if (reason.isEmpty())
         return QStringLiteral("the site could not be reached");
     return QStringLiteral("the site could not be reached (") + reason.left(1).toLower() + reason.mid(1)

@@ -56,8 +56,9 @@ public:
     void letPageGo();
 
     // Why a request's page was not read, in words ("the site did not
-    // answer"), from the client's reason for a failed request.
-    static QString whyUnread(const QString& reason);
+    // answer in time"), from the kind of the client's failure and, where
+    // the network gave one, its reason.
+    static QString whyUnread(Failure failure, const QString& reason);
     // The same for a reply that came with another status than success;
     // empty for a page that was read.
     static QString whyUnread(int status);
