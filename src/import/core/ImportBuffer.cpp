@@ -84,10 +84,15 @@ bool ImportBuffer::readFile(QFile& file)
         // Address room beyond it, for the text to grow where it lies when it
         // is made UTF-8 (three bytes for each of its own at most): moving
         // the pages would cost as much as the first touch of each. Room never
-        // touched takes no memory.
-        const qsizetype room = capacity * kGrowth;
+        // touched takes no memory. Where the address space is too small for
+        // it, the file alone.
+        qsizetype room = capacity * kGrowth;
         void* map = mmap(nullptr, size_t(room), PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (map == MAP_FAILED) {
+            room = capacity;
+            map = mmap(nullptr, size_t(room), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
         if (map != MAP_FAILED) {
             m_map = static_cast<char*>(map);
             m_mapSize = room;
