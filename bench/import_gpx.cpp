@@ -1,13 +1,17 @@
 // GPX import speed and memory: pocket queries of 1,000, 10,000 and 100,000
 // caches imported into an empty library, then the 10,000 file again with
 // "Replace" into the library that holds the 100,000. Each import is set
-// against gpsbabel reading and writing the same file in the same run.
+// against gpsbabel reading and writing the same file in the same run. Then
+// the 10,000 and the largest file in windows-1252 against the same file in
+// UTF-8, each into an empty library, in alternating pairs: the medians of
+// the time and of the peak memory, and their ratios.
 //
-// Usage: bench_import_gpx [--keep] [--no-gpsbabel] [work folder] [largest count]
+// Usage: bench_import_gpx [--keep] [--no-gpsbabel] [--windows-1252] [work folder] [largest count]
 //        bench_import_gpx --once FILE
 // (defaults: a temporary folder, 100000). --keep reuses pocket queries that
 // an earlier run left in the work folder; --no-gpsbabel leaves the
-// comparison out (for profiling the import alone).
+// comparison out (for profiling the import alone); --windows-1252 runs only
+// the comparison of the two encodings.
 
 #include "common/PocketQueryGenerator.h"
 #include "import/core/CacheIntake.h"
@@ -23,6 +27,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -136,6 +141,39 @@ void report(const char* label, const QString& file, const Run& run, double babel
     std::fflush(stdout);
 }
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The same pocket query in UTF-8 and in windows-1252, each imported into an
+// empty library, in pairs, the order changing from pair to pair.
+void compareWindows1252(const QString& utf8File, const QString& cp1252File, const QString& library, int pairs)
+{
+    QList<double> seconds[2], peakMiB[2];
+    int caches[2] = {0, 0};
+    const QString files[2] = {utf8File, cp1252File};
+    for (int pair = 0; pair < pairs; ++pair)
+        for (int k = 0; k < 2; ++k) {
+            const int which = pair % 2 ? 1 - k : k;
+            openLibrary(library);
+            const Run run = importOnce(files[which], -1);
+            seconds[which] << run.seconds;
+            peakMiB[which] << (run.peakKiB - run.baseKiB) / 1024.0;
+            caches[which] = run.caches;
+        }
+    const char* names[2] = {"UTF-8", "windows-1252"};
+    for (int which : {0, 1})
+        std::printf("  %-13s %7d caches %7.1f MiB file  median of %d: %6.2f s, peak +%6.1f MiB\n", names[which],
+                    caches[which], QFileInfo(files[which]).size() / 1048576.0, pairs, median(seconds[which]),
+                    median(peakMiB[which]));
+    std::printf("  windows-1252 / UTF-8: time %.2f, peak %.2f\n", median(seconds[1]) / median(seconds[0]),
+                median(peakMiB[1]) / median(peakMiB[0]));
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -145,6 +183,8 @@ int main(int argc, char** argv)
     QStringList args = app.arguments();
     const bool keep = args.removeAll(QStringLiteral("--keep")) > 0;
     const bool babel = args.removeAll(QStringLiteral("--no-gpsbabel")) == 0;
+    // --windows-1252: only the comparison of the two encodings.
+    const bool onlyWindows1252 = args.removeAll(QStringLiteral("--windows-1252")) > 0;
     // --once FILE: one import of FILE into an empty library, nothing else
     // (for an instruction count: valgrind --tool=callgrind
     // --toggle-collect='*importOnce*').
@@ -187,7 +227,7 @@ int main(int argc, char** argv)
     const QString library = dir + QStringLiteral("/Library.rsd");
 
     Run empty10k;
-    for (int n : sizes) {
+    for (int n : onlyWindows1252 ? QList<int>() : sizes) {
         openLibrary(library);
         const Run run = importOnce(files[n], -1);
         report("into an empty library", files[n], run, babel ? gpsbabelSeconds(files[n], babelOut) : -1);
@@ -198,7 +238,7 @@ int main(int argc, char** argv)
     // "Last Import", which the next import empties: SQLite rewrites each
     // former member's whole row for that. A second run shows the import into
     // the large library with a "Last Import" of the 10,000 it replaces.
-    if (files.contains(10000) && largest > 10000) {
+    if (files.contains(10000) && largest > 10000 && !onlyWindows1252) {
         for (const char* label : {"Replace into %1 (Last Import: %1)", "Replace into %1 (Last Import: 10000)"}) {
             const Run run = importOnce(files[10000], 1);
             report(qPrintable(QString::fromLatin1(label).arg(largest)), files[10000], run,
@@ -207,6 +247,15 @@ int main(int argc, char** argv)
             std::printf("  / into an empty library: %.2f in all, %.2f for the waypoint loop\n",
                         run.seconds / empty10k.seconds, loop(run) / loop(empty10k));
         }
+    }
+    for (int n : largest > 10000 ? QList<int>{10000, largest} : QList<int>{largest}) {
+        const QString cp1252 = dir + QStringLiteral("/pq_%1_windows-1252.gpx").arg(n);
+        if (!(keep && QFileInfo(cp1252).size() > 0) && PocketQueryGenerator::writeWindows1252(files[n], cp1252) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(cp1252));
+            return 1;
+        }
+        std::printf("%d caches in windows-1252 and in UTF-8, each into an empty library:\n", n);
+        compareWindows1252(files[n], cp1252, library, 5);
     }
     if (Global_variables::theDatabase)
         Global_variables::theDatabase->close();

@@ -1,6 +1,10 @@
 #include "PocketQueryGenerator.h"
 
+#include "text/Windows1252.h"
+
 #include <QFile>
+#include <QHash>
+#include <QStringView>
 #include <QRandomGenerator>
 
 namespace PocketQueryGenerator {
@@ -196,6 +200,36 @@ qint64 write(const QString& path, int count, int first)
     }
     file.close();
     return file.size();
+}
+
+qint64 writeWindows1252(const QString& utf8Path, const QString& path)
+{
+    QFile in(utf8Path);
+    QFile out(path);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    QHash<char32_t, char> byteOf;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        byteOf.insert(Windows1252::character(uchar(b)), char(b));
+    // Line by line: the largest pocket query is hundreds of megabytes.
+    QByteArray bytes;
+    for (bool first = true; !in.atEnd(); first = false) {
+        bytes.clear();
+        for (const char32_t c : QString::fromUtf8(in.readLine()).toUcs4()) {
+            if (c < 0x80)
+                bytes += char(c);
+            else if (const auto b = byteOf.constFind(c); b != byteOf.constEnd())
+                bytes += *b;
+            else
+                bytes += "&#" + QByteArray::number(uint(c)) + ';';
+        }
+        if (first)
+            bytes.replace("encoding=\"utf-8\"", "encoding=\"windows-1252\"");
+        if (out.write(bytes) != bytes.size())
+            return -1;
+    }
+    out.close();
+    return out.error() == QFileDevice::NoError ? out.size() : -1;
 }
 
 }  // namespace PocketQueryGenerator

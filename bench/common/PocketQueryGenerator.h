@@ -17,4 +17,10 @@ QString code(int i);
 // in bytes, or -1 when it could not be written.
 qint64 write(const QString& path, int count, int first = 0);
 
+// Writes the pocket query at utf8Path again in windows-1252, declared so: the
+// same text, each character that windows-1252 lacks (東京) as a numeric
+// character reference, which the import reads as that character. Returns
+// the new file's size, or -1.
+qint64 writeWindows1252(const QString& utf8Path, const QString& path);
+
 }  // namespace PocketQueryGenerator

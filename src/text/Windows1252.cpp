@@ -1,5 +1,16 @@
 #include "text/Windows1252.h"
 
+#include "platform/NamedCharset.h"
+
+#include <QSet>
+#include <QtAlgorithms>
+
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace Windows1252 {
 
 namespace {
@@ -36,44 +47,136 @@ QString toUnicode(QByteArrayView bytes)
     return s;
 }
 
-QByteArray toUtf8(QByteArrayView bytes)
+namespace {
+
+// The UTF-8 of the characters of 0x80-0xFF: two bytes, or three for most of
+// 0x80-0x9F.
+struct Utf8Char {
+    char bytes[3];
+    char size;
+};
+
+constexpr Utf8Char utf8Of(char16_t u)
 {
-    // ASCII stays one byte, 0xA0-0xFF take two, 0x80-0x9F two or three:
-    // counted first, so that a large file gets exactly the room it needs.
-    qsizetype size = 0;
-    for (const char c : bytes) {
-        const char16_t u = character(uchar(c));
-        size += u < 0x80 ? 1 : u < 0x800 ? 2 : 3;
+    if (u < 0x800)
+        return {{char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F)), 0}, 2};
+    return {{char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))}, 3};
+}
+
+struct HighTable {
+    Utf8Char of[128];
+    constexpr HighTable() : of{}
+    {
+        for (int b = 0x80; b <= 0xFF; ++b)
+            of[b - 0x80] = utf8Of(b <= 0x9F ? kHighControls[b - 0x80] : char16_t(b));
     }
-    QByteArray out(size, Qt::Uninitialized);
-    char* d = out.data();
-    for (const char c : bytes) {
-        const char16_t u = character(uchar(c));
-        if (u < 0x80) {
-            *d++ = char(u);
-        } else if (u < 0x800) {
-            *d++ = char(0xC0 | (u >> 6));
-            *d++ = char(0x80 | (u & 0x3F));
+};
+constexpr HighTable kHigh;
+
+// One pass over the bytes, in steps of sixteen bytes of ASCII: with Write,
+// their UTF-8 is written from out on; either way its length is returned.
+// out may lie in the same memory as the bytes, as long as the UTF-8 ends
+// where the bytes end: each byte is then read before its place is written.
+template <bool Write>
+qsizetype pass(const uchar* p, const uchar* const end, char* const out, KeptRun kept)
+{
+    const qsizetype size = end - p;
+    char* d = out;
+    qsizetype grown = 0;  // the bytes the UTF-8 has beyond them, when not written
+    while (p < end) {
+#ifdef __SSE2__
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int high = _mm_movemask_epi8(v);
+            const int ascii = high ? qCountTrailingZeroBits(uint(high)) : 16;
+            if constexpr (Write) {
+                // The step is stored whole, its bytes after the ASCII to be
+                // written over, where that covers no byte not yet read: in
+                // other memory (the UTF-8 has room for them), or sixteen
+                // bytes or more behind them.
+                if (ascii == 16 || quintptr(p) - quintptr(d) >= 16)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), v);
+                else
+                    memmove(d, p, size_t(ascii));
+                d += ascii;
+            }
+            p += ascii;
+            if (high)
+                break;
+        }
+#endif
+        while (p < end && *p < 0x80) {
+            if constexpr (Write)
+                *d++ = char(*p);
+            ++p;
+        }
+        if (p == end)
+            break;
+        if (const int run = kept ? kept(p, end) : 0) {
+            if constexpr (Write) {
+                memmove(d, p, size_t(run));
+                d += run;
+            }
+            p += run;
+            continue;
+        }
+        const Utf8Char c = kHigh.of[*p++ - 0x80];
+        if constexpr (Write) {
+            d[0] = c.bytes[0];
+            d[1] = c.bytes[1];
+            if (c.size == 3)
+                d[2] = c.bytes[2];
+            d += c.size;
         } else {
-            *d++ = char(0xE0 | (u >> 12));
-            *d++ = char(0x80 | ((u >> 6) & 0x3F));
-            *d++ = char(0x80 | (u & 0x3F));
+            grown += c.size - 1;
         }
     }
+    return Write ? d - out : size + grown;
+}
+
+}  // namespace
+
+qsizetype utf8Size(QByteArrayView bytes, KeptRun kept)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    return pass<false>(p, p + bytes.size(), nullptr, kept);
+}
+
+void writeUtf8(QByteArrayView bytes, char* out, KeptRun kept)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.data());
+    pass<true>(p, p + bytes.size(), out, kept);
+}
+
+QByteArray toUtf8(QByteArrayView bytes, KeptRun kept)
+{
+    QByteArray out(utf8Size(bytes, kept), Qt::Uninitialized);
+    writeUtf8(bytes, out.data(), kept);
     return out;
 }
 
 bool isLabel(QByteArrayView name)
 {
-    static const char* const labels[] = {
-        "ansi_x3.4-1968", "ascii", "cp1252", "cp819", "csisolatin1", "ibm819",
-        "iso-8859-1", "iso-ir-100", "iso8859-1", "iso88591", "iso_8859-1", "iso_8859-1:1987",
-        "l1", "latin1", "us-ascii", "windows-1252", "x-cp1252"};
-    const QByteArray lower = name.trimmed().toByteArray().toLower();
-    for (const char* label : labels)
-        if (lower == label)
-            return true;
-    return false;
+    // The names ICU, glibc's iconv and Qt give the three sets, Java's and the
+    // WHATWG Encoding Standard's labels, each as the converters compare them.
+    static const QSet<QByteArray> labels = [] {
+        const char* const names[] = {
+            // ISO-8859-1
+            "ISO-8859-1", "ISO_8859-1", "ISO_8859-1:1987", "ISO8859-1", "ISO88591", "8859_1", "latin1", "l1",
+            "IBM819", "cp819", "819", "csISOLatin1", "iso-ir-100", "OSF00010001",
+            // US-ASCII
+            "US-ASCII", "ASCII", "us", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ANSI_X3.4", "ISO_646.irv:1991",
+            "iso_646.irv:1983", "ISO646-US", "646", "csASCII", "iso-ir-6", "IBM367", "cp367", "ascii7",
+            "windows-20127", "OSF00010020",
+            // windows-1252
+            "windows-1252", "cp1252", "x-cp1252", "ms-ansi", "ibm-5348", "ibm-5348_P100-1997", "ibm-1252"};
+        QSet<QByteArray> set;
+        for (const char* n : names)
+            set.insert(NamedCharset::comparableName(n));
+        return set;
+    }();
+    const QByteArray comparable = NamedCharset::comparableName(name);
+    return !comparable.isEmpty() && labels.contains(comparable);
 }
 
 }  // namespace Windows1252

@@ -126,6 +126,18 @@ private slots:
                           "\x93" "Caf\xE9" "\x94 \x96 Mill", "Costs \x80" "2 ", "", "\x91gerr\x92"))
             << QString::fromUtf8("“Café” – Mill") << QString::fromUtf8("Costs €2 ") << ""
             << QString::fromUtf8("‘tree’");
+        // Every spelling of ISO-8859-1 that a converter takes is read as
+        // windows-1252, as the files are: no sign of 0x80-0x9F becomes an
+        // invisible control code.
+        for (const char* label : {"ISO8859_1", "ISO_8859_1", "latin-1", "l1", "ms-ansi", "us-ascii"})
+            QTest::addRow("%s by header", label)
+                << reply("text/html; charset=" + QByteArray(label),
+                         page("", "\x93" "Caf\xE9\x94 \x96 \x80" "5 \x85", "Stra\xDF" "e \x84" "A\x93 ", "", "\x91gerr\x92"))
+                << QString::fromUtf8("“Café” – €5 …") << QString::fromUtf8("Straße „A“ ") << ""
+                << QString::fromUtf8("‘tree’");
+        QTest::newRow("latin-1 by meta")
+            << reply("text/html", page("<meta charset=\"latin-1\">", "\x93Sch\xF6n\x94 \x99", "", "", ""))
+            << QString::fromUtf8("“Schön” ™") << "" << "" << "";
         QTest::newRow("Latin-1 by meta charset")
             << reply("text/html", page("<META CHARSET=iso-8859-1>", "Sch\xF6n", "", "", ""))
             << QString::fromUtf8("Schön") << "" << "" << "";

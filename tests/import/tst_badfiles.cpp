@@ -137,8 +137,9 @@ private slots:
             if (QTest::currentDataTag() == QLatin1String("iso-8859-1"))
                 QCOMPARE(c->state, QString::fromUtf8("Zürich"));
             if (QTest::currentDataTag() == QLatin1String("invalid utf-8 in a description")) {
-                // The rest of the description stays UTF-8; the bad bytes are marked.
-                QVERIFY(c->longdescription.startsWith(QString::fromUtf8("<p>Walk \uFFFD\uFFFD up the \uFFFD hill.")));
+                // The rest of the description stays UTF-8; each stray byte is
+                // read as windows-1252.
+                QVERIFY(c->longdescription.startsWith(QString::fromUtf8("<p>Walk ÿþ up the Ã hill.")));
                 QVERIFY(c->longdescription.contains(QString::fromUtf8("東京")));
             }
             if (QTest::currentDataTag() == QLatin1String("crlf"))

@@ -61,9 +61,12 @@ GeocacheRef storedCache(const QString& code)
 
 }  // namespace
 
-// Files in an 8-bit or multi-byte character set: a file that is not UTF-8 is
-// read in the set its XML declaration names, else as windows-1252, the same
-// way for every field of it; a UTF-8 file is read as UTF-8 whatever it says.
+// Files in an 8-bit, multi-byte or 7-bit character set: a file that is not
+// UTF-8 is read in the set its XML declaration names, else as windows-1252,
+// the same way for every field of it; every name of ISO-8859-1 or ASCII is
+// windows-1252; a UTF-8 file is read as UTF-8 whatever it says, with its
+// stray bytes as windows-1252; a file in a set written in ASCII alone is
+// read in the set it declares.
 class FileEncodingTest : public QObject {
     Q_OBJECT
 
@@ -139,19 +142,65 @@ private slots:
         gpx("gpx, UTF-16 declared in 8 bits", declaring("UTF-16"), cafe, "\xC9mile", "Gru\xDF", "Café “X”", "Émile",
             "Gruß");
         loc("loc, ISO-8859-1 read as browsers do", declaring("ISO-8859-1"), cafe, "\xC9mile", "Café “X”", "Émile");
+        // Every spelling of ISO-8859-1, US-ASCII and windows-1252 that a
+        // converter takes: the signs of 0x80-0x9F are read as windows-1252
+        // has them, never as invisible control codes.
+        const QByteArray signs = "\x80 \x84\x93 \x96 \x97 \x85 \x8B\x9B \x9C \x8E \x99";
+        for (const char* spelling :
+             {"ISO8859_1", "latin-1", "ISO_8859_1", "ISO-8859-1", "latin1", "iso8859-1", "l1", "cp819", "IBM819",
+              "ISO-IR-100", "us-ascii", "ANSI_X3.4-1968", "ascii", "ms-ansi", "cp1252", "windows-1252",
+              "ISO_8859-1:1987", "csISOLatin1", "ISO 8859-1"}) {
+            gpx(qPrintable(QStringLiteral("gpx, declared %1").arg(QLatin1String(spelling))), declaring(spelling),
+                signs, "\xD6ko-Team", "\x84" "Gru\xDF\x93 \x81", "€ „“ – — … ‹› œ Ž ™", "Öko-Team", "„Gruß“ \u0081");
+        }
+        loc("loc, declared ISO8859_1", declaring("ISO8859_1"), signs, "\xD6ko-Team", "€ „“ – — … ‹› œ Ž ™",
+            "Öko-Team");
         // Well-formed UTF-8 that says otherwise.
         gpx("gpx, UTF-8 declared windows-1252", declaring("windows-1252"), "Viel „Spaß“", "Łukasz", "東京",
             "Viel „Spaß“", "Łukasz", "東京");
-        // A file that declares UTF-8 is read as UTF-8 in every field; a byte
-        // that is none becomes U+FFFD.
-        gpx("gpx, bad byte in a UTF-8 file", declaring("UTF-8"), cafe, "Łukasz", "Schön", "Caf\uFFFD \uFFFDX\uFFFD",
-            "Łukasz", "Schön");
+        // A file that claims UTF-8 but holds a few stray bytes keeps its
+        // UTF-8; each stray byte is its windows-1252 character, wherever it
+        // stands (here also after the end of the document).
+        const QByteArray strayName = "\xC5\x81ukasz \x93Wald\x94";
+        const QByteArray strayOwner = "\xC3\x96ko-Team Z\xC3\xBCrich";
+        const QByteArray strayLog = "Sch\xC3\xB6n \x96 gut";
+        gpx("gpx, UTF-8 declared, stray bytes", declaring("UTF-8"), strayName, strayOwner, strayLog,
+            "Łukasz “Wald”", "Öko-Team Zürich", "Schön – gut");
+        gpx("gpx, utf8 declared, stray bytes", declaring("utf8"), strayName, strayOwner, strayLog,
+            "Łukasz “Wald”", "Öko-Team Zürich", "Schön – gut");
+        gpx("gpx, no declaration, stray bytes", "", strayName, strayOwner, strayLog, "Łukasz “Wald”",
+            "Öko-Team Zürich", "Schön – gut");
+        QTest::newRow("gpx, no declaration, stray byte after the end")
+            << int(Format::Gpx) << gpxFile("", "\xC5\x81\xC3\xB3" "d\xC5\xBA", strayOwner, "Gr\xC3\xBC\xC3\x9F") + "\x85\n"
+            << QString::fromUtf8("Łódź") << QString::fromUtf8("Öko-Team Zürich") << QString::fromUtf8("Grüß");
+        loc("loc, UTF-8 declared, stray bytes", declaring("UTF-8"), "Br\xC3\xBC" "cke \x84" "am\x93 M\xC3\xBChle",
+            "\xC3\x96ko-Team", "Brücke „am“ Mühle", "Öko-Team");
+        // Mostly 8-bit though it claims UTF-8: windows-1252 as a whole, the
+        // pair "ß“" included.
+        loc("loc, UTF-8 declared, latin-1 text", declaring("UTF-8"), "Br\xFC" "cke am M\xFChlbach", "J\xFCrg",
+            "Brücke am Mühlbach", "Jürg");
+        gpx("gpx, UTF-8 declared, windows-1252 text", declaring("UTF-8"), spass, "\xD6ko-Team", cafe,
+            "Viel „Spaß“ an der Brücke", "Öko-Team", "Café “X”");
+        // A set written in ASCII bytes alone is read in the set it declares.
+        gpx("gpx, ISO-2022-JP", declaring("ISO-2022-JP"), "\x1B$BIY;N;3$NJuH\"\x1B(B", "Taro",
+            "\x1B$BEl5~\x1B(B 2024", "富士山の宝箱", "Taro", "東京 2024");
+        loc("loc, ISO-2022-JP", declaring("iso-2022-jp"), "\x1B$BIY;N;3$NJuH\"\x1B(B", "Taro", "富士山の宝箱", "Taro");
+        // A byte the named set has no character for is U+FFFD, not dropped.
+        gpx("gpx, Shift_JIS with a byte it lacks", declaring("Shift_JIS"), "\x93\x8C\xFF\x8B\x9E", "Taro",
+            "A\xFF" "B", "東\uFFFD京", "Taro", "A\uFFFDB");
         // A large file is read into memory mapped for it.
         QByteArray pad;
         while (pad.size() < 5 * 1024 * 1024)
             pad += "Line of text in windows-1252: \x93quoted\x94 and Gr\xFC\xDF" "e.\n";
         gpx("gpx, windows-1252 of megabytes", declaring("windows-1252"), spass, "\xD6ko-Team", "Gru\xDF",
             "Viel „Spaß“ an der Brücke", "Öko-Team", "Gruß", pad);
+        // The same in UTF-8 with a stray byte on each line, made UTF-8 where
+        // it lies.
+        QByteArray strayPad;
+        while (strayPad.size() < 5 * 1024 * 1024)
+            strayPad += "A stray \x96 byte in UTF-8: \xE2\x80\x9Cquoted\xE2\x80\x9D and Gr\xC3\xBC\xC3\x9F" "e.\n";
+        gpx("gpx, UTF-8 with stray bytes of megabytes", declaring("UTF-8"), strayName, strayOwner, strayLog,
+            "Łukasz “Wald”", "Öko-Team Zürich", "Schön – gut", strayPad);
     }
     void storedAsMeant()
     {

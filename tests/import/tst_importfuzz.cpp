@@ -42,7 +42,7 @@ struct Reader {
 // Damaged GPX and LOC files taken in the way the user imports them, into a
 // library file: no crash, no hang, no failed statement, and the first
 // waypoint is stored whole (every field, its logs and travel bug) whenever
-// the damage lies after it.
+// the damage lies after it, in the character set decided for the file.
 class ImportFuzzTest : public QObject {
     Q_OBJECT
 private slots:
@@ -80,15 +80,25 @@ private slots:
             return lib.importFile(Format(format), path, CacheIntake::Ignore);
         };
 
-        // The first cache as the whole file gives it.
+        // The first cache as the whole file gives it. The character set is
+        // decided once for the whole file: damage after the first cache that
+        // holds more stray bytes than the file has UTF-8 letters makes it
+        // windows-1252 in every field. So also the first cache as the file
+        // gives it read as windows-1252 (a tail of as many stray bytes after
+        // its end as it has bytes).
         GeocacheRef whole;
-        {
+        GeocacheRef as1252;
+        for (GeocacheRef* first : {&whole, &as1252}) {
             TestLibrary lib;
             RecordingCacheHost host;
-            QCOMPARE(importBytes(lib, original).status, ImportFrame::Result::Imported);
-            whole = lib.stored(code);
+            const QByteArray bytes = first == &whole ? original : original + QByteArray(original.size(), '\xE9');
+            QCOMPARE(importBytes(lib, bytes).status, ImportFrame::Result::Imported);
+            *first = lib.stored(code);
+            QVERIFY(*first);
         }
-        QVERIFY(whole);
+        // A LOC file gives no date: the import stamps its own.
+        if (format == int(Format::Loc))
+            as1252->created = whole->created;
         QCOMPARE(whole->name, name);
         if (format == int(Format::Gpx)) {
             QCOMPARE(whole->logs.size(), 3);
@@ -124,7 +134,9 @@ private slots:
                 // A LOC file gives no date: the import stamps its own.
                 if (format == int(Format::Loc))
                     first->created = whole->created;
-                const QString differences = CacheCompare::differences(*first, *whole);
+                QString differences = CacheCompare::differences(*first, *whole);
+                if (!differences.isEmpty() && CacheCompare::differences(*first, *as1252).isEmpty())
+                    differences.clear();
                 QVERIFY2(differences.isEmpty(), qPrintable(label + ": " + differences.toUtf8()));
                 Fuzz::reached("first cache compared");
             }

@@ -6,6 +6,13 @@
 #include <sys/mman.h>
 #endif
 
+namespace {
+
+// The address room a mapped text may grow to, as a multiple of its file.
+constexpr qsizetype kGrowth = 3;
+
+}  // namespace
+
 ImportBuffer::~ImportBuffer()
 {
     release();
@@ -40,6 +47,31 @@ void ImportBuffer::setView(qsizetype offset, qsizetype size)
     m_size = size;
 }
 
+bool ImportBuffer::resize(qsizetype size)
+{
+    const qsizetype needed = m_offset + size;
+#ifdef Q_OS_LINUX
+    if (m_map) {
+        if (needed > m_mapSize) {
+            constexpr qsizetype page = qsizetype(4) << 10;
+            const qsizetype capacity = (needed + page - 1) & ~(page - 1);
+            void* moved = mremap(m_map, size_t(m_mapSize), size_t(capacity), MREMAP_MAYMOVE);
+            if (moved == MAP_FAILED)
+                return false;
+            m_map = static_cast<char*>(moved);
+            m_mapSize = capacity;
+            m_base = m_map;
+        }
+        m_size = size;
+        return true;
+    }
+#endif
+    m_bytes.resize(needed);
+    m_base = m_bytes.data();
+    m_size = size;
+    return true;
+}
+
 bool ImportBuffer::readFile(QFile& file)
 {
     release();
@@ -49,10 +81,21 @@ bool ImportBuffer::readFile(QFile& file)
         // Room for the file and a page more, so that a file that grew is seen.
         constexpr qsizetype page = qsizetype(4) << 10;
         const qsizetype capacity = (qsizetype(expected) + page) & ~(page - 1);
-        void* map = mmap(nullptr, size_t(capacity), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        // Address room beyond it, for the text to grow where it lies when it
+        // is made UTF-8 (three bytes for each of its own at most): moving
+        // the pages would cost as much as the first touch of each. Room never
+        // touched takes no memory. Where the address space is too small for
+        // it, the file alone.
+        qsizetype room = capacity * kGrowth;
+        void* map = mmap(nullptr, size_t(room), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (map == MAP_FAILED) {
+            room = capacity;
+            map = mmap(nullptr, size_t(room), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        }
         if (map != MAP_FAILED) {
             m_map = static_cast<char*>(map);
-            m_mapSize = capacity;
+            m_mapSize = room;
             qsizetype got = 0;
             while (got < capacity) {
                 const qint64 n = file.read(m_map + got, capacity - got);

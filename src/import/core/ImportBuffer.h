@@ -26,6 +26,10 @@ public:
     qsizetype size() const { return m_size; }
     // Narrows the text to size bytes from offset (both within the current text).
     void setView(qsizetype offset, qsizetype size);
+    // Makes the text size bytes long, its bytes kept and the new ones not yet
+    // set; a mapped text grows into the address room kept after it. False,
+    // the text as it was, when no memory is there for it.
+    bool resize(qsizetype size);
 
 private:
     void release();

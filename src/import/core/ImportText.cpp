@@ -2,7 +2,6 @@
 
 #include "import/core/FileEncoding.h"
 #include "import/core/ImportBuffer.h"
-#include "import/core/Utf8Check.h"
 #include "platform/Processor.h"
 #include "text/CharacterReference.h"
 #include "text/XML_Methods.h"
@@ -547,32 +546,20 @@ qsizetype prepareInPlace(char* data, qsizetype size)
 
 void prepare(QByteArray& text)
 {
-    if (isUtf16(text.constData(), text.size()))
-        text = fromUtf16(text.constData(), text.size());
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text.remove(0, 3);
-    if (!Utf8Check::wellFormed(text.constData(), text.size())) {
-        if (std::optional<QByteArray> utf8 = FileEncoding::toUtf8(text))
-            text = std::move(*utf8);
-    }
-    text.truncate(prepareInPlace(text.data(), text.size()));
+    ImportBuffer buffer;
+    buffer.assign(std::move(text));
+    prepare(buffer);
+    text = QByteArray(buffer.data(), buffer.size());
 }
 
 void prepare(ImportBuffer& text)
 {
     if (isUtf16(text.data(), text.size()))
         text.assign(fromUtf16(text.data(), text.size()));
-    qsizetype skip = 0;
     if (text.size() >= 3 && memcmp(text.data(), "\xEF\xBB\xBF", 3) == 0)
-        skip = 3;
-    const QByteArrayView bytes(text.data() + skip, text.size() - skip);
-    if (!Utf8Check::wellFormed(bytes.data(), bytes.size())) {
-        if (std::optional<QByteArray> utf8 = FileEncoding::toUtf8(bytes)) {
-            text.assign(std::move(*utf8));
-            skip = 0;
-        }
-    }
-    text.setView(skip, prepareInPlace(text.data() + skip, text.size() - skip));
+        text.setView(3, text.size() - 3);
+    FileEncoding::toUtf8(text);
+    text.setView(0, prepareInPlace(text.data(), text.size()));
 }
 
 Utf8Scan scanUtf8(const char* data, qsizetype size)
@@ -663,9 +650,8 @@ QString decodeGeneral(const char* data, qsizetype size)
 {
     if (size <= 0)
         return QString();
-    // The file's preparation made its text UTF-8 as a whole; a byte that
-    // is still no UTF-8 was a bad byte of a file that declares UTF-8 and
-    // becomes U+FFFD.
+    // The file's preparation made its text UTF-8 as a whole; a byte that is
+    // still no UTF-8 (in a text given here as it stands) becomes U+FFFD.
     const Utf8Scan scan = scanUtf8(data, size);
     QString s = QString::fromUtf8(data, size);
     // Control characters other than tab and line ends are not text in any

@@ -16,9 +16,9 @@ namespace ImportText {
 // Makes the file's bytes ready for scanning, in place and in linear time:
 // - a UTF-16 file (byte order mark FF FE or FE FF) is converted to UTF-8;
 //   a UTF-8 byte order mark is dropped;
-// - a file that is not well-formed UTF-8 as a whole is converted to UTF-8
-//   from the character set its XML declaration names, else windows-1252
-//   (FileEncoding); one that declares UTF-8 stays as it is;
+// - the text is made UTF-8 in the character set FileEncoding decides for
+//   the whole file; a well-formed UTF-8 file stays as it is, unless it
+//   declares a set written in ASCII alone (ISO-2022-JP);
 // - the five XML entities are decoded: "&amp;" first, then "&lt;", "&gt;",
 //   "&quot;" and "&apos;" over the result, without regard to case (so
 //   "&amp;lt;" ends as "<");
@@ -52,9 +52,8 @@ struct Utf8Scan {
 Utf8Scan scanUtf8(const char* data, qsizetype size);
 
 // A piece of the prepared text as a string: UTF-8 (the preparation made the
-// whole text so; a bad byte left in a file that declares UTF-8 becomes
-// U+FFFD), without control characters, repaired with
-// XML_Methods::fixSpecialCharacters.
+// whole text so; a byte that is still none becomes U+FFFD), without control
+// characters, repaired with XML_Methods::fixSpecialCharacters.
 QString decode(const char* data, qsizetype size);
 // The same, telling whether the piece was well-formed UTF-8 taken as it
 // stands: its bytes are then exactly the UTF-8 of the text.

@@ -14,10 +14,12 @@ namespace Utf8Check {
 
 namespace {
 
+#ifdef UTF8CHECK_WIDE
 inline bool follows(uchar b)
 {
     return (b & 0xC0) == 0x80;
 }
+#endif
 
 // The check of [p, end) one sequence at a time, ASCII runs sixteen bytes a
 // step.
@@ -38,28 +40,10 @@ bool wellFormedFrom(const uchar* p, const uchar* const end)
             ++p;
         if (p == end)
             break;
-        const uchar c = *p;
-        if (c >= 0xC2 && c <= 0xDF) {
-            if (end - p < 2 || !follows(p[1]))
-                return false;
-            p += 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            // E0 has no overlong forms, ED no surrogates.
-            const uchar low = c == 0xE0 ? 0xA0 : 0x80;
-            const uchar high = c == 0xED ? 0x9F : 0xBF;
-            if (end - p < 3 || p[1] < low || p[1] > high || !follows(p[2]))
-                return false;
-            p += 3;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            // F0 has no overlong forms, F4 nothing beyond U+10FFFF.
-            const uchar low = c == 0xF0 ? 0x90 : 0x80;
-            const uchar high = c == 0xF4 ? 0x8F : 0xBF;
-            if (end - p < 4 || p[1] < low || p[1] > high || !follows(p[2]) || !follows(p[3]))
-                return false;
-            p += 4;
-        } else {
+        const int length = sequenceLength(p, end);
+        if (length == 0)
             return false;
-        }
+        p += length;
     }
     return true;
 }
@@ -191,6 +175,21 @@ __attribute__((target("avx2"))) const uchar* wellFormedBlocks(const uchar* p, co
 #endif
 
 }  // namespace
+
+bool isAscii(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const uchar*>(data);
+    const uchar* const end = p + size;
+#ifdef __SSE2__
+    for (; end - p >= 16; p += 16)
+        if (_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+            return false;
+#endif
+    for (; p < end; ++p)
+        if (*p >= 0x80)
+            return false;
+    return true;
+}
 
 bool wellFormed(const char* data, qsizetype size)
 {
