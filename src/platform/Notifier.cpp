@@ -13,6 +13,7 @@ public:
 
 LoggingNotifier defaultNotifier;
 Notifier* installed = nullptr;
+bool nobodyThere = false;
 
 }  // namespace
 
@@ -23,9 +24,13 @@ bool Notifier::ask(const QString& text, const QString&, const QString& keep)
     return false;
 }
 
-Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
+Notifier& Notifier::instance() { return installed && !nobodyThere ? *installed : defaultNotifier; }
 
 void Notifier::install(Notifier* n) { installed = n; }
+
+void Notifier::setUnattended(bool on) { nobodyThere = on; }
+
+bool Notifier::unattended() { return nobodyThere; }
 
 bool Notifier::boxUp()
 {

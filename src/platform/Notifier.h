@@ -19,6 +19,12 @@ public:
     // Installs n (not owned); nullptr restores the default.
     static void install(Notifier* n);
 
+    // The program ends with nobody to answer (a shutdown, the end of the
+    // desktop session): from now on no box shows, messages are logged and
+    // questions take the answer that loses nothing, whatever is installed.
+    static void setUnattended(bool on);
+    static bool unattended();
+
     // Whether a box is up: a window that keeps the input from the others
     // until it is answered (a message box, a question, a dialog shown
     // modally). No write the user did not just ask for runs inside its
