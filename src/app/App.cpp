@@ -15,15 +15,23 @@
 #include "platform/Folders.h"
 #include "platform/Notifier.h"
 #include "platform/PixelFont.h"
+#include "platform/TerminationSignal.h"
 #include "records/Global_variables.h"
 #include "storage/FileTypes.h"
 #include "storage/LibraryDatabase.h"
 #include "storage/Preferences.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDialog>
 #include <QFileInfo>
 #include <QFileOpenEvent>
+#include <QPointer>
+#include <QThread>
 #include <QTimer>
+#if QT_CONFIG(sessionmanager)
+#include <QSessionManager>
+#endif
 
 namespace gv = Global_variables;
 
@@ -33,9 +41,15 @@ App::App()
 {
     setObjectName(QStringLiteral("App"));
     m_documentsTimer = new QTimer(this);
+    m_documentsTimer->setObjectName(QStringLiteral("documentsTimer"));
     m_documentsTimer->setSingleShot(true);
     m_documentsTimer->setInterval(0);
     connect(m_documentsTimer, &QTimer::timeout, this, &App::openPendingDocuments);
+    m_unattendedTimer = new QTimer(this);
+    m_unattendedTimer->setInterval(kUnattendedPollMs);
+    connect(m_unattendedTimer, &QTimer::timeout, this, &App::finishUnattended);
+    m_termination = new TerminationSignal(this);
+    connect(m_termination, &TerminationSignal::received, this, &App::endUnattended);
 }
 
 App::~App()
@@ -50,6 +64,8 @@ App::~App()
         s_app = nullptr;
     if (AppHost::current() == this)
         AppHost::install(nullptr);
+    if (m_endingUnattended)
+        Notifier::setUnattended(false);
 }
 
 int App::run(int argc, char** argv)
@@ -124,6 +140,13 @@ void App::_NewAppInstance()
     qApp->setQuitOnLastWindowClosed(false);
     qApp->installEventFilter(app);
     connect(qApp, &QCoreApplication::aboutToQuit, app, &App::Event_Close);
+#if QT_CONFIG(sessionmanager)
+    // The desktop session asks its programs to store their data (a logout,
+    // a shutdown, or only a checkpoint that the program outlives).
+    connect(
+        qApp, &QGuiApplication::commitDataRequest, app, [app](QSessionManager&) { app->sessionStoresData(); },
+        Qt::DirectConnection);
+#endif
     MenuBar1::instance().quitRequested = [app] { app->quitApplication(); };
     // Show Map opens the planner (the one map window) and fits it anew.
     ListCommands::openMapPlanner = [] { mapWin::instance()->Load(); };
@@ -195,7 +218,7 @@ void App::scheduleDocuments()
 
 void App::openPendingDocuments()
 {
-    while (!m_pendingDocuments.isEmpty() && !m_quitting) {
+    while (!m_pendingDocuments.isEmpty() && !m_quitting && !m_endingUnattended) {
         // A document that arrives while a box is up waits for its answer:
         // an import started inside the box's loop would put its sheet over
         // the box and store the file before the user has answered.
@@ -216,11 +239,16 @@ bool App::eventFilter(QObject* watched, QEvent* e)
         // once decided, the event loop ends here, also where a window
         // refused to close, so the program never runs on without its main
         // window. Refused, the quit tells the platform so.
+        // An unattended end under way ends the loop itself, once it has
+        // stored what it can. After the session has asked for the data, its
+        // quit is the session's end: nobody may be there to answer.
         if (m_quitting)
             QCoreApplication::exit(0);
-        else
+        else if (m_sessionStoredData)
+            endUnattended();
+        else if (!m_endingUnattended)
             quitApplication();  // deciding to quit, it comes back here
-        e->setAccepted(m_quitting);
+        e->setAccepted(m_quitting || m_endingUnattended);
         return true;
     }
     if (e->type() == QEvent::FileOpen && watched == qApp) {
@@ -324,4 +352,97 @@ bool App::unsavedWorkMayGo()
         return false;
     notes->dropUnstoredNote();
     return true;
+}
+
+void App::endUnattended()
+{
+    // A second signal, or the session's end after a signal, finds the end
+    // under way; a quit already decided ends the program itself.
+    if (m_quitting || m_endingUnattended)
+        return;
+    m_endingUnattended = true;
+    Notifier::setUnattended(true);
+    m_unattendedSince.start();
+    closeModalWindows();
+    finishUnattended();
+}
+
+void App::sessionStoresData()
+{
+    // The session may end next, or go on (a checkpoint, a logout the user
+    // cancels): the note is stored now, without a box and without a
+    // question, and the program runs on until the session's quit comes.
+    // Inside a box's loop, or beside a change being stored, the store waits
+    // for that quit; a note that cannot be stored stays in its window.
+    m_sessionStoredData = true;
+    const std::shared_ptr<Database> db = gv::theDatabase;
+    if (BoxWatch::boxUp() || QThread::currentThread()->loopLevel() > 1 || (db && db->actionOpen()))
+        return;
+    if (NotesWin* notes = NotesWin::existing()) {
+        const QString unstored = notes->storeBeforeQuit();
+        if (!unstored.isEmpty())
+            qWarning().noquote() << unstored;
+    }
+}
+
+void App::closeModalWindows()
+{
+    // Each is asked once in a pass: an import's sheet stays up until the
+    // import has stopped.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        popup->close();
+        if (QApplication::activePopupWidget() == popup)
+            break;
+    }
+    QList<QPointer<QWidget>> modal;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->isModal())
+            modal << top;
+    for (const QPointer<QWidget>& w : modal) {
+        if (!w)
+            continue;
+        if (auto* dialog = qobject_cast<QDialog*>(w.data()))
+            dialog->reject();  // a box's safe answer, a cancelled dialog
+        else
+            w->close();
+    }
+}
+
+// The note is stored from the program's own loop, not from inside a box's
+// loop whose caller would go on after it, and not beside a change being
+// stored, which would keep it out. Whatever still stands in the way after
+// the wait, the program ends all the same.
+void App::finishUnattended()
+{
+    const std::shared_ptr<Database> db = gv::theDatabase;
+    const bool inTheWay = BoxWatch::boxUp() || QApplication::activePopupWidget()
+        || QThread::currentThread()->loopLevel() > 1 || (db && db->actionOpen());
+    // Before the start-up has ended, the event loop that the end must stop
+    // does not run yet.
+    if (!m_started || (inTheWay && m_unattendedSince.elapsed() < kUnattendedWaitMs)) {
+        if (inTheWay)
+            closeModalWindows();
+        if (!m_unattendedTimer->isActive())
+            m_unattendedTimer->start();
+        return;
+    }
+    m_unattendedTimer->stop();
+    endNow();
+}
+
+void App::endNow()
+{
+    if (m_quitting)
+        return;
+    if (NotesWin* notes = NotesWin::existing()) {
+        const QString unstored = notes->storeBeforeQuit();
+        if (!unstored.isEmpty()) {
+            qWarning().noquote() << unstored;
+            notes->dropUnstoredNote();
+        }
+    }
+    m_quitting = true;
+    QApplication::closeAllWindows();
+    Event_Close();
+    QCoreApplication::quit();
 }

@@ -2,6 +2,7 @@
 
 #include "app/AppHost.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 #include <QTimer>
@@ -9,6 +10,7 @@
 class MenuBar1;
 class QAction;
 class QMenu;
+class TerminationSignal;
 
 // The application object: lives for the whole run, holds the menu bar, loads
 // the settings and opens the library before the main window opens, answers
@@ -68,6 +70,19 @@ public:
     // their close handlers), the settings are written and the event loop
     // ends.
     void quitApplication() override;
+    // Ends the program with nobody to ask: SIGTERM (a shutdown, a logout)
+    // and the end of the desktop session come here. No box shows from now
+    // on; the boxes and dialogs up are closed with the answer that loses
+    // nothing, and an import stops as if cancelled. Once they have gone, and
+    // outside a change being stored, the note is stored once (what cannot be
+    // stored is logged), the windows close, the settings are written once
+    // and the event loop ends. Asked again meanwhile, it goes on as it is.
+    void endUnattended();
+    // The desktop session asks for the data before it may end: the note is
+    // stored without a question, and the session's quit that may follow
+    // ends the program as endUnattended does.
+    void sessionStoresData();
+    bool isEndingUnattended() const { return m_endingUnattended; }
 
     // The start-up steps in the order they ran.
     static QStringList startupTrace() { return s_trace; }
@@ -82,13 +97,28 @@ private:
     // Whether what the windows hold and could not store may be given up:
     // asks the user when something is left.
     bool unsavedWorkMayGo();
+    // endUnattended's steps: close what is modal; end once nothing is left
+    // on the way, or when waiting has gone on too long.
+    void closeModalWindows();
+    void finishUnattended();
+    void endNow();
 
     bool m_started = false;
     bool m_deciding = false;  // the user is being asked whether to quit
     bool m_quitting = false;  // decided: the windows close and the program ends
     bool m_closed = false;
+    bool m_endingUnattended = false;  // nobody is asked any more; the program ends
+    bool m_sessionStoredData = false;  // the desktop session has asked for the data
     QStringList m_pendingDocuments;
     QTimer* m_documentsTimer = nullptr;
+    TerminationSignal* m_termination = nullptr;
+    QTimer* m_unattendedTimer = nullptr;
+    QElapsedTimer m_unattendedSince;
+    // How often an unattended end looks whether the boxes have gone, and how
+    // long it waits for them and for a change being stored: a shutdown
+    // allows a program far longer, but nothing here should need more.
+    static constexpr int kUnattendedPollMs = 20;
+    static constexpr int kUnattendedWaitMs = 5000;
 
     static inline App* s_app = nullptr;
     static inline QStringList s_trace;

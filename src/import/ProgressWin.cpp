@@ -79,6 +79,8 @@ void ProgressWin::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
+void ProgressWin::reject() { emit cancelKeyPressed(); }
+
 void ProgressWin::closeEvent(QCloseEvent* e)
 {
     // Only the import closes its sheet.

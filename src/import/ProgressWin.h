@@ -24,6 +24,10 @@ public:
     QProgressBar* ProgressBar1;
     QLabel* cancelHint;  // "Press Esc or Ctrl+. to cancel"
 
+    // A close from outside the import (the program ending) stops the
+    // import as the cancel key does; the import then closes its sheet.
+    void reject() override;
+
 signals:
     // A cancel key was pressed, whichever window had the keyboard.
     void cancelKeyPressed();

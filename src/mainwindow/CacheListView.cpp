@@ -23,7 +23,10 @@ CacheListView::CacheListView(QWidget* parent) : QTreeView(parent), m_model(new C
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Where the list gives up width for the details panel on a small screen,
+    // the columns at its right end lie beyond its edge: a scroll bar then
+    // brings them into view. At its usual widths the columns fit and none shows.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDragDropMode(QAbstractItemView::DragDrop);

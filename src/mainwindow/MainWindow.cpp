@@ -348,7 +348,8 @@ void MainWindow::fitFilterBar()
 
 // The Name column stretches over the room the other columns leave, but not
 // below a readable width: in a narrower list it keeps that width and the
-// columns at the right end lie beyond the list's edge.
+// columns at the right end lie beyond the list's edge, where its scroll bar
+// reaches them.
 void MainWindow::keepNameReadable()
 {
     QHeaderView* header = Listbox1->header();
@@ -515,6 +516,7 @@ void MainWindow::doTriangle()
         }
         m_layout.applyDelta(hide ? panel : -panel, 0);
         setMinWidth(hide ? kMinWidth - panel : shownMin);
+        m_listGaveUp = 0;
     } else {
         // Shown, the window stays within the screen's room: it moves left
         // as far as it must, then the list gives up what is still missing.
@@ -522,11 +524,14 @@ void MainWindow::doTriangle()
         int over = 0;
         int moveBy = 0;
         if (hide) {
-            // Cut off at the panel, a form narrowed below the usual minimum
-            // would be narrower than the minimum without the panel: the list
-            // takes back that much first.
+            // The list takes back the width it gave up for the panel, and the
+            // window is as wide as before it was shown. Cut off at the panel,
+            // a form narrowed below the usual minimum since would be narrower
+            // than the minimum without the panel: the list takes back that
+            // much at least.
             const int cut = Separator1->x() + int(Separator1->width() / 2.0);
-            over = -qMax(0, kMinWidth - panel - cut);
+            over = -qMax(m_listGaveUp, qMax(0, kMinWidth - panel - cut));
+            m_listGaveUp = 0;
         } else if (widest > 0) {
             if (widest < kNarrowestWithPanel + frameWidth) {
                 keepPanelHidden();
@@ -536,6 +541,7 @@ void MainWindow::doTriangle()
             const QRect place = placeOnScreen(QRect(pos(), QSize(shown, height())), QSize(shownMin + frameWidth, 0));
             over = qMax(0, shown - place.width());
             moveBy = place.left() - x();
+            m_listGaveUp = over;
         }
         // With the locks in force: the list narrows (or widens), the panel
         // moves with it.

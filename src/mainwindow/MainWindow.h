@@ -400,6 +400,10 @@ private:
     bool m_closing = false;
     bool m_closedByProgram = false;
     bool m_wasMaximized = false;
+    // The width the list gave up when the panel was last shown beside it in
+    // a window that is not maximized: hiding the panel gives it back, so the
+    // window has the width it had before.
+    int m_listGaveUp = 0;
     // The filter bar's second row from the location field on, as designed.
     QList<QPair<QPointer<QWidget>, QRect>> m_filterRow;
 

@@ -12,6 +12,7 @@ public:
 
 LoggingNotifier defaultNotifier;
 Notifier* installed = nullptr;
+bool nobodyThere = false;
 
 }  // namespace
 
@@ -22,6 +23,10 @@ bool Notifier::ask(const QString& text, const QString&, const QString& keep)
     return false;
 }
 
-Notifier& Notifier::instance() { return installed ? *installed : defaultNotifier; }
+Notifier& Notifier::instance() { return installed && !nobodyThere ? *installed : defaultNotifier; }
 
 void Notifier::install(Notifier* n) { installed = n; }
+
+void Notifier::setUnattended(bool on) { nobodyThere = on; }
+
+bool Notifier::unattended() { return nobodyThere; }

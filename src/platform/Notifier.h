@@ -18,6 +18,13 @@ public:
     static Notifier& instance();
     // Installs n (not owned); nullptr restores the default.
     static void install(Notifier* n);
+
+    // The program ends with nobody to answer (a shutdown, the end of the
+    // desktop session): from now on no box shows, messages are logged and
+    // questions take the answer that loses nothing, whatever is installed.
+    static void setUnattended(bool on);
+    static bool unattended();
+
 };
 
 // Convenience: a beep, then the message, as the program reports problems.

@@ -346,15 +346,22 @@ bool openLibrary(const QString& path)
 
 void Global_variables::createDatabase(const QString& path)
 {
-    QString file = path;
-    if (file.isEmpty()) {
-        file = LibraryDatabase::defaultLibraryPath();
-        QDir().mkpath(QFileInfo(file).absolutePath());  // a failure shows when the file is created
-    }
+    const QString file = path.isEmpty() ? LibraryDatabase::defaultLibraryPath() : path;
     if (theDatabase)
         theDatabase->close();
     auto db = std::make_shared<Database>(file);
     theDatabase = db;
+
+    // The default library's folder is made at the first start.
+    if (path.isEmpty()) {
+        const QString folder = QFileInfo(file).absolutePath();
+        const QString why = Folders::makeFolder(folder);
+        if (!why.isEmpty()) {
+            failedToCreate(*db, QStringLiteral("The folder \"%1\" could not be made: %2.")
+                                    .arg(QDir::toNativeSeparators(folder), why));
+            return;
+        }
+    }
 
     if (!QFileInfo::exists(file)) {
         createLibrary(*db, false);

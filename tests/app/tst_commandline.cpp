@@ -32,6 +32,18 @@ QStringList storedCodes(const QString& path)
     return codes;
 }
 
+// The environment of a user whose home is home.
+QProcessEnvironment userAt(const QDir& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral(".local/share")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return env;
+}
+
 bool writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile f(path);
@@ -58,12 +70,7 @@ private slots:
                           "<groundspeak:difficulty>1</groundspeak:difficulty>"
                           "<groundspeak:terrain>1</groundspeak:terrain></groundspeak:cache></wpt></gpx>"));
 
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral(".local/share")));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral(".config")));
-        env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral(".cache")));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        const QProcessEnvironment env = userAt(dir);
         const QString library = dir.filePath(QStringLiteral(".local/share/Trailvault/Geocache Library.rsd"));
 
         QProcess program;
@@ -94,6 +101,44 @@ private slots:
         QVERIFY2(stored == imported, qPrintable(QStringLiteral("stored: \"%1\"; the program wrote: %2")
                                                     .arg(stored.join(QLatin1String(", ")), output)));
         QVERIFY2(ranOn, qPrintable(QStringLiteral("the program ended by itself: ") + output));
+    }
+
+    // SIGTERM, what a shutdown or a logout sends (kill -TERM), ends the
+    // program as a quit does, without a question: it exits normally, and
+    // the settings are written.
+    void terminationEndsTheProgramAsAQuitDoes()
+    {
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QDir dir(home.path());
+        const QString library = dir.filePath(QStringLiteral(".local/share/Trailvault/Geocache Library.rsd"));
+        const QString prefs = dir.filePath(QStringLiteral(".config/Trailvault Prefs.pref"));
+
+        QProcess program;
+        program.setProcessEnvironment(userAt(dir));
+        program.setWorkingDirectory(home.path());
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(QStringLiteral(TV_PROGRAM), QStringList());
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        // Up: the library is made once the program listens for the signal.
+        QDeadlineTimer deadline(std::chrono::seconds(120));
+        while (program.state() == QProcess::Running && !deadline.hasExpired() && !QFile::exists(library))
+            program.waitForFinished(200);
+        QVERIFY(program.state() == QProcess::Running);
+        QVERIFY(!QFile::exists(prefs));
+
+        program.terminate();
+        const bool ended = program.waitForFinished(30000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const QString output = QString::fromLocal8Bit(program.readAll());
+        QVERIFY2(ended, qPrintable(QStringLiteral("still running after SIGTERM: ") + output));
+        QVERIFY2(program.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by the signal: ") + output));
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QFile::exists(prefs));
     }
 };
 

@@ -4,6 +4,7 @@
 #include "import/DuplicateQuestion.h"
 #include "import/dupWin.h"
 #include "common/TestRegistry.h"
+#include "common/UnwritableFolder.h"
 #include "mainwindow/CacheListModel.h"
 #include "mainwindow/DisclosureTriangle.h"
 #include "records/Geocache.h"
@@ -14,6 +15,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <climits>
+#include <optional>
 
 #include <QAbstractEventDispatcher>
 #include <QComboBox>
@@ -190,6 +192,53 @@ private slots:
         QCOMPARE(f.notifier.beeps, 1);
         QVERIFY(MainWindow::existing() && MainWindow::existing()->loaded);
         QVERIFY(!gv::theDatabase->isConnected());
+    }
+
+    // A first start where the library's folder cannot be made says so, and
+    // why, in one box; the window opens without a library all the same.
+    void dataFolderThatCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");  // %1: the folder above
+        QTest::newRow("a file of the folder's name") << "file" << "a file of that name is in the way";
+        QTest::newRow("a file where the folder above must be") << "file above" << "the file \"%1\" is in the way";
+        QTest::newRow("a folder above that cannot be written")
+            << "locked above" << "the folder \"%1\" above it cannot be written";
+    }
+    void dataFolderThatCannotBeMade()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        const QString folder = Folders::libraryFolder();
+        const QString above = QFileInfo(folder).absolutePath();
+        QVERIFY(folder.startsWith(f.homePath()));
+        QVERIFY(QDir().mkpath(QFileInfo(above).absolutePath()));
+        if (obstacle == QLatin1String("file above")) {
+            QFile file(above);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        } else {
+            QVERIFY(QDir().mkpath(above));
+        }
+        if (obstacle == QLatin1String("file")) {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        {
+            std::optional<UnwritableFolder> locked;
+            if (obstacle == QLatin1String("locked above")) {
+                locked.emplace(above);
+                QVERIFY(locked->isSet());
+            }
+            f.launch();
+        }
+        QCOMPARE(f.notifier.messages,
+                 QStringList(QStringLiteral("Failed to create Library storage. Please check your disk permissions.\n"
+                                            "The folder \"%1\" could not be made: %2.")
+                                 .arg(QDir::toNativeSeparators(folder), reason.arg(QDir::toNativeSeparators(above)))));
+        QCOMPARE(f.notifier.beeps, 1);
+        QVERIFY(MainWindow::existing() && MainWindow::existing()->loaded);
+        QVERIFY(gv::theDatabase && !gv::theDatabase->isConnected());
+        QVERIFY(!QFileInfo(folder).isDir());
     }
 
     void quitWritesThePreferencesOnce()
@@ -469,17 +518,24 @@ private slots:
         QVERIFY(w && w->loaded);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Trailvault"), QStringLiteral("A box"),
                         QMessageBox::Ok, w);
+        // The program comes round to the document it holds (its documents
+        // timer), and must leave it for later each time while the box is up.
+        auto* documentsTimer = App::instance()->findChild<QTimer*>(QStringLiteral("documentsTimer"));
+        QVERIFY(documentsTimer);
+        int looks = 0;
+        QObject::connect(documentsTimer, &QTimer::timeout, &box, [&looks] { ++looks; });
         QStringList storedWhileUp{QStringLiteral("(never looked)")};
+        bool lookedTwice = false;
         QTimer::singleShot(0, &box, [&] {
             QFileOpenEvent gpx(document(QStringLiteral("Opened.gpx")));
             QCoreApplication::sendEvent(qApp, &gpx);
-            QTimer::singleShot(400, &box, [&] {
-                storedWhileUp = storedCodes();
-                QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
-            });
+            lookedTwice = QTest::qWaitFor([&] { return looks >= 2 || !storedCodes().isEmpty(); }, 10000);
+            storedWhileUp = storedCodes();
+            QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
         });
         box.exec();
         QCOMPARE(storedWhileUp, QStringList());
+        QVERIFY(lookedTwice);
         QTRY_COMPARE(storedCodes(), QStringList({"GCO1", "GCO2"}));
     }
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -42,3 +44,49 @@ inline void press(QWidget* focus, Qt::Key key, Qt::KeyboardModifiers mods = Qt::
 }
 
 }  // namespace KeyChords
+
+// Line edits as xcb's: X11's key bindings give a line edit Ctrl+E (to the
+// end of the line) and Ctrl+U (delete the line), so it claims those chords
+// before any shortcut is tried (it accepts their shortcut override) and
+// acts on them. Offscreen a line edit claims nothing. While this lives,
+// every line edit polished from then on claims them as on xcb, from the
+// field itself: behind any filter the program puts on the field as it
+// takes the focus, as the field's own handling is.
+class X11LineEditChords : public QObject {
+public:
+    X11LineEditChords() { qApp->installEventFilter(this); }
+    ~X11LineEditChords() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Polish && qobject_cast<QLineEdit*>(watched))
+            watched->installEventFilter(&m_fieldChords);
+        return false;
+    }
+
+private:
+    class FieldChords : public QObject {
+    protected:
+        bool eventFilter(QObject* watched, QEvent* e) override
+        {
+            if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+                return false;
+            auto* key = static_cast<QKeyEvent*>(e);
+            if (key->modifiers() != Qt::ControlModifier || (key->key() != Qt::Key_E && key->key() != Qt::Key_U))
+                return false;
+            key->accept();
+            if (e->type() == QEvent::KeyPress) {
+                auto* edit = static_cast<QLineEdit*>(watched);
+                if (key->key() == Qt::Key_E) {
+                    edit->end(false);
+                } else if (!edit->isReadOnly()) {
+                    edit->selectAll();
+                    edit->del();
+                }
+            }
+            return true;
+        }
+    };
+    FieldChords m_fieldChords;
+};

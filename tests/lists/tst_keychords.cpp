@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
+#include <memory>
 
 using KeyChords::press;
 
@@ -23,6 +24,7 @@ using KeyChords::press;
 class KeyChordsTest : public QObject {
     Q_OBJECT
     WindowFixture f;
+    std::unique_ptr<X11LineEditChords> x11;  // the fields claim Ctrl+E and Ctrl+U as there
 
     static void addKeys()
     {
@@ -57,10 +59,15 @@ class KeyChordsTest : public QObject {
 private slots:
     void init()
     {
+        x11 = std::make_unique<X11LineEditChords>();
         f.start();
         QGuiApplication::clipboard()->clear();
     }
-    void cleanup() { f.stop(); }
+    void cleanup()
+    {
+        f.stop();
+        x11.reset();
+    }
 
     void mainList_data()
     {
@@ -219,9 +226,10 @@ private slots:
     // command (nothing where the item is off), and the field keeps its text
     // and what it can undo and redo. Where the desktop binds a menu's chord
     // to the field's own editing (X11 binds Ctrl+E to the end of the line
-    // and Ctrl+U to deleting it), the menu still takes it: in the rows
-    // "field's chord", "Upload to GPS..." has the field's Redo chord, which
-    // every desktop binds, for its shortcut.
+    // and Ctrl+U to deleting it, and the fields here claim them as xcb's
+    // do), the menu still takes it: in the rows "field's chord", "Upload to
+    // GPS..." has the field's Redo chord, which every desktop binds, for its
+    // shortcut.
     void menuShortcutsInFields()
     {
         QFETCH(QString, field);

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,7 +81,8 @@ class SmallScreenTest : public QObject {
     }
 
     // The panel wholly in the window, the filters and the triangle clear of
-    // it and of each other, the list's Name and GC Code columns whole.
+    // it and of each other, the list's Name and GC Code columns whole and
+    // every other column within reach.
     static void verifyPanelShown(MainWindow* w)
     {
         QCOMPARE(w->DisclosureTriangle1->value(), false);
@@ -115,6 +117,30 @@ class SmallScreenTest : public QObject {
                  qPrintable(QStringLiteral("GC Code ends at %1 of %2").arg(codeEnd).arg(list->viewport()->width())));
         QVERIFY2(list->columnWidth(CacheListModel::NameColumn) >= 100,
                  qPrintable(QString::number(list->columnWidth(CacheListModel::NameColumn))));
+        verifyEveryColumnReachable(list);
+    }
+
+    // Every column of the list within the user's reach: where the list has
+    // no room for all of them, its scroll bar, clicked at its far end until
+    // it goes no further, brings the last one wholly into view.
+    static void verifyEveryColumnReachable(CacheListView* list)
+    {
+        const int last = CacheListModel::TerrainColumn;
+        const auto lastEnd = [list, last] { return list->columnViewportPosition(last) + list->columnWidth(last); };
+        QScrollBar* bar = list->horizontalScrollBar();
+        if (lastEnd() > list->viewport()->width()) {
+            QVERIFY2(bar->isVisible(), qPrintable(QStringLiteral("Terrain ends at %1 of %2, and no scroll bar")
+                                                      .arg(lastEnd())
+                                                      .arg(list->viewport()->width())));
+            for (int i = 0; i < 200 && bar->value() < bar->maximum(); ++i)
+                QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 3, bar->height() / 2));
+        }
+        QVERIFY2(lastEnd() <= list->viewport()->width() && list->columnViewportPosition(last) >= 0,
+                 qPrintable(QStringLiteral("Terrain at %1, %2 wide, in %3")
+                                .arg(list->columnViewportPosition(last))
+                                .arg(list->columnWidth(last))
+                                .arg(list->viewport()->width())));
+        bar->setValue(bar->minimum());
     }
 
 private slots:
@@ -265,11 +291,14 @@ private slots:
         QVERIFY(w->Listbox1->width() < listWidth);
         QVERIFY(w->MinWidth() <= w->centralWidget()->width());
 
-        // Hidden again: the filter bar as it was before.
+        // Hidden again: the filter bar as it was before, and the window as
+        // wide as it was, its list too.
         QTest::mouseClick(w->DisclosureTriangle1, Qt::LeftButton);
         QCOMPARE(w->DisclosureTriangle1->value(), true);
         QCOMPARE(w->currentLocationField->geometry(), locationField);
         QCOMPARE(w->directionPopup->geometry(), directionPopup);
+        QCOMPARE(w->frameGeometry().width(), before.width());
+        QCOMPARE(w->Listbox1->width(), listWidth);
         if (!maximized)
             verifyWithin(w->frameGeometry(), screen);
     }
