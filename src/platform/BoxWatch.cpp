@@ -38,8 +38,9 @@ public:
     bool idle() const { return m_waiting.isEmpty(); }
 
 private:
-    explicit Watcher(QObject* parent) : QObject(parent)
+    explicit Watcher(QObject* parent) : QObject(parent), m_timer(this)
     {
+        m_timer.setObjectName(QStringLiteral("boxWatchTimer"));
         m_timer.setSingleShot(true);
         connect(&m_timer, &QTimer::timeout, this, &Watcher::runWaiting);
     }

@@ -518,17 +518,18 @@ private slots:
         QVERIFY(w && w->loaded);
         QMessageBox box(QMessageBox::Information, QStringLiteral("Trailvault"), QStringLiteral("A box"),
                         QMessageBox::Ok, w);
-        // The program comes round to the document it holds (its documents
-        // timer), and must leave it for later each time while the box is up.
-        auto* documentsTimer = App::instance()->findChild<QTimer*>(QStringLiteral("documentsTimer"));
-        QVERIFY(documentsTimer);
+        // The program holds the document until no box is up: the one watch
+        // for that comes round, and must leave it for later each time.
         int looks = 0;
-        QObject::connect(documentsTimer, &QTimer::timeout, &box, [&looks] { ++looks; });
         QStringList storedWhileUp{QStringLiteral("(never looked)")};
         bool lookedTwice = false;
         QTimer::singleShot(0, &box, [&] {
             QFileOpenEvent gpx(document(QStringLiteral("Opened.gpx")));
             QCoreApplication::sendEvent(qApp, &gpx);
+            QPointer<QTimer> watch;
+            if (QTest::qWaitFor([&] { return (watch = qApp->findChild<QTimer*>(QStringLiteral("boxWatchTimer"))); },
+                                10000))
+                QObject::connect(watch, &QTimer::timeout, &box, [&looks] { ++looks; });
             lookedTwice = QTest::qWaitFor([&] { return looks >= 2 || !storedCodes().isEmpty(); }, 10000);
             storedWhileUp = storedCodes();
             QTest::mouseClick(box.button(QMessageBox::Ok), Qt::LeftButton);
