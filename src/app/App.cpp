@@ -375,14 +375,28 @@ void App::sessionStoresData()
     // Inside a box's loop, or beside a change being stored, the store waits
     // for that quit; a note that cannot be stored stays in its window.
     m_sessionStoredData = true;
+    if (!unattendedStoreBlocked(false))
+        storeNoteUnattended(false);
+}
+
+bool App::unattendedStoreBlocked(bool menusToo) const
+{
     const std::shared_ptr<Database> db = gv::theDatabase;
-    if (BoxWatch::boxUp() || QThread::currentThread()->loopLevel() > 1 || (db && db->actionOpen()))
+    return BoxWatch::boxUp() || (menusToo && QApplication::activePopupWidget())
+           || QThread::currentThread()->loopLevel() > 1 || (db && db->actionOpen());
+}
+
+void App::storeNoteUnattended(bool dropUnstored)
+{
+    NotesWin* notes = NotesWin::existing();
+    if (!notes)
         return;
-    if (NotesWin* notes = NotesWin::existing()) {
-        const QString unstored = notes->storeBeforeQuit();
-        if (!unstored.isEmpty())
-            qWarning().noquote() << unstored;
-    }
+    const QString unstored = notes->storeBeforeQuit();
+    if (unstored.isEmpty())
+        return;
+    qWarning().noquote() << unstored;
+    if (dropUnstored)
+        notes->dropUnstoredNote();
 }
 
 void App::closeModalWindows()
@@ -414,9 +428,7 @@ void App::closeModalWindows()
 // the wait, the program ends all the same.
 void App::finishUnattended()
 {
-    const std::shared_ptr<Database> db = gv::theDatabase;
-    const bool inTheWay = BoxWatch::boxUp() || QApplication::activePopupWidget()
-        || QThread::currentThread()->loopLevel() > 1 || (db && db->actionOpen());
+    const bool inTheWay = unattendedStoreBlocked(true);
     // Before the start-up has ended, the event loop that the end must stop
     // does not run yet.
     if (!m_started || (inTheWay && m_unattendedSince.elapsed() < kUnattendedWaitMs)) {
@@ -434,13 +446,7 @@ void App::endNow()
 {
     if (m_quitting)
         return;
-    if (NotesWin* notes = NotesWin::existing()) {
-        const QString unstored = notes->storeBeforeQuit();
-        if (!unstored.isEmpty()) {
-            qWarning().noquote() << unstored;
-            notes->dropUnstoredNote();
-        }
-    }
+    storeNoteUnattended(true);
     m_quitting = true;
     QApplication::closeAllWindows();
     Event_Close();

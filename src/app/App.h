@@ -82,7 +82,6 @@ public:
     // stored without a question, and the session's quit that may follow
     // ends the program as endUnattended does.
     void sessionStoresData();
-    bool isEndingUnattended() const { return m_endingUnattended; }
 
     // The start-up steps in the order they ran.
     static QStringList startupTrace() { return s_trace; }
@@ -102,6 +101,12 @@ private:
     void closeModalWindows();
     void finishUnattended();
     void endNow();
+    // Whether a box, a nested loop or a change being stored (and with
+    // menusToo an open menu) keeps a store with nobody to ask from running.
+    bool unattendedStoreBlocked(bool menusToo) const;
+    // Stores the note without a box; what cannot be stored is logged, and
+    // with dropUnstored given up.
+    void storeNoteUnattended(bool dropUnstored);
 
     bool m_started = false;
     bool m_deciding = false;  // the user is being asked whether to quit

@@ -28,5 +28,3 @@ Notifier& Notifier::instance() { return installed && !nobodyThere ? *installed :
 void Notifier::install(Notifier* n) { installed = n; }
 
 void Notifier::setUnattended(bool on) { nobodyThere = on; }
-
-bool Notifier::unattended() { return nobodyThere; }

@@ -23,8 +23,6 @@ public:
     // desktop session): from now on no box shows, messages are logged and
     // questions take the answer that loses nothing, whatever is installed.
     static void setUnattended(bool on);
-    static bool unattended();
-
 };
 
 // Convenience: a beep, then the message, as the program reports problems.

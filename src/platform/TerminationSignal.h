@@ -16,9 +16,6 @@ public:
     explicit TerminationSignal(QObject* parent = nullptr);
     ~TerminationSignal() override;
 
-    // Whether the handler is in place (a pipe could be made).
-    bool isInstalled() const { return m_notifier != nullptr; }
-
 signals:
     // Once for each burst of signals: several that arrive before the loop
     // looks are told once.
